@@ -1,0 +1,91 @@
+// Seekable byte streams: the abstract stream and its memory and file forms.
+// Positions and sizes are 64-bit here; the report format's own streams limit
+// themselves to 32 bits where the file format does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ixa {
+
+enum : uint16_t { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+
+  // Reads up to count bytes; gives how many were read (0 at the end).
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Writes count bytes; gives how many were written.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Moves the position and gives the new one. No clamping.
+  virtual int64_t Seek(int64_t offset, uint16_t origin) = 0;
+  virtual void SetSize(int64_t newSize);
+
+  int64_t Position() { return Seek(0, soFromCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, soFromBeginning); }
+  int64_t Size();
+  int64_t Remaining() { return Size() - Position(); }
+
+  // Whole reads and writes: fail with EReadError / EWriteError when short.
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+  // Copies count bytes from source at its position (count 0: all of source,
+  // from its start). Gives the count copied.
+  int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+// All in memory. Memory() stays valid until the next write or size change.
+class TMemoryStream : public TStream {
+ public:
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, uint16_t origin) override;
+  void SetSize(int64_t newSize) override;
+
+  void Clear();
+  uint8_t* Memory() { return FData.data(); }
+  const uint8_t* Memory() const { return FData.data(); }
+  int64_t DataSize() const { return static_cast<int64_t>(FData.size()); }
+
+  void LoadFromStream(TStream& source);
+  void LoadFromFile(const std::string& fileName);
+  void SaveToStream(TStream& dest) const;
+  void SaveToFile(const std::string& fileName) const;
+
+ private:
+  std::vector<uint8_t> FData;
+  int64_t FPosition = 0;
+};
+
+// A file opened through the operating system.
+enum class TFileMode {
+  OpenRead,        // existing file, read only
+  OpenReadWrite,   // existing file, read and write
+  Create,          // created or truncated, read and write
+  CreateExclusive, // must not exist yet; owner-only permissions
+};
+
+class TFileStream : public TStream {
+ public:
+  TFileStream(const std::string& fileName, TFileMode mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, uint16_t origin) override;
+  void SetSize(int64_t newSize) override;
+
+  const std::string& FileName() const { return FFileName; }
+  // Forces written data to the disk (fsync); fails with EWriteError.
+  void Flush();
+
+ private:
+  std::string FFileName;
+  int FHandle = -1;
+};
+
+}  // namespace ixa

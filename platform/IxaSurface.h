@@ -1,0 +1,90 @@
+// Drawing targets. A surface owns one device context and the backend behind
+// it; pages are a protocol (StartPage with its own size and orientation,
+// EndPage, Finish or Abort), as for a print job.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/IxaGdiTypes.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ixa {
+
+// The paper of one page and how the device sees it. The device's pixel (0, 0)
+// lies on the corner of the printable area, PHYSICALOFFSETX/Y pixels from the
+// paper's corner, as on a printer.
+struct TPageSpec {
+  double WidthInches = 8.5;
+  double HeightInches = 11.0;
+  int DpiX = 600;
+  int DpiY = 600;
+  double MarginLeft = 0;  // unprintable margins, inches
+  double MarginTop = 0;
+  double MarginRight = 0;
+  double MarginBottom = 0;
+  int Technology = DT_RASPRINTER;
+};
+
+class TIxaSurface {
+ public:
+  virtual ~TIxaSurface();
+  // The device context; valid for the surface's whole life.
+  HDC Handle() const { return FHandle; }
+  // Begins a page; its spec may differ from the previous page's.
+  virtual void StartPage(const TPageSpec& spec) = 0;
+  virtual void EndPage() = 0;
+  // Completes the document; afterwards nothing more can be drawn.
+  virtual void Finish() = 0;
+  // Abandons the document; what was written is discarded where the target allows.
+  virtual void Abort() = 0;
+  const TPageSpec& CurrentPage() const { return FPage; }
+
+ protected:
+  TIxaSurface() = default;
+  HDC FHandle = 0;
+  TPageSpec FPage;
+};
+
+// Receives the bytes of a streamed document as they are produced; throws to
+// stop the document (the surface is then aborted).
+using TByteSink = std::function<void(const uint8_t* data, size_t size)>;
+
+std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TPageSpec& first);
+std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TPageSpec& first);
+std::unique_ptr<TIxaSurface> CreatePostScriptSurface(TByteSink sink, const TPageSpec& first);
+// One page per surface.
+std::unique_ptr<TIxaSurface> CreateSvgSurface(TByteSink sink, const TPageSpec& page);
+
+// A raster page on white paper. The pixels of the last page drawn stay
+// readable after EndPage until the next StartPage.
+class TIxaRasterSurface : public TIxaSurface {
+ public:
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Premultiplied ARGB32, native endian, row after row.
+  virtual const uint32_t* Pixels() const = 0;
+  virtual int StridePixels() const = 0;
+  virtual void WritePng(const std::string& fileName) const = 0;
+  virtual void WritePng(TByteSink sink) const = 0;
+};
+std::unique_ptr<TIxaRasterSurface> CreateRasterSurface(const TPageSpec& page);
+
+// Draws onto a cairo context that the caller owns (the preview window);
+// the context's current transformation maps device pixels.
+std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TPageSpec& page);
+
+// Logs every call with its arguments and the state it acted on, one line per
+// call, for tests that assert the exact calls a routine made.
+class TIxaRecordingSurface : public TIxaSurface {
+ public:
+  virtual const std::vector<std::string>& Log() const = 0;
+  virtual void ClearLog() = 0;
+};
+std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TPageSpec& page);
+
+}  // namespace ixa

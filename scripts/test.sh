@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test: once in a plain build and
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+scripts/build.sh build
+scripts/build.sh build-asan -DIXA_SANITIZE=ON -DIXA_BUILD_BENCH=OFF
+
+# Services the tests talk to (a private CUPS scheduler) are started here and
+# stopped on every exit path.
+if [ -x scripts/test-services.sh ]; then
+  # shellcheck disable=SC1091
+  source scripts/test-services.sh
+  ixa_start_test_services
+  trap ixa_stop_test_services EXIT
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+(cd build && ctest --output-on-failure -j2) || status=1
+(cd build-asan && ctest --output-on-failure -j2) || status=1
+exit $status
