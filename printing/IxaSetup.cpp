@@ -91,7 +91,7 @@ void TIxaPrinterSetup::SetPrintInfo(const TIxaFilePrinterInfo& pinfo) {
   FDuplex = pinfo.Duplex;
   FYResolution = pinfo.YResolution;
   FTTOption = pinfo.TTOption;
-  FCollatedCopies = pinfo.CollatedCopies != 0;
+  FCollatedCopies = pinfo.CollatedCopies;
   // The record has no form name, yet every flag is set: the form name in
   // hand goes with it.
   FPrintSet.fill(true);
@@ -110,7 +110,7 @@ void TIxaPrinterSetup::GetPrintInfo(TIxaFilePrinterInfo& pinfo) const {
   pinfo.Duplex = static_cast<uint16_t>(FDuplex);
   pinfo.YResolution = static_cast<uint16_t>(FYResolution);
   pinfo.TTOption = static_cast<uint16_t>(FTTOption);
-  pinfo.CollatedCopies = FCollatedCopies ? 1 : 0;
+  pinfo.CollatedCopies = FCollatedCopies;
 }
 
 bool TIxaPrinterSetup::IsRunningEqual(const TIxaPrinterSetup& ps) const {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "document/IxaFilePrinterInfo.h"
+#include "document/IxaPSet.h"
 #include "printing/IxaPrinterSettings.h"
 
 namespace ixa {

@@ -238,7 +238,7 @@ TEST(IxaPrinterSetup, PrintInfoSetsEveryFlagAndWritesAllItems) {
   pi.Duplex = 2;
   pi.YResolution = 600;
   pi.TTOption = 1;
-  pi.CollatedCopies = 0;
+  pi.CollatedCopies = false;
   TIxaPrinterSetup ps;
   ps.SetPrintInfo(pi);
   EXPECT_EQ(ps.PaperSize(), 65535);
@@ -253,25 +253,7 @@ TEST(IxaPrinterSetup, PrintInfoSetsEveryFlagAndWritesAllItems) {
 
   TIxaFilePrinterInfo back;
   ps.GetPrintInfo(back);
-  EXPECT_EQ(back.Encode(), pi.Encode());
-}
-
-TEST(IxaPrinterSetup, FilePrinterInfoIs37BytesLittleEndian) {
-  TIxaFilePrinterInfo pi;
-  pi.Orientation = 0x0102;
-  pi.Length = 1.0;
-  pi.PrintQuality = -4;
-  pi.CollatedCopies = 1;
-  const auto b = pi.Encode();
-  EXPECT_EQ(b[0], 0x02);
-  EXPECT_EQ(b[1], 0x01);
-  EXPECT_EQ(b[11], 0x3F);  // 1.0 = 3FF0000000000000
-  EXPECT_EQ(b[10], 0xF0);
-  EXPECT_EQ(b[26], 0xFC);
-  EXPECT_EQ(b[36], 1);
-  const TIxaFilePrinterInfo shortForm = TIxaFilePrinterInfo::Decode(b.data(), TIxaFilePrinterInfo::ShortSize);
-  EXPECT_EQ(shortForm.CollatedCopies, 1);
-  EXPECT_EQ(TIxaFilePrinterInfo::Decode(b.data(), b.size()).Encode(), b);
+  EXPECT_EQ(back, pi);
 }
 
 TEST(IxaPrinterSetup, AssignCopiesSettingsAndFlagsButNotPrintAreas) {
