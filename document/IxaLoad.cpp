@@ -274,7 +274,7 @@ bool TIxaIxaFile::GetPagePrinterInfo(TIxaPrinterSetup& aps, int32_t page) {
       aps.SetPrintInfo(IxaFilePrinterInfo);
       return true;
     case rtPrinterSetup:
-      return aps.ReadFromIxaFile(*this);
+      return aps.ReadFromStream(*FStream);
     default:
       return false;
   }
