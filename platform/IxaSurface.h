@@ -30,6 +30,10 @@ struct TPageSpec {
   int Technology = DT_RASPRINTER;
 };
 
+// Receives the bytes of a streamed document as they are produced; throws to
+// stop the document (the surface is then aborted).
+using TByteSink = std::function<void(const uint8_t* data, size_t size)>;
+
 class TIxaSurface {
  public:
   virtual ~TIxaSurface();
@@ -43,6 +47,14 @@ class TIxaSurface {
   // Abandons the document; what was written is discarded where the target allows.
   virtual void Abort() = 0;
   const TPageSpec& CurrentPage() const { return FPage; }
+  // Streamed documents, between pages: completes the current document and
+  // goes on in a new one written to sink, on the same device context with
+  // its selected objects and state kept, so that a print job can be split
+  // into spooler jobs. False where the surface cannot do it.
+  virtual bool ContinueInNewDocument(TByteSink sink) {
+    (void)sink;
+    return false;
+  }
 
  protected:
   TIxaSurface() = default;
@@ -50,9 +62,6 @@ class TIxaSurface {
   TPageSpec FPage;
 };
 
-// Receives the bytes of a streamed document as they are produced; throws to
-// stop the document (the surface is then aborted).
-using TByteSink = std::function<void(const uint8_t* data, size_t size)>;
 
 std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TPageSpec& first);
 std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TPageSpec& first);
