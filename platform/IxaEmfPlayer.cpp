@@ -54,7 +54,8 @@ std::vector<TPoint> ReadPoints(const TRecordReader& r, uint64_t at, uint64_t cou
 // Region data: a 32-byte header (size, type, count, bytes, bounds) then rectangles.
 std::vector<TRect> ReadRegion(const TRecordReader& r, uint64_t at, uint32_t bytes) {
   std::vector<TRect> rects;
-  if (bytes < 32 || !r.Has(at, bytes)) return rects;
+  if (bytes == 0) return rects;  // no region (a clip reset)
+  if (bytes < 32 || !r.Has(at, bytes)) throw TBadRecord{};
   const uint64_t count = std::min<uint64_t>({r.U32(at + 8), (bytes - 32) / 16, KMaxRegionRects});
   for (uint64_t i = 0; i < count; ++i) rects.push_back(ReadRect(r, at + 32 + 16 * i));
   return rects;
