@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "document/IxaFields.h"
+#include "platform/IxaEndian.h"
 #include "platform/IxaGdi.h"
 #include "platform/IxaStream.h"
 
 namespace ixa {
 namespace {
 
-TIxaIxaFileObject FontEntry(uint16_t size, uint16_t weight, std::u16string_view name = u"Liberation Sans") {
-  TIxaIxaFileObject o;
-  o.ObjectType = aotFont;
-  o.LogFont.Size = size;
-  o.LogFont.Weight = weight;
-  o.LogFont.Color = 0x0000FF;
-  SetLogFontName(o.LogFont, name);
+std::unique_ptr<TIxaIxaFileObject> FontEntry(uint16_t size, uint16_t weight,
+                                             std::u16string_view name = u"Liberation Sans") {
+  auto o = std::make_unique<TIxaIxaFileObject>();
+  o->ObjectType = aotFont;
+  o->LogFont.Size = size;
+  o->LogFont.Weight = weight;
+  o->LogFont.Color = 0x0000FF;
+  SetLogFontName(o->LogFont, name);
   return o;
 }
 
@@ -25,7 +27,8 @@ TEST(IxaFileObject, FontHeightFollowsTheDeviceResolution) {
     int32_t height;
   } cases[] = {{600, -100}, {96, -16}, {48, -8}, {300, -50}};
   for (const Case& c : cases) {
-    TIxaIxaFileObject o = FontEntry(12, 400);
+    auto entry = FontEntry(12, 400);
+    TIxaIxaFileObject& o = *entry;
     o.CreateObject(c.ppi);
     ASSERT_NE(o.SelectFont, 0u);
     LOGFONTW lf;
@@ -45,7 +48,8 @@ TEST(IxaFileObject, BoldFromWeight600) {
     bool bold;
   } cases[] = {{0, false}, {400, false}, {500, false}, {599, false}, {600, true}, {700, true}, {900, true}};
   for (const Case& c : cases) {
-    TIxaIxaFileObject o = FontEntry(10, c.weight);
+    auto entry = FontEntry(10, c.weight);
+    TIxaIxaFileObject& o = *entry;
     o.CreateObject(96);
     EXPECT_EQ((o.Font->Style() & fsBold) != 0, c.bold) << c.weight;
     LOGFONTW lf;
@@ -91,13 +95,14 @@ TEST(IxaFileObject, RealisedObjectsLiveUntilDeleteObject) {
 }
 
 TEST(IxaFileObject, Comparisons) {
-  const TIxaIxaFileObject a = FontEntry(10, 400, u"Serif");
+  const auto entry = FontEntry(10, 400, u"Serif");
+  const TIxaIxaFileObject& a = *entry;
   TIxaLogFont same = a.LogFont;
   same.Name[10] = u'x';  // beyond the terminator: not part of the name
   EXPECT_TRUE(a.FontSame(same));
-  EXPECT_FALSE(a.FontSame(FontEntry(10, 400, u"serif").LogFont));
-  EXPECT_FALSE(a.FontSame(FontEntry(11, 400, u"Serif").LogFont));
-  EXPECT_FALSE(a.FontSame(FontEntry(10, 401, u"Serif").LogFont));
+  EXPECT_FALSE(a.FontSame(FontEntry(10, 400, u"serif")->LogFont));
+  EXPECT_FALSE(a.FontSame(FontEntry(11, 400, u"Serif")->LogFont));
+  EXPECT_FALSE(a.FontSame(FontEntry(10, 401, u"Serif")->LogFont));
 
   TIxaIxaFileObject p;
   p.LogPen = {1, 2, 3, 4};
@@ -111,7 +116,8 @@ TEST(IxaFileObject, Comparisons) {
 
 TEST(IxaFileObject, FileFormOfEveryKind) {
   TMemoryStream s;
-  TIxaIxaFileObject font = FontEntry(9, 700, u"Mono");
+  auto fontEntry = FontEntry(9, 700, u"Mono");
+  TIxaIxaFileObject& font = *fontEntry;
   TIxaIxaFileObject pen;
   pen.ObjectType = aotPen;
   pen.LogPen = {0x10, 2, 3, 4};

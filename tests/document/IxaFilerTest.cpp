@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/IxaFile.h"
+#include "platform/IxaEndian.h"
 #include "platform/IxaErrors.h"
 #include "tests/document/IxaTestWriter.h"
 #include "tests/document/TempDirFixture.h"

@@ -144,7 +144,9 @@ TEST_F(LoadTest, EveryVersionLoadsWithItsTextIntactAndSavesAsVersion5) {
     }
     TIxaPrinterSetup ps;
     EXPECT_TRUE(doc.GetPagePrinterInfo(ps, 1));
-    if (version < 4.0f) EXPECT_EQ(ps.Copies(), 3);
+    if (version < 4.0f) {
+      EXPECT_EQ(ps.Copies(), 3);
+    }
 
     // Saved as a correct 5.0 file with the same content.
     TMemoryStream saved;
@@ -164,7 +166,9 @@ TEST_F(LoadTest, EveryVersionLoadsWithItsTextIntactAndSavesAsVersion5) {
     TMemoryStream again;
     back.SaveToStream(again);
     EXPECT_EQ(StreamBytes(again), savedBytes);
-    if (version == 5.0f) EXPECT_EQ(savedBytes, bytes);
+    if (version == 5.0f) {
+      EXPECT_EQ(savedBytes, bytes);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "document/IxaFile.h"
 #include "document/IxaStr.h"
+#include "platform/IxaEndian.h"
 #include "platform/IxaErrors.h"
 #include "platform/IxaGraphics.h"
 #include "printing/IxaSetup.h"
