@@ -383,7 +383,8 @@ TEST_F(LoadTest, AFailedCopyRemovesTheSpillFile) {
       doc.LoadFromStream(in);
       ADD_FAILURE() << "loaded";
     } catch (const EIxaFileError& e) {
-      EXPECT_EQ(std::string(e.what()).substr(0, 45), "IXA file is truncated: record stream of 92800");
+      const std::string want = "IXA file is truncated: record stream of " + std::to_string(f.Records.size()) + " bytes";
+      EXPECT_EQ(std::string(e.what()).substr(0, want.size()), want);
     }
     EXPECT_TRUE(FilesInTempDir().empty());
     EXPECT_EQ(doc.Stream().Size(), 0);

@@ -39,78 +39,122 @@ inline std::vector<std::string> ListPage(TIxaIxaFile& doc, int32_t page) {
     if (s.Position() >= s.Size()) break;
     const uint16_t type = doc.ReadType();
     std::string line = std::to_string(type);
+    // One field per statement: the order of reading is the order of the
+    // fields (operands of + are evaluated in no fixed order).
+    auto add = [&](const std::string& t) { line += t; };
+    auto rect = [&]() { add(" " + RectText(doc.ReadRect())); };
+    auto word = [&]() { add(" " + std::to_string(doc.ReadWord())); };
+    auto longInt = [&]() { add(" " + std::to_string(doc.ReadLongInt())); };
+    auto flag = [&](const char* yes, const char* no) { add(doc.ReadBoolean() ? yes : no); };
     switch (type) {
-      case rtSelectObject: line += n(1); break;
+      case rtSelectObject: add(n(1)); break;
       case rtBeginPage:
       case rtEndPage: break;
-      case rtSetTextAlign: line += " " + std::to_string(doc.ReadWord()); break;
-      case rtTextout: line += n(2) + text(doc.ReadString()); break;
-      case rtMoveTo:
-      case rtLineTo: line += n(2); break;
-      case rtPTextout: line += n(2) + text(doc.ReadPChar()); break;
-      case rtExtTextout:
-        line += n(2) + " " + std::to_string(doc.ReadWord()) + " " + RectText(doc.ReadRect());
-        line += text(doc.ReadPChar());
+      case rtSetTextAlign: word(); break;
+      case rtTextout:
+        add(n(2));
+        add(text(doc.ReadString()));
         break;
-      case rtTextRect: line += " " + RectText(doc.ReadRect()) + n(2) + text(doc.ReadString()); break;
-      case rtFillRect: line += " " + RectText(doc.ReadRect()); break;
+      case rtMoveTo:
+      case rtLineTo: add(n(2)); break;
+      case rtPTextout:
+        add(n(2));
+        add(text(doc.ReadPChar()));
+        break;
+      case rtExtTextout:
+        add(n(2));
+        word();
+        rect();
+        add(text(doc.ReadPChar()));
+        break;
+      case rtTextRect:
+        rect();
+        add(n(2));
+        add(text(doc.ReadString()));
+        break;
+      case rtFillRect: rect(); break;
       case rtRectangle:
-      case rtEllipse: line += n(4); break;
-      case rtRoundRect: line += n(6); break;
-      case rtDraw: line += n(3) + blob(); break;
-      case rtStretchDraw: line += " " + RectText(doc.ReadRect()) + n(1) + blob(); break;
-      case rtShadeRect: line += " " + RectText(doc.ReadRect()) + n(1); break;
-      case rtSetBkColor: line += " " + std::to_string(doc.ReadLongInt()); break;
+      case rtEllipse: add(n(4)); break;
+      case rtRoundRect: add(n(6)); break;
+      case rtDraw:
+        add(n(3));
+        add(blob());
+        break;
+      case rtStretchDraw:
+        rect();
+        add(n(1));
+        add(blob());
+        break;
+      case rtShadeRect:
+        rect();
+        add(n(1));
+        break;
+      case rtSetBkColor: longInt(); break;
       case rtTextJustify: {
         const TRect r = doc.ReadRect();
-        line += " " + RectText(r) + n(2) + text(doc.ReadString());
-        line += doc.ReadBoolean() ? " end" : " more";
-        line += " " + RectText(fullRect ? doc.ReadRect() : r);
+        add(" " + RectText(r));
+        add(n(2));
+        add(text(doc.ReadString()));
+        flag(" end", " more");
+        add(" " + RectText(fullRect ? doc.ReadRect() : r));
         break;
       }
-      case rtDrawBitmap: line += n(2) + blob(); break;
-      case rtStretchDrawBitmap: line += " " + RectText(doc.ReadRect()) + blob(); break;
+      case rtDrawBitmap:
+        add(n(2));
+        add(blob());
+        break;
+      case rtStretchDrawBitmap:
+        rect();
+        add(blob());
+        break;
       case rtRtfDraw:
         doc.ReadLongInt();
-        line += " " + RectText(doc.ReadRect()) + (doc.ReadBoolean() ? " deffont" : " own");
-        line += " " + std::to_string(doc.ReadLongInt()) + " " + std::to_string(doc.ReadLongInt()) + blob();
+        rect();
+        flag(" deffont", " own");
+        longInt();
+        longInt();
+        add(blob());
         break;
       case rtDrawCheckBox:
-        line += " " + RectText(doc.ReadRect()) + n(1) + " " + std::to_string(doc.ReadLongInt()) + n(1);
+        rect();
+        add(n(1));
+        longInt();
+        add(n(1));
         break;
       case rtDrawShapeType:
-        line += n(1);
-        for (int i = 0; i < 8; ++i) line += " " + std::to_string(doc.ReadLongInt());
+        add(n(1));
+        for (int i = 0; i < 8; ++i) longInt();
         break;
       case rtPolyDrawType: {
-        line += n(1);
+        add(n(1));
         const int16_t count = doc.ReadSmallInt();
-        line += " n" + std::to_string(count);
-        for (int i = 0; i < count; ++i) line += " " + std::to_string(doc.ReadLongInt());
-        for (int i = 0; i < count; ++i) line += " " + std::to_string(doc.ReadLongInt());
+        add(" n" + std::to_string(count));
+        for (int i = 0; i < 2 * count; ++i) longInt();
         break;
       }
       case rtPrint3of9Barcode:
       case rtPrint2of5Barcode:
-        line += n(6) + (doc.ReadBoolean() ? " in" : " px") + (doc.ReadBoolean() ? " v" : " h");
-        line += text(doc.ReadString());
+        add(n(6));
+        flag(" in", " px");
+        flag(" v", " h");
+        add(text(doc.ReadString()));
         break;
       case rtPrinterInfo: {
         const TIxaFilePrinterInfo pi = doc.ReadPrinterInfo();
-        line += " orient" + std::to_string(pi.Orientation) + " copies" + std::to_string(pi.Copies);
+        add(" orient" + std::to_string(pi.Orientation) + " copies" + std::to_string(pi.Copies));
         break;
       }
       case rtPrinterSetup: {
         const int32_t length = doc.ReadLongInt();
-        line += " L" + std::to_string(length);
+        add(" L" + std::to_string(length));
         for (int32_t i = 0; i < length; ++i) {
           uint8_t b;
           s.ReadBuffer(&b, 1);
-          line += "." + std::to_string(b);
+          add("." + std::to_string(b));
         }
         break;
       }
-      default: line += " ?"; break;
+      default: add(" ?"); break;
     }
     out.push_back(line);
     if (type == rtEndPage || line.back() == '?') break;
