@@ -364,9 +364,9 @@ void TPrinter::CancelJob() noexcept {
     } catch (...) {
     }
   }
-  FSurface.reset();
   if (FSpoolJob) FSpoolJob->Cancel();
   FSpoolJob.reset();
+  FSurface.reset();
 }
 
 void TPrinter::Cleanup() noexcept {
