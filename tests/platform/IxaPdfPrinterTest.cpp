@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/IxaErrors.h"
+#include "platform/IxaGdi.h"
+#include "platform/IxaPrinter.h"
 #include "platform/IxaPdfPrinter.h"
 #include "platform/IxaPrinterTypes.h"
 
@@ -57,4 +60,94 @@ TEST(IxaPdfPrinter, DefaultPaperFollowsLibpaper) {
   }
   if (old) ::setenv("PAPERSIZE", saved.c_str(), 1);
   else ::unsetenv("PAPERSIZE");
+}
+
+namespace {
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    if (::pclose(p) != 0) out.clear();
+  }
+  return out;
+}
+
+// Runs in a folder of its own, with the PDF printer as the only printer.
+class PdfPrinterJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("ixa-pdfjob-" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    Old = fs::current_path();
+    fs::current_path(Dir);
+    std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
+    backends.push_back(CreatePdfPrinterBackend());
+    ReplacePrinter(std::make_unique<TPrinter>(std::move(backends)));
+  }
+  void TearDown() override {
+    ReplacePrinter(nullptr);
+    fs::current_path(Old);
+    fs::remove_all(Dir);
+  }
+  TDeviceMode& Mode() {
+    std::string d, dr, p;
+    TDeviceModeHandle h = 0;
+    Printer().GetPrinter(d, dr, p, h);
+    return *Printer().LockDeviceMode(h);
+  }
+  fs::path Dir, Old;
+};
+
+}  // namespace
+
+TEST_F(PdfPrinterJobTest, WritesAMultiPagePdfNamedAfterTheTitle) {
+  Mode().dmPaperSize = DMPAPER_A4;
+  Mode().dmFormName = u"A4";
+  Printer().SetTitle("Quarterly: report");
+  Printer().BeginDoc();
+  const HDC dc = Printer().Handle();
+  const char16_t text[] = u"First page";
+  TextOutW(dc, 300, 300, text, 10);
+  TDeviceMode next = Mode();
+  next.dmPaperSize = DMPAPER_LETTER;
+  next.dmFormName = u"Letter";
+  next.dmOrientation = DMORIENT_LANDSCAPE;
+  EndPage(dc);
+  ResetDC(dc, next);
+  StartPage(dc);
+  const char16_t text2[] = u"Second page";
+  TextOutW(dc, 300, 300, text2, 11);
+  ::testing::internal::CaptureStderr();
+  Printer().EndDoc();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const fs::path pdf = Dir / "Quarterly_ report.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_NE(said.find(pdf.string()), std::string::npos) << said;
+  std::string info;
+  for (char c : CommandOutput("pdfinfo -f 1 -l 2 '" + pdf.string() + "'"))
+    if (c != ' ' || info.empty() || info.back() != ' ') info += c;  // one space where there were several
+  EXPECT_NE(info.find("Pages: 2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page 1 size: 595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page 2 size: 792 x 612 pts"), std::string::npos) << info;
+  const std::string words = CommandOutput("pdftotext '" + pdf.string() + "' -");
+  EXPECT_NE(words.find("First page"), std::string::npos) << words;
+  EXPECT_NE(words.find("Second page"), std::string::npos) << words;
+
+  // A second job of the same title does not overwrite the first.
+  ::testing::internal::CaptureStderr();
+  Printer().BeginDoc();
+  Printer().EndDoc();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::exists(Dir / "Quarterly_ report (2).pdf"));
+}
+
+TEST_F(PdfPrinterJobTest, AbortLeavesNoFile) {
+  Printer().SetTitle("Dropped");
+  Printer().BeginDoc();
+  Printer().Abort();
+  EXPECT_FALSE(fs::exists(Dir / "Dropped.pdf"));
+  EXPECT_TRUE(fs::is_empty(Dir));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/IxaErrors.h"
 #include "platform/IxaGdi.h"
 #include "platform/IxaPdfPrinter.h"
@@ -9,6 +12,31 @@
 using namespace ixa;
 
 namespace {
+
+// Output of a command, or empty when it failed.
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    if (::pclose(p) != 0) out.clear();
+  }
+  return out;
+}
+
+// The page count pdfinfo finds in a PDF held in memory; -1 when it is no PDF.
+int PdfPages(const std::vector<uint8_t>& pdf) {
+  const std::string file = ::testing::TempDir() + "ixa-printer-test.pdf";
+  if (FILE* f = std::fopen(file.c_str(), "wb")) {
+    std::fwrite(pdf.data(), 1, pdf.size(), f);
+    std::fclose(f);
+  }
+  const std::string info = CommandOutput("pdfinfo '" + file + "' 2>/dev/null");
+  std::remove(file.c_str());
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -96,6 +124,7 @@ TEST_F(PrinterTest, PagesChangePaperAndOrientationInOneJob) {
 }
 
 TEST_F(PrinterTest, BinDuplexColourOrQualityChangeSplitsTheJob) {
+  Log->KeepPdf = true;  // a recording surface cannot be split into documents
   Printer().SetTitle("Split");
   Mode().dmDefaultSource = 1;
   Printer().BeginDoc();
@@ -115,6 +144,8 @@ TEST_F(PrinterTest, BinDuplexColourOrQualityChangeSplitsTheJob) {
   EXPECT_EQ(Log->Jobs[0].Pages.size(), 1u);
   EXPECT_EQ(Log->Jobs[1].Pages.size(), 2u);
   EXPECT_TRUE(Log->Jobs[0].Finished && Log->Jobs[1].Finished);
+  EXPECT_EQ(PdfPages(Log->Jobs[0].Document), 1);
+  EXPECT_EQ(PdfPages(Log->Jobs[1].Document), 2);
   using O = std::pair<std::string, std::string>;
   const auto& first = Log->Jobs[0].Options;
   const auto& second = Log->Jobs[1].Options;
