@@ -293,7 +293,9 @@ bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_
       while (sweep <= 1e-12) sweep += 2 * kPi;
       while (sweep > 2 * kPi) sweep -= 2 * kPi;
       if (kind == shPie) {
-        const TMapped c = Map(toDevice, cx, cy);
+        TMapped c = Map(toDevice, cx, cy);
+        // Radials from a pixel centre stay one pixel wide.
+        if (aligned) c = {std::floor(c.X) + 0.5, std::floor(c.Y) + 0.5};
         path.MoveTo(c.X, c.Y);
       }
       AddArc(path, toDevice, cx, cy, rx, ry, as, flipped ? sweep : -sweep, kind != shPie);

@@ -88,7 +88,7 @@ bool TGdiHandleTable::Remove(HGDIOBJ handle) {
   TSlot& slot = FSlots[(handle & kIndexMask) - 1];
   slot.Generation = (slot.Generation % kGenerationMask) + 1;  // never 0
   std::shared_ptr<TGdiObject> dying = std::move(slot.Object);
-  FFree.insert(FFree.begin(), (handle & kIndexMask) - 1);  // reuse the oldest slot last
+  FFree.push_front((handle & kIndexMask) - 1);
   --FLive;
   dying.reset();  // may run a DC destructor, which may call back into the table
   return true;

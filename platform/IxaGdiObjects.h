@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -134,7 +135,7 @@ class TGdiHandleTable {
     std::shared_ptr<TGdiObject> Object;
   };
   std::vector<TSlot> FSlots;
-  std::vector<uint32_t> FFree;
+  std::deque<uint32_t> FFree;  // oldest freed first: a stale handle meets a new generation late
   size_t FLive = 0;
   std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> FStock{};
   HGDIOBJ FDefaultBitmap = 0;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "platform/IxaErrors.h"
@@ -30,6 +29,14 @@ std::string RunCommand(const std::string& command) {
   return out;
 }
 
+// Runs of spaces made one.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
 struct TWordBox {
   double XMin, YMin, XMax, YMax;
 };
@@ -39,11 +46,19 @@ std::multimap<std::string, TWordBox> Words(const std::string& pdf, int page = 1)
   const std::string html =
       RunCommand("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " -bbox '" + pdf + "' - 2>/dev/null");
   std::multimap<std::string, TWordBox> words;
-  const std::regex word(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    words.emplace(m[5].str(), TWordBox{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+  // Lines of the form <word xMin="1" yMin="2" xMax="3" yMax="4">text</word>.
+  auto attribute = [](const std::string& line, const std::string& name) {
+    const size_t at = line.find(name + "=\"");
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+  };
+  size_t pos = 0;
+  while ((pos = html.find("<word ", pos)) != std::string::npos) {
+    const size_t close = html.find('>', pos), end = html.find("</word>", pos);
+    if (close == std::string::npos || end == std::string::npos) break;
+    const std::string tag = html.substr(pos, close - pos);
+    words.emplace(html.substr(close + 1, end - close - 1),
+                  TWordBox{attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
+    pos = end;
   }
   return words;
 }
@@ -167,9 +182,10 @@ TEST(PdfSurface, PagesKeepTheirOwnSizeAndOrientation) {
   TempFile pdf(".pdf");
   std::ofstream(pdf.Path(), std::ios::binary) << bytes;
   const std::string info = RunCommand("pdfinfo -f 1 -l 2 '" + pdf.Path() + "'");
-  EXPECT_TRUE(std::regex_search(info, std::regex("Page +1 size: +612 x 792 pts"))) << info;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Page +2 size: +841.68 x 595.44 pts"))) << info;
-  EXPECT_TRUE(std::regex_search(RunCommand("pdfinfo '" + pdf.Path() + "'"), std::regex("Pages: +2\\n")));
+  const std::string sizes = Squeezed(info);
+  EXPECT_NE(sizes.find("Page 1 size: 612 x 792 pts"), std::string::npos) << info;
+  EXPECT_NE(sizes.find("Page 2 size: 841.68 x 595.44 pts"), std::string::npos) << info;
+  EXPECT_NE(Squeezed(RunCommand("pdfinfo '" + pdf.Path() + "'")).find("Pages: 2\n"), std::string::npos);
 }
 
 TEST(PdfSurface, AbandonedFileIsRemovedAndSinkFailureIsRaised) {

@@ -1,4 +1,5 @@
 // The classic pixel coverage rules on a raster surface.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "platform/IxaGdi.h"
@@ -117,6 +118,81 @@ TEST(RasterEdges, PrintableCornerIsDeviceOrigin) {
   EXPECT_TRUE(Dark(*s, 10, 5));
   EXPECT_FALSE(Dark(*s, 0, 0));
   DeleteObject(brush);
+}
+
+}  // namespace
+}  // namespace ixa
+
+namespace ixa {
+namespace {
+
+TEST(MemoryContext, BlockCopyForDoubleBuffering) {
+  TPageSpec page;
+  page.DpiX = page.DpiY = 96;
+  page.WidthInches = page.HeightInches = 1;
+  auto target = CreateRasterSurface(page);
+  const HDC paper = target->Handle();
+  const HDC mem = CreateCompatibleDC(paper);
+  const HBITMAP bitmap = CreateCompatibleBitmap(paper, 20, 20);
+  SelectObject(mem, bitmap);
+  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(mem, TRect{0, 0, 20, 20}, white);
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(mem, TRect{2, 2, 6, 6}, red);
+  EXPECT_EQ(GetDeviceCaps(mem, HORZRES), 20);
+  EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSX), 96);
+  ASSERT_TRUE(BitBlt(paper, 10, 10, 20, 20, mem, 0, 0, SRCCOPY));
+  EXPECT_EQ(Rgb(*target, 12, 12), 0xFF0000u);
+  EXPECT_EQ(Rgb(*target, 15, 15), 0xFF0000u);
+  EXPECT_EQ(Rgb(*target, 16, 16), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(*target, 11, 11), 0xFFFFFFu);
+  // Deleting a bitmap still selected waits until the memory context lets it go.
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_TRUE(BitBlt(paper, 30, 30, 20, 20, mem, 0, 0, SRCCOPY));
+  EXPECT_EQ(Rgb(*target, 33, 33), 0xFF0000u);
+  EXPECT_TRUE(DeleteDC(mem));
+  EXPECT_FALSE(DeleteDC(mem));
+  DeleteObject(white);
+  DeleteObject(red);
+}
+
+}  // namespace
+}  // namespace ixa
+
+namespace ixa {
+namespace {
+
+TEST(CairoContextSurface, DrawsThroughTheCallersTransformation) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  // The caller (a preview window) shows device pixels at half size, moved by (4, 4).
+  cairo_translate(cr, 4, 4);
+  cairo_scale(cr, 0.5, 0.5);
+  TPageSpec page;
+  page.DpiX = page.DpiY = 96;
+  page.Technology = DT_RASDISPLAY;
+  {
+    auto surface = CreateCairoContextSurface(cr, page);
+    const HBRUSH black = CreateSolidBrush(0);
+    FillRect(surface->Handle(), TRect{0, 0, 20, 20}, black);
+    EXPECT_EQ(GetDeviceCaps(surface->Handle(), TECHNOLOGY), DT_RASDISPLAY);
+    DeleteObject(black);
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  EXPECT_EQ(m.xx, 0.5);  // the caller's state is left as it was
+  EXPECT_EQ(m.x0, 4);
+  cairo_surface_flush(image);
+  const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+  const int stride = cairo_image_surface_get_stride(image) / 4;
+  EXPECT_EQ(px[4 * stride + 4] & 0xFFFFFF, 0u);
+  EXPECT_EQ(px[13 * stride + 13] & 0xFFFFFF, 0u);
+  EXPECT_EQ(px[14 * stride + 14] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(px[3 * stride + 3] & 0xFFFFFF, 0xFFFFFFu);
+  cairo_destroy(cr);
+  cairo_surface_destroy(image);
 }
 
 }  // namespace

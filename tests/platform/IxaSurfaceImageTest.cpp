@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/IxaGdi.h"
@@ -264,6 +265,8 @@ struct TCase {
   const char* Name;
   std::function<void(HDC)> Draw;
 };
+
+void PrintTo(const TCase& c, std::ostream* out) { *out << c.Name; }
 
 class SurfaceImage : public ::testing::TestWithParam<TCase> {};
 
