@@ -35,8 +35,8 @@ TEST(Code39Elements, CharactersOutsideTheTableHaveNone) {
 
 TEST(Interleaved2of5Elements, PairsInterleaveBarsAndSpaces) {
   // 0 is N N W W N, 1 is W N N N W: bars from the first digit, spaces from the second.
-  EXPECT_EQ(TIxa2of5BarCode::EncodePair(u'0', u'1'), "0301010123");
-  EXPECT_EQ(TIxa2of5BarCode::EncodePair(u'1', u'0'), "2101030301");
+  EXPECT_EQ(TIxa2of5BarCode::EncodePair(u'0', u'1'), "0301212103");
+  EXPECT_EQ(TIxa2of5BarCode::EncodePair(u'1', u'0'), "2101030321");
   EXPECT_EQ(TIxa2of5BarCode::EncodePair(u'2', u'3'), "0323010121");  // 2 = N W N N W, 3 = W W N N N
   EXPECT_EQ(TIxa2of5BarCode::EncodePair(u'1', u'x'), "");
   EXPECT_TRUE(TIxa2of5BarCode::IsDigits(u"0123456789"));
