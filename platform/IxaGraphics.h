@@ -139,6 +139,13 @@ class TGraphic {
   virtual void Draw(HDC dc, const TRect& rect) const = 0;
   // A metafile draws at its absolute size; others are drawn with Draw.
   virtual bool IsMetafile() const { return false; }
+  // Writes the picture in the form its LoadFromStream reads (a bitmap file,
+  // an icon file, a metafile, PNG, GIF or JPEG data). Writes nothing when the
+  // picture cannot save itself; a recorder then records nothing.
+  virtual void SaveToStream(TStream& stream) const { (void)stream; }
+  // The picture kind a report records with it: 1 bitmap, 0 icon, 2 metafile,
+  // 3 any other picture.
+  virtual int RecordKind() const { return IsMetafile() ? 2 : 3; }
 };
 
 // A canvas on a foreign device context: draws graphics and nothing else.

@@ -30,6 +30,8 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
 }
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  // A negative count would size the copy buffer from a wrapped value.
+  if (count < 0) throw EReadError();
   if (count == 0) {
     source.SetPosition(0);
     count = source.Size();
@@ -59,6 +61,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0 || FPosition < 0) return 0;
+  if (count > INT64_MAX - FPosition) throw EWriteError("Out of memory while expanding memory stream");
   const int64_t end = FPosition + count;
   if (end > DataSize()) {
     if (static_cast<uint64_t>(end) > FData.max_size()) throw EWriteError("Out of memory while expanding memory stream");

@@ -1,0 +1,401 @@
+// The fixed binary records of a report file: the file header, the file
+// information, the packed printer-information record and the three style
+// descriptions (font, pen, brush).
+//
+// In memory they are ordinary structs with natural alignment; in the file they
+// are packed little-endian byte images. Encode*/Decode* convert between the
+// two field by field, so the layout does not depend on the compiler or the
+// host's byte order. The encoders are constexpr and each record's size is
+// checked against its encoder at compile time (bottom of this file).
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ixa {
+
+// The kind signature of every report file (hexadecimal 18ACF).
+inline constexpr int32_t IxaFileKey = 101071;
+// The format version this system writes; files up to it are read.
+inline constexpr float IxaFileVersion = 5.0f;
+
+// Sequential little-endian access to a byte image whose size is fixed by the
+// record being coded. Stepping past the end is a programming error; in a
+// constant expression it does not compile.
+class TIxaBytePut {
+ public:
+  constexpr TIxaBytePut(uint8_t* data, size_t size) : FData(data), FSize(size) {}
+  constexpr void U8(uint8_t v) { FData[Step(1)] = v; }
+  constexpr void U16(uint16_t v) {
+    const size_t at = Step(2);
+    FData[at] = static_cast<uint8_t>(v);
+    FData[at + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  constexpr void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+  constexpr void U32(uint32_t v) {
+    const size_t at = Step(4);
+    for (size_t i = 0; i < 4; ++i) FData[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  constexpr void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  constexpr void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+  constexpr void F64(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    U32(static_cast<uint32_t>(bits));
+    U32(static_cast<uint32_t>(bits >> 32));
+  }
+  constexpr size_t Pos() const { return FPos; }
+
+ private:
+  constexpr size_t Step(size_t n) {
+    if (FPos + n > FSize) std::abort();  // a coding error; in a constant expression it fails to compile
+    const size_t at = FPos;
+    FPos += n;
+    return at;
+  }
+  uint8_t* FData;
+  size_t FSize;
+  size_t FPos = 0;
+};
+
+class TIxaByteGet {
+ public:
+  constexpr TIxaByteGet(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+  constexpr uint8_t U8() { return FData[Step(1)]; }
+  constexpr uint16_t U16() {
+    const size_t at = Step(2);
+    return static_cast<uint16_t>(FData[at] | (FData[at + 1] << 8));
+  }
+  constexpr int16_t I16() { return static_cast<int16_t>(U16()); }
+  constexpr uint32_t U32() {
+    const size_t at = Step(4);
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(FData[at + i]) << (8 * i);
+    return v;
+  }
+  constexpr int32_t I32() { return static_cast<int32_t>(U32()); }
+  constexpr float F32() { return std::bit_cast<float>(U32()); }
+  constexpr double F64() {
+    const uint64_t lo = U32();
+    const uint64_t hi = U32();
+    return std::bit_cast<double>(lo | (hi << 32));
+  }
+  constexpr size_t Pos() const { return FPos; }
+
+ private:
+  constexpr size_t Step(size_t n) {
+    if (FPos + n > FSize) std::abort();  // a coding error; in a constant expression it fails to compile
+    const size_t at = FPos;
+    FPos += n;
+    return at;
+  }
+  const uint8_t* FData;
+  size_t FSize;
+  size_t FPos = 0;
+};
+
+// ---------------------------------------------------------------- records
+
+// Opens every report file. Current form 217 bytes; files below version 5.0
+// carry a 116-byte form with an 8-bit (Windows-1252) description.
+struct TIxaFileHeader {
+  static constexpr size_t ByteSize = 217;
+  static constexpr size_t OldByteSize = 116;
+  static constexpr size_t DescriptionUnits = 101;  // 100 characters and a zero
+
+  std::array<uint8_t, 3> Name{'I', 'X', 'A'};
+  int32_t Key = IxaFileKey;
+  float Version = IxaFileVersion;
+  // File offset at which the record stream begins.
+  int32_t HeaderLen = 0;
+  std::array<char16_t, DescriptionUnits> Description{};
+
+  friend bool operator==(const TIxaFileHeader&, const TIxaFileHeader&) = default;
+};
+
+// Page count, style-object count and the resolutions of the record stream.
+struct TIxaFileInfo {
+  static constexpr size_t ByteSize = 10;
+
+  int32_t Pages = 0;
+  uint16_t Objects = 0;
+  uint16_t PixelsPerInchX = 0;
+  uint16_t PixelsPerInchY = 0;
+
+  friend bool operator==(const TIxaFileInfo&, const TIxaFileInfo&) = default;
+};
+
+// The fixed printer settings of older files and of record type 100. Files
+// below version 3.0 store it without CollatedCopies (36 bytes).
+struct TIxaFilePrinterInfo {
+  static constexpr size_t ByteSize = 37;
+  static constexpr size_t OldByteSize = 36;
+
+  uint16_t Orientation = 0;
+  uint16_t PaperSize = 0;
+  double Length = 0;  // inches
+  double Width = 0;   // inches
+  uint16_t Scale = 0;
+  uint16_t Copies = 0;
+  uint16_t Source = 0;
+  int16_t PrintQuality = 0;
+  uint16_t Color = 0;
+  uint16_t Duplex = 0;
+  uint16_t YResolution = 0;
+  uint16_t TTOption = 0;
+  bool CollatedCopies = false;
+
+  friend bool operator==(const TIxaFilePrinterInfo&, const TIxaFilePrinterInfo&) = default;
+};
+
+struct TIxaLogBrush {
+  static constexpr size_t ByteSize = 5;
+
+  int32_t Color = 0;
+  uint8_t Style = 0;  // TBrushStyle ordinal
+
+  friend bool operator==(const TIxaLogBrush&, const TIxaLogBrush&) = default;
+};
+
+struct TIxaLogPen {
+  static constexpr size_t ByteSize = 8;
+
+  int32_t Color = 0;
+  uint8_t Style = 0;   // TPenStyle ordinal
+  uint16_t Width = 0;  // horizontal file pixels
+  uint8_t Mode = 0;    // TPenMode ordinal
+
+  friend bool operator==(const TIxaLogPen&, const TIxaLogPen&) = default;
+};
+
+// A font in points. Current form 82 bytes; files below version 5.0 carry a
+// 50-byte form with an 8-bit (Windows-1252) face name.
+struct TIxaLogFont {
+  static constexpr size_t ByteSize = 82;
+  static constexpr size_t OldByteSize = 50;
+  static constexpr size_t NameUnits = 32;  // 31 characters and a zero
+  // Colour to pitch-and-family: the part compared byte for byte.
+  static constexpr size_t FixedPartSize = 18;
+
+  int32_t Color = 0;
+  uint16_t Size = 0;  // points
+  uint8_t Italic = 0;
+  uint8_t Underline = 0;
+  uint8_t StrikeOut = 0;
+  uint16_t Escapement = 0;
+  uint16_t Weight = 0;
+  uint8_t CharSet = 0;
+  uint8_t OutPrecision = 0;
+  uint8_t ClipPrecision = 0;
+  uint8_t Quality = 0;
+  uint8_t PitchAndFamily = 0;
+  std::array<char16_t, NameUnits> Name{};
+
+  friend bool operator==(const TIxaLogFont&, const TIxaLogFont&) = default;
+};
+
+// ---------------------------------------------------------------- codecs
+
+constexpr void EncodeFields(const TIxaFileHeader& r, TIxaBytePut& put) {
+  for (uint8_t c : r.Name) put.U8(c);
+  put.I32(r.Key);
+  put.F32(r.Version);
+  put.I32(r.HeaderLen);
+  for (char16_t c : r.Description) put.U16(c);
+}
+constexpr void DecodeFields(TIxaFileHeader& r, TIxaByteGet& get) {
+  for (uint8_t& c : r.Name) c = get.U8();
+  r.Key = get.I32();
+  r.Version = get.F32();
+  r.HeaderLen = get.I32();
+  for (char16_t& c : r.Description) c = get.U16();
+}
+
+constexpr void EncodeFields(const TIxaFileInfo& r, TIxaBytePut& put) {
+  put.I32(r.Pages);
+  put.U16(r.Objects);
+  put.U16(r.PixelsPerInchX);
+  put.U16(r.PixelsPerInchY);
+}
+constexpr void DecodeFields(TIxaFileInfo& r, TIxaByteGet& get) {
+  r.Pages = get.I32();
+  r.Objects = get.U16();
+  r.PixelsPerInchX = get.U16();
+  r.PixelsPerInchY = get.U16();
+}
+
+// withCollated false: the 36-byte form of files below version 3.0.
+constexpr void EncodeFields(const TIxaFilePrinterInfo& r, TIxaBytePut& put, bool withCollated = true) {
+  put.U16(r.Orientation);
+  put.U16(r.PaperSize);
+  put.F64(r.Length);
+  put.F64(r.Width);
+  put.U16(r.Scale);
+  put.U16(r.Copies);
+  put.U16(r.Source);
+  put.I16(r.PrintQuality);
+  put.U16(r.Color);
+  put.U16(r.Duplex);
+  put.U16(r.YResolution);
+  put.U16(r.TTOption);
+  if (withCollated) put.U8(r.CollatedCopies ? 1 : 0);
+}
+// withCollated false: the 36-byte form; CollatedCopies is then taken as true.
+constexpr void DecodeFields(TIxaFilePrinterInfo& r, TIxaByteGet& get, bool withCollated = true) {
+  r.Orientation = get.U16();
+  r.PaperSize = get.U16();
+  r.Length = get.F64();
+  r.Width = get.F64();
+  r.Scale = get.U16();
+  r.Copies = get.U16();
+  r.Source = get.U16();
+  r.PrintQuality = get.I16();
+  r.Color = get.U16();
+  r.Duplex = get.U16();
+  r.YResolution = get.U16();
+  r.TTOption = get.U16();
+  r.CollatedCopies = withCollated ? get.U8() != 0 : true;
+}
+
+constexpr void EncodeFields(const TIxaLogBrush& r, TIxaBytePut& put) {
+  put.I32(r.Color);
+  put.U8(r.Style);
+}
+constexpr void DecodeFields(TIxaLogBrush& r, TIxaByteGet& get) {
+  r.Color = get.I32();
+  r.Style = get.U8();
+}
+
+constexpr void EncodeFields(const TIxaLogPen& r, TIxaBytePut& put) {
+  put.I32(r.Color);
+  put.U8(r.Style);
+  put.U16(r.Width);
+  put.U8(r.Mode);
+}
+constexpr void DecodeFields(TIxaLogPen& r, TIxaByteGet& get) {
+  r.Color = get.I32();
+  r.Style = get.U8();
+  r.Width = get.U16();
+  r.Mode = get.U8();
+}
+
+// The 18 bytes from Color to PitchAndFamily, shared by both font forms.
+constexpr void EncodeFixedPart(const TIxaLogFont& r, TIxaBytePut& put) {
+  put.I32(r.Color);
+  put.U16(r.Size);
+  put.U8(r.Italic);
+  put.U8(r.Underline);
+  put.U8(r.StrikeOut);
+  put.U16(r.Escapement);
+  put.U16(r.Weight);
+  put.U8(r.CharSet);
+  put.U8(r.OutPrecision);
+  put.U8(r.ClipPrecision);
+  put.U8(r.Quality);
+  put.U8(r.PitchAndFamily);
+}
+constexpr void DecodeFixedPart(TIxaLogFont& r, TIxaByteGet& get) {
+  r.Color = get.I32();
+  r.Size = get.U16();
+  r.Italic = get.U8();
+  r.Underline = get.U8();
+  r.StrikeOut = get.U8();
+  r.Escapement = get.U16();
+  r.Weight = get.U16();
+  r.CharSet = get.U8();
+  r.OutPrecision = get.U8();
+  r.ClipPrecision = get.U8();
+  r.Quality = get.U8();
+  r.PitchAndFamily = get.U8();
+}
+constexpr void EncodeFields(const TIxaLogFont& r, TIxaBytePut& put) {
+  EncodeFixedPart(r, put);
+  for (char16_t c : r.Name) put.U16(c);
+}
+constexpr void DecodeFields(TIxaLogFont& r, TIxaByteGet& get) {
+  DecodeFixedPart(r, get);
+  for (char16_t& c : r.Name) c = get.U16();
+}
+
+// Whole-record images in the current form.
+template <class R>
+constexpr std::array<uint8_t, R::ByteSize> EncodeRecord(const R& record) {
+  std::array<uint8_t, R::ByteSize> out{};
+  TIxaBytePut put(out.data(), out.size());
+  EncodeFields(record, put);
+  return out;
+}
+template <class R>
+constexpr R DecodeRecord(std::span<const uint8_t, R::ByteSize> bytes) {
+  R record{};
+  TIxaByteGet get(bytes.data(), bytes.size());
+  DecodeFields(record, get);
+  return record;
+}
+
+// The older forms (below version 5.0; printer info below 3.0). Text is
+// converted between UTF-16 and Windows-1252; characters outside it become '?'.
+std::array<uint8_t, TIxaFileHeader::OldByteSize> EncodeOldFileHeader(const TIxaFileHeader& header);
+TIxaFileHeader DecodeOldFileHeader(std::span<const uint8_t, TIxaFileHeader::OldByteSize> bytes);
+std::array<uint8_t, TIxaLogFont::OldByteSize> EncodeOldLogFont(const TIxaLogFont& font);
+TIxaLogFont DecodeOldLogFont(std::span<const uint8_t, TIxaLogFont::OldByteSize> bytes);
+std::array<uint8_t, TIxaFilePrinterInfo::OldByteSize> EncodeOldPrinterInfo(const TIxaFilePrinterInfo& info);
+TIxaFilePrinterInfo DecodeOldPrinterInfo(std::span<const uint8_t, TIxaFilePrinterInfo::OldByteSize> bytes);
+
+// ---------------------------------------------------------------- text fields
+
+// The description up to its first zero.
+std::u16string HeaderDescription(const TIxaFileHeader& header);
+// Clears the field, then stores at most the first 100 code units of text; the
+// last code unit stays zero.
+void SetHeaderDescription(TIxaFileHeader& header, std::u16string_view text);
+// The face name up to its first zero.
+std::u16string LogFontName(const TIxaLogFont& font);
+// Clears the field, then stores at most the first 31 code units of name.
+void SetLogFontName(TIxaLogFont& font, std::u16string_view name);
+
+// ---------------------------------------------------------------- size checks
+
+namespace detail {
+template <class R, class Encode>
+constexpr size_t EncodedSize(Encode encode) {
+  std::array<uint8_t, 256> buffer{};
+  TIxaBytePut put(buffer.data(), buffer.size());
+  encode(R{}, put);
+  return put.Pos();
+}
+template <class R>
+constexpr size_t DecodedSize() {
+  std::array<uint8_t, 256> buffer{};
+  TIxaByteGet get(buffer.data(), buffer.size());
+  R record{};
+  DecodeFields(record, get);
+  return get.Pos();
+}
+}  // namespace detail
+
+static_assert(detail::EncodedSize<TIxaFileHeader>([](const auto& r, auto& p) { EncodeFields(r, p); }) == 217);
+static_assert(detail::EncodedSize<TIxaFileInfo>([](const auto& r, auto& p) { EncodeFields(r, p); }) == 10);
+static_assert(detail::EncodedSize<TIxaFilePrinterInfo>([](const auto& r, auto& p) { EncodeFields(r, p); }) == 37);
+static_assert(detail::EncodedSize<TIxaFilePrinterInfo>([](const auto& r, auto& p) { EncodeFields(r, p, false); }) ==
+              36);
+static_assert(detail::EncodedSize<TIxaLogBrush>([](const auto& r, auto& p) { EncodeFields(r, p); }) == 5);
+static_assert(detail::EncodedSize<TIxaLogPen>([](const auto& r, auto& p) { EncodeFields(r, p); }) == 8);
+static_assert(detail::EncodedSize<TIxaLogFont>([](const auto& r, auto& p) { EncodeFields(r, p); }) == 82);
+static_assert(detail::EncodedSize<TIxaLogFont>([](const auto& r, auto& p) { EncodeFixedPart(r, p); }) ==
+              TIxaLogFont::FixedPartSize);
+static_assert(detail::DecodedSize<TIxaFileHeader>() == TIxaFileHeader::ByteSize);
+static_assert(detail::DecodedSize<TIxaFileInfo>() == TIxaFileInfo::ByteSize);
+static_assert(detail::DecodedSize<TIxaFilePrinterInfo>() == TIxaFilePrinterInfo::ByteSize);
+static_assert(detail::DecodedSize<TIxaLogBrush>() == TIxaLogBrush::ByteSize);
+static_assert(detail::DecodedSize<TIxaLogPen>() == TIxaLogPen::ByteSize);
+static_assert(detail::DecodedSize<TIxaLogFont>() == TIxaLogFont::ByteSize);
+static_assert(TIxaFileHeader::OldByteSize == 15 + TIxaFileHeader::DescriptionUnits);
+static_assert(TIxaLogFont::OldByteSize == TIxaLogFont::FixedPartSize + TIxaLogFont::NameUnits);
+
+}  // namespace ixa
