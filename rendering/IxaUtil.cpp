@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "platform/IxaGdi.h"
 #include "platform/IxaGraphics.h"
@@ -75,10 +76,39 @@ int GetObjectInfo(HGDIOBJ handle, int size, void* buffer) { return GetObjectW(ha
 
 bool IsDisplayDC(HDC dc) { return (GetDeviceCaps(dc, TECHNOLOGY) & 1) != 0; }
 
+namespace {
+
+// The characters of a line as it is drawn one by one: a surrogate pair is one
+// character, so that it is measured and drawn whole.
+struct TLineChars {
+  std::vector<std::u16string_view> Chars;
+  // The width of each character. A line's measure is their sum: with
+  // fractional font metrics the extent of a whole string may differ from it
+  // by a unit, and a justified line must end exactly where it is meant to.
+  std::vector<int64_t> Widths;
+  int64_t Total = 0;
+
+  TLineChars(HDC dc, std::u16string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                        text[i + 1] <= 0xDFFF;
+      Chars.push_back(text.substr(i, pair ? 2 : 1));
+      i += Chars.back().size();
+    }
+    Widths.reserve(Chars.size());
+    for (std::u16string_view c : Chars) {
+      Widths.push_back(TextWidthDC(dc, c));
+      Total += Widths.back();
+    }
+  }
+};
+
+}  // namespace
+
 void TextJustifyDC(HDC dc, const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,
                    const TRect& fullRect) {
   const std::u16string line = TrimTrailingSpaces(text);
-  const int64_t w = TextWidthDC(dc, line);
+  const int64_t w = TLineChars(dc, line).Total;
   int64_t left = x;
   int64_t right = rect.Right;
   if (CountInnerSpaces(line) <= 0 || endParagraph) {
@@ -114,14 +144,20 @@ void TextOutSpacedDC(HDC dc, int32_t x, int32_t y, std::u16string_view text, int
   MoveToEx(dc, x, y, nullptr);
 
   const bool backwards = (align & TA_RIGHT) != 0;
-  const size_t length = text.size();
+  const TLineChars line(dc, text);
+  const size_t length = line.Chars.size();
   int64_t run = x;
+  int64_t visited = 0;  // width of the characters visited so far, the current one included
   for (size_t k = 0; k < length; ++k) {
-    const size_t index = backwards ? length - 1 - k : k;  // 0-based position of the character
-    const std::u16string_view c = text.substr(index, 1);
-    const int64_t cw = TextWidthDC(dc, c);
+    const size_t index = backwards ? length - 1 - k : k;
+    const std::u16string_view c = line.Chars[index];
+    const int64_t cw = line.Widths[index];
+    visited += cw;
+    // Widths of the characters after and before this one in the text.
+    const int64_t after = backwards ? visited - cw : line.Total - visited;
+    const int64_t before = line.Total - after - cw;
     run = backwards ? run - cw : run + cw;
-    TextOutW(dc, 0, 0, c.data(), 1);
+    TextOutW(dc, 0, 0, c.data(), static_cast<int32_t>(c.size()));
     if (done < inner && c[0] == kSpace) {
       // Each gap is worked out afresh from what is left to cover, so the
       // rounding remainders spread over the later spaces and the line ends
@@ -131,14 +167,13 @@ void TextOutSpacedDC(HDC dc, int32_t x, int32_t y, std::u16string_view text, int
       int64_t rest;
       if (x <= run) {
         covered = run - x + 1;
-        rest = TextWidthDC(dc, text.substr(index + 1));
+        rest = after;
       } else {
         covered = x - run + 1;
-        rest = TextWidthDC(dc, text.substr(0, index));
+        rest = before;
       }
       const int64_t gap = (static_cast<int64_t>(width) - covered - rest) / remaining;
-      run = backwards ? run - gap : run + gap;
-      run = Clamp32(run);
+      run = Clamp32(backwards ? run - gap : run + gap);
       MoveToEx(dc, static_cast<int32_t>(run), y, nullptr);
       ++done;
     }

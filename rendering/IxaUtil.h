@@ -31,14 +31,17 @@ enum : uint8_t { pkPolygon = 0, pkPolyline = 1 };
 // natural spacing and is placed by the context's horizontal alignment, pressed
 // into fullRect's left and right edges when it would pass them. Centred text
 // leaves the context left aligned (the line is drawn from its computed left
-// end). Only rect.Right, fullRect.Left and fullRect.Right are read.
+// end). Only rect.Right, fullRect.Left and fullRect.Right are read. A line is
+// measured as the sum of its characters' widths, as it is drawn character by
+// character.
 void TextJustifyDC(HDC dc, const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,
                    const TRect& fullRect);
 
 // Draws text from (x, y) character by character, widening (or narrowing) its
 // inner spaces so that the line covers width units: left to right it ends at
 // x + width - 1; with right alignment it is drawn backwards and starts at
-// x - width + 1. Leaves the current position at the end of the text.
+// x - width + 1. Leaves the current position at the end of the text. A
+// surrogate pair counts as one character.
 void TextOutSpacedDC(HDC dc, int32_t x, int32_t y, std::u16string_view text, int32_t width);
 
 // Fills rect with the shade's 8 x 8 pattern (0 bits in the text colour, 1 bits
