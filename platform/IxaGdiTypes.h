@@ -85,6 +85,17 @@ struct LOGBRUSH {  // 12 bytes; lbHatch: hatch style, or the HBITMAP of a patter
 };
 static_assert(sizeof(LOGBRUSH) == 12);
 
+struct BITMAP {  // 24 bytes; what GetObjectW gives for a bitmap (bmBits stays 0)
+  int32_t bmType = 0;
+  int32_t bmWidth = 0;
+  int32_t bmHeight = 0;
+  int32_t bmWidthBytes = 0;
+  uint16_t bmPlanes = 1;
+  uint16_t bmBitsPixel = 0;
+  uint32_t bmBits = 0;
+};
+static_assert(sizeof(BITMAP) == 24);
+
 struct PALETTEENTRY {
   uint8_t peRed = 0;
   uint8_t peGreen = 0;

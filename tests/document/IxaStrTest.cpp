@@ -1,7 +1,10 @@
 #include "document/IxaStr.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
@@ -331,6 +334,54 @@ TEST_F(TIxaStreamTest, AnUnusableTempDirFailsTheSpillAndKeepsTheData) {
   EXPECT_EQ(s.Size(), 6);
   Bytes expected{'a', 'b', 'c', 'd', 'e', 'f'};
   EXPECT_EQ(ReadAll(s, 3), expected);
+}
+
+// A spill that fails half way (here: a file size limit, as with a full disk)
+// leaves stray bytes at the end of the file. The stream keeps the data it
+// holds, and the next spill goes where the file's valid data ends, so the
+// stray bytes never show.
+TEST_F(TIxaStreamTest, AFailedSpillLosesNothingAndLeavesNoStrayBytes) {
+  TIxaStream s;
+  s.SetMaxMemUsage(4000);
+  const Bytes data = Pattern(30000, 11);
+  s.WriteBuffer(data.data(), 5000);
+  s.WriteBuffer(data.data() + 5000, 5000);  // spills the first 5000 bytes
+  ASSERT_EQ(std::filesystem::file_size(s.TempFileName()), 5000u);
+
+  rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = 7000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  EXPECT_THROW(s.WriteBuffer(data.data() + 10000, 5000), EWriteError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(std::filesystem::file_size(s.TempFileName()), 7000u);  // 2000 stray bytes
+  EXPECT_EQ(s.Size(), 10000);
+  EXPECT_EQ(s.Position(), 10000);
+  s.WriteBuffer(data.data() + 10000, 20000);
+  const Bytes all(data.begin(), data.end());
+  EXPECT_EQ(ReadAll(s, 4), all);
+  EXPECT_EQ(ReadAll(s, 20000), all);
+}
+
+TEST_F(TIxaStreamTest, AFileCutShortBehindItsBackIsAReadErrorNotGarbage) {
+  TIxaStream s;
+  s.SetMaxMemUsage(100);
+  const Bytes data = Pattern(30000, 12);
+  s.WriteBuffer(data.data(), 15000);
+  s.WriteBuffer(data.data() + 15000, 15000);
+  Bytes buf(4);
+  s.SetPosition(0);
+  s.ReadBuffer(buf.data(), 4);  // everything is in the file now
+  std::filesystem::resize_file(s.TempFileName(), 50);
+  s.SetPosition(20000);         // outside the read window
+  EXPECT_THROW(s.Read(buf.data(), 4), EReadError);
+  EXPECT_EQ(s.Position(), 20000);
+  s.SetPosition(20000);
+  EXPECT_THROW(s.Read(buf.data(), 4), EReadError);  // no half-filled window was kept
 }
 
 // Random seeks, writes and reads, checked against a plain memory stream.

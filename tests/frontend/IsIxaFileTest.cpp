@@ -39,6 +39,10 @@ TEST_F(IsIxaFileTest, LooksAtTheKeyFieldOnly) {
   }
 }
 
+TEST_F(IsIxaFileTest, TheShippedSampleIsAnIxaFile) {
+  EXPECT_TRUE(IsIxaFile(std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa"));
+}
+
 TEST_F(IsIxaFileTest, WhatCannotBeOpenedOrReadIsNoIxaFile) {
   EXPECT_FALSE(IsIxaFile(FDir + "/missing.ixa"));
   EXPECT_FALSE(IsIxaFile(FDir));  // a directory opens but reads nothing

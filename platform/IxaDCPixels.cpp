@@ -1,0 +1,142 @@
+// Pixels into a device context: device-independent bitmaps, ARGB pixels and
+// block copies out of memory contexts.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/IxaDeviceContext.h"
+
+namespace ixa {
+
+namespace {
+
+constexpr double kMaxCoord = double(1 << 22);
+// Larger pictures are refused rather than allocated.
+constexpr int64_t kMaxPixels = int64_t(1) << 27;
+
+std::string Num(int32_t v) { return std::to_string(v); }
+
+struct TSurfaceHolder {
+  cairo_surface_t* Surface = nullptr;
+  ~TSurfaceHolder() {
+    if (Surface) cairo_surface_destroy(Surface);
+  }
+};
+
+// Destination of a logical rectangle given by origin and size, in device
+// pixels; the size keeps its sign (a negative one mirrors).
+bool DeviceDest(const TAffine& m, int32_t x, int32_t y, int32_t w, int32_t h, TImageSpec& spec) {
+  double x0 = x, y0 = y, x1 = double(x) + w, y1 = double(y) + h;
+  m.Apply(x0, y0);
+  m.Apply(x1, y1);
+  x0 = std::nearbyint(x0), y0 = std::nearbyint(y0), x1 = std::nearbyint(x1), y1 = std::nearbyint(y1);
+  if (std::abs(x0) > kMaxCoord || std::abs(y0) > kMaxCoord || std::abs(x1) > kMaxCoord || std::abs(y1) > kMaxCoord)
+    return false;
+  spec.DstX = x0;
+  spec.DstY = y0;
+  spec.DstW = x1 - x0;
+  spec.DstH = y1 - y0;
+  return spec.DstW != 0 && spec.DstH != 0;
+}
+
+}  // namespace
+
+int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, int32_t xSrc, int32_t ySrc,
+                          int32_t wSrc, int32_t hSrc, std::span<const uint8_t> bits, std::span<const uint8_t> header,
+                          uint32_t usage, uint32_t rop) {
+  if (Logging())
+    Log("StretchDIBits(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(xSrc) +
+        "," + Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
+        ",header=" + std::to_string(header.size()) + "," + std::to_string(usage) + "," + std::to_string(rop) + ") " +
+        "stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  // The pixel decoder is not part of this layer yet; nothing is drawn.
+  return 0;
+}
+
+bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, const uint32_t* pixels,
+                         int32_t width, int32_t height, int32_t stridePixels) {
+  if (!pixels || width <= 0 || height <= 0 || stridePixels < width || int64_t(width) * height > kMaxPixels ||
+      int64_t(stridePixels) * height > kMaxPixels * 2)
+    return false;
+  if (Logging())
+    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," +
+        Num(width) + "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  TImageSpec spec;
+  if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, spec)) return true;
+  TSurfaceHolder copy;
+  copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(copy.Surface);
+  unsigned char* data = cairo_image_surface_get_data(copy.Surface);
+  const int stride = cairo_image_surface_get_stride(copy.Surface);
+  for (int32_t row = 0; row < height; ++row)
+    std::memcpy(data + size_t(row) * stride, pixels + size_t(row) * stridePixels, size_t(width) * 4);
+  cairo_surface_mark_dirty(copy.Surface);
+  spec.Source = copy.Surface;
+  spec.SrcW = width;
+  spec.SrcH = height;
+  spec.Smooth = S.StretchMode == HALFTONE;
+  FDevice->DrawImage(spec, CopyMode());
+  return true;
+}
+
+bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIxaDC* src, int32_t xSrc, int32_t ySrc,
+                        uint32_t rop) {
+  if (Logging())
+    Log("BitBlt(" + Num(x) + "," + Num(y) + "," + Num(width) + "," + Num(height) + "," + (src ? "dc" : "null") + "," +
+        Num(xSrc) + "," + Num(ySrc) + "," + std::to_string(rop) + ") " + StateText(lsMap));
+  if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY) {
+    TPath path;
+    TImageSpec box;
+    if (!DeviceDest(Matrix(), x, y, width, height, box)) return true;
+    path.MoveTo(box.DstX, box.DstY);
+    path.LineTo(box.DstX + box.DstW, box.DstY);
+    path.LineTo(box.DstX + box.DstW, box.DstY + box.DstH);
+    path.LineTo(box.DstX, box.DstY + box.DstH);
+    path.Close();
+    TFillSpec fill;
+    if (rop == PATCOPY) {
+      if (!MakeFill(S.Brush.get(), fill)) return true;
+    } else {
+      fill.Color = rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    }
+    FDevice->Fill(path, fill, CopyMode());
+    return true;
+  }
+  if (!src) return false;
+  cairo_surface_t* pixels = src->Device()->Pixels();
+  if (!pixels) return true;  // a source without pixels (a recording) copies nothing
+  TImageSpec spec;
+  if (!DeviceDest(Matrix(), x, y, width, height, spec)) return true;
+  // The source rectangle in the source's device pixels.
+  double sx0 = xSrc, sy0 = ySrc, sx1 = double(xSrc) + width, sy1 = double(ySrc) + height;
+  const TAffine sm = src->Matrix();
+  sm.Apply(sx0, sy0);
+  sm.Apply(sx1, sy1);
+  spec.SrcX = std::nearbyint(sx0);
+  spec.SrcY = std::nearbyint(sy0);
+  spec.SrcW = std::nearbyint(sx1) - spec.SrcX;
+  spec.SrcH = std::nearbyint(sy1) - spec.SrcY;
+  if (spec.SrcW == 0 || spec.SrcH == 0 || std::abs(spec.SrcX) > kMaxCoord || std::abs(spec.SrcY) > kMaxCoord)
+    return true;
+  TSurfaceHolder copy;
+  if (pixels == FDevice->Pixels()) {
+    // Copying within one bitmap goes through a snapshot of it.
+    const int w = cairo_image_surface_get_width(pixels), h = cairo_image_surface_get_height(pixels);
+    copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(copy.Surface);
+    cairo_set_source_surface(cr, pixels, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    pixels = copy.Surface;
+  }
+  spec.Source = pixels;
+  spec.Smooth = false;
+  // Raster operations other than the plain copy are drawn as the copy.
+  FDevice->DrawImage(spec, CopyMode());
+  return true;
+}
+
+}  // namespace ixa
