@@ -2,10 +2,13 @@
 // block copies out of memory contexts.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/IxaDeviceContext.h"
+#include "platform/IxaDibDecode.h"
 
 namespace ixa {
 
@@ -50,8 +53,61 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
         "," + Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
         ",header=" + std::to_string(header.size()) + "," + std::to_string(usage) + "," + std::to_string(rop) + ") " +
         "stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
-  // The pixel decoder is not part of this layer yet; nothing is drawn.
-  return 0;
+  if (usage != DIB_RGB_COLORS || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) return 0;
+  TDibDecodeOptions options;
+  options.MaxPixels = kMaxPixels;
+  const std::optional<TArgbImage> image = TryDecodeDib(header, bits, options);
+  if (!image || image->Empty()) return 0;
+  // The source rectangle counts rows from the bottom of a bottom-up picture.
+  const bool bottomUp = ReadDibHeader(header).Height > 0;
+  double sx = xSrc, sw = wSrc, sh = hSrc;
+  double sy = bottomUp ? double(image->Height) - ySrc - hSrc : double(ySrc);
+  double dx = xDest, dy = yDest, dw = wDest, dh = hDest;
+  // A negative source size mirrors as a negative destination size does.
+  if (sw < 0) sx += sw, sw = -sw, dx += dw, dw = -dw;
+  if (sh < 0) sy += sh, sh = -sh, dy += dh, dh = -dh;
+  // Parts of the source rectangle outside the picture draw nothing.
+  const double cx0 = std::max(sx, 0.0), cy0 = std::max(sy, 0.0);
+  const double cx1 = std::min(sx + sw, double(image->Width)), cy1 = std::min(sy + sh, double(image->Height));
+  if (cx1 <= cx0 || cy1 <= cy0) return 0;
+  const double fx = dw / sw, fy = dh / sh;
+  dx += (cx0 - sx) * fx;
+  dy += (cy0 - sy) * fy;
+  dw = (cx1 - cx0) * fx;
+  dh = (cy1 - cy0) * fy;
+  TImageSpec spec;
+  double x0 = dx, y0 = dy, x1 = dx + dw, y1 = dy + dh;
+  const TAffine m = Matrix();
+  m.Apply(x0, y0);
+  m.Apply(x1, y1);
+  if (!(std::abs(x0) <= kMaxCoord && std::abs(y0) <= kMaxCoord && std::abs(x1) <= kMaxCoord &&
+        std::abs(y1) <= kMaxCoord))
+    return 0;
+  spec.DstX = std::nearbyint(x0);
+  spec.DstY = std::nearbyint(y0);
+  spec.DstW = std::nearbyint(x1) - spec.DstX;
+  spec.DstH = std::nearbyint(y1) - spec.DstY;
+  if (spec.DstW == 0 || spec.DstH == 0) return 0;
+  TSurfaceHolder copy;
+  copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image->Width, image->Height);
+  if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return 0;
+  cairo_surface_flush(copy.Surface);
+  unsigned char* data = cairo_image_surface_get_data(copy.Surface);
+  const int stride = cairo_image_surface_get_stride(copy.Surface);
+  for (int row = 0; row < image->Height; ++row)
+    std::memcpy(data + size_t(row) * stride, image->Pixels.data() + size_t(row) * image->Width,
+                size_t(image->Width) * 4);
+  cairo_surface_mark_dirty(copy.Surface);
+  spec.Source = copy.Surface;
+  spec.SrcX = cx0;
+  spec.SrcY = cy0;
+  spec.SrcW = cx1 - cx0;
+  spec.SrcH = cy1 - cy0;
+  spec.Smooth = S.StretchMode == HALFTONE;
+  // Raster operations other than the plain copy are drawn as the copy.
+  (void)rop;
+  FDevice->DrawImage(spec, CopyMode());
+  return static_cast<int>(cy1 - cy0);
 }
 
 bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, const uint32_t* pixels,

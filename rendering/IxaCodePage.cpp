@@ -96,7 +96,6 @@ TIxaCodePage::TIxaCodePage(TKey, int number) : FNumber(number) {
       if (!name) break;
       cd = iconv_open("UTF-16LE", name);
       if (cd != reinterpret_cast<iconv_t>(-1)) {
-        FIconvName = name;
         break;
       }
     }
@@ -115,7 +114,19 @@ TIxaCodePage::TIxaCodePage(TKey, int number) : FNumber(number) {
     const uint8_t byte = static_cast<uint8_t>(b);
     bool incomplete = false;
     FTable[b] = b < 0x80 && !FDoubleByte ? static_cast<char16_t>(b) : ConvertOne(cd, &byte, 1, &incomplete);
-    if (FDoubleByte && incomplete) FLead[b] = true;
+    if (FDoubleByte && incomplete && b >= 0x80) FLead[b] = true;
+  }
+  if (FDoubleByte) {
+    // Every pair of every lead byte, once: documents in these code pages
+    // hold thousands of them.
+    FPairs.assign(128 * 256, u'\uFFFD');
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+      if (!FLead[lead]) continue;
+      for (int trail = 0; trail < 0x100; ++trail) {
+        const uint8_t bytes[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+        FPairs[(lead - 0x80) * 256 + trail] = ConvertOne(cd, bytes, 2, nullptr);
+      }
+    }
   }
   if (FNumber == 1252) {
     // iconv leaves the five undefined bytes undefined; Windows passes them on.
@@ -125,15 +136,8 @@ TIxaCodePage::TIxaCodePage(TKey, int number) : FNumber(number) {
 }
 
 char16_t TIxaCodePage::DecodePair(uint8_t lead, uint8_t trail) const {
-  if (!IsLeadByte(lead)) return u'\uFFFD';
-  // Pairs are rare in report texts; a converter per call keeps this simple
-  // and free of shared mutable state.
-  iconv_t cd = iconv_open("UTF-16LE", FIconvName);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return u'\uFFFD';
-  const uint8_t bytes[2] = {lead, trail};
-  const char16_t c = ConvertOne(cd, bytes, 2, nullptr);
-  iconv_close(cd);
-  return c;
+  if (!IsLeadByte(lead) || lead < 0x80) return u'\uFFFD';
+  return FPairs[(lead - 0x80) * 256 + trail];
 }
 
 const TIxaCodePage& TIxaCodePage::Get(int codePage) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ixa {
 
@@ -39,7 +40,7 @@ class TIxaCodePage {
   bool FDoubleByte = false;
   char16_t FTable[256] = {};
   bool FLead[256] = {};
-  const char* FIconvName = nullptr;
+  std::vector<char16_t> FPairs;  // double-byte: (lead - 0x80) * 256 + trail
 };
 
 // The code page a font charset (\fcharset) implies; 0 when the charset implies

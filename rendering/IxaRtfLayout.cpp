@@ -310,6 +310,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       descent = std::max(descent, rf.Descent - rf.RaiseTwips);
     }
     if (IsStructure(s.C) && s.C != kRtfObject) continue;
+    if (i >= contentEnd) continue;  // trailing spaces hang past the margin undrawn
     const int pos = start + static_cast<int>(i);
     const bool joins = !line.Pieces.empty() && s.Picture < 0 && line.Pieces.back().Picture < 0 &&
                        line.Pieces.back().Format == s.Format &&
