@@ -117,6 +117,39 @@ class TCairoDocumentSurface : public TIxaSurface {
 
   void Abort() override { AbortQuietly(); }
 
+  // Splits a print job between pages: the document so far is completed into
+  // its sink, and drawing goes on in a new document on the same device
+  // context, whose objects and state stay as they are.
+  bool ContinueInNewDocument(TByteSink sink) override {
+    if (FKind == dkSvg || FFinished || !sink) return false;
+    cairo_surface_finish(FSurface);
+    const cairo_status_t status = cairo_surface_status(FSurface);
+    if (FTarget.Error || status != CAIRO_STATUS_SUCCESS) {
+      FFinished = true;
+      if (FTarget.Error) std::rethrow_exception(FTarget.Error);
+      throw EIxaError("Could not write the document: " + CairoError(status));
+    }
+    Release();
+    FTarget.Sink = std::move(sink);
+    const TPageGeometry g = PageGeometry(FPage);
+    if (FKind == dkPdf) {
+      FSurface = cairo_pdf_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
+      cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_CREATOR, "IxaPrint");
+    } else {
+      FSurface = cairo_ps_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
+    }
+    FCr = cairo_create(FSurface);
+    if (cairo_status(FCr) != CAIRO_STATUS_SUCCESS) {
+      const std::string why = CairoError(cairo_status(FCr));
+      FFinished = true;
+      Release();
+      throw EIxaError("Could not create the document: " + why);
+    }
+    FDevice.SetContext(FCr);
+    SetMatrix();
+    return true;
+  }
+
  private:
   void AbortQuietly() {
     if (FFinished) return;

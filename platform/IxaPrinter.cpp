@@ -15,15 +15,28 @@ struct TPrinter::TEntry {
 
 namespace {
 
-// A job's bytes go to the spooler job the document was opened for. A
-// failure is kept so that the printer can report it with the spooler's words
-// after the surface has swallowed it.
-TByteSink MakeSink(TIxaSpoolJob* job, std::shared_ptr<std::string> error) {
-  return [job, error](const uint8_t* data, size_t size) {
+// Where a document's bytes go: the spooler job it was opened for, or, until
+// that job exists, a buffer. A failure is kept so that the printer can report
+// it with the spooler's words after the surface has swallowed it.
+struct TSinkTarget {
+  TIxaSpoolJob* Job = nullptr;
+  std::vector<uint8_t> Pending;
+  std::shared_ptr<std::string> Error;
+
+  void Attach(TIxaSpoolJob* job) {
+    Job = job;
+    if (!Pending.empty()) job->Write(Pending.data(), Pending.size());
+    Pending.clear();
+  }
+};
+
+TByteSink MakeSink(std::shared_ptr<TSinkTarget> target) {
+  return [target](const uint8_t* data, size_t size) {
     try {
-      job->Write(data, size);
+      if (target->Job) target->Job->Write(data, size);
+      else target->Pending.insert(target->Pending.end(), data, data + size);
     } catch (const std::exception& e) {
-      if (error->empty()) *error = e.what();
+      if (target->Error->empty()) *target->Error = e.what();
       throw;
     }
   };
@@ -269,7 +282,10 @@ void TPrinter::BeginDoc() {
   FSinkError = std::make_shared<std::string>();
   try {
     OpenSpoolJob(FPageMode);
-    FSurface = entry.Backend->CreateJobSurface(MakeSink(FSpoolJob.get(), FSinkError), PageSpecFor(FPageMode));
+    auto target = std::make_shared<TSinkTarget>();
+    target->Job = FSpoolJob.get();
+    target->Error = FSinkError;
+    FSurface = entry.Backend->CreateJobSurface(MakeSink(target), PageSpecFor(FPageMode));
     FPrinting = true;
     FSurfacePages = 0;
     FPageNumber = 0;
@@ -288,23 +304,19 @@ void TPrinter::CheckSink() {
 void TPrinter::StartJobPage() {
   TEntry& entry = Current();
   if (FSurfacePages > 0 && entry.Backend->NeedsNewJob(FJobMode, FPageMode)) {
-    // The spooler takes these options per job: the rest of the document
-    // goes on in a new job with the same title.
-    std::unique_ptr<TIxaSpoolJob> next = entry.Backend->OpenJob(entry.Dest.Name, FTitle, FPageMode, CapsOf(entry));
-    if (FSurface->ContinueInNewDocument(MakeSink(next.get(), FSinkError))) {
+    // The spooler takes these options per job: the document so far is
+    // completed as one job and the rest goes on in a new one with the same
+    // title, on the same device context.
+    auto target = std::make_shared<TSinkTarget>();
+    target->Error = FSinkError;
+    if (FSurface->ContinueInNewDocument(MakeSink(target))) {
       CheckSink();
       std::unique_ptr<TIxaSpoolJob> done = std::move(FSpoolJob);
-      FSpoolJob = std::move(next);
+      done->Finish();
+      FSpoolJob = entry.Backend->OpenJob(entry.Dest.Name, FTitle, FPageMode, CapsOf(entry));
+      target->Attach(FSpoolJob.get());
       FJobMode = FPageMode;
       FSurfacePages = 0;
-      try {
-        done->Finish();
-      } catch (...) {
-        done->Cancel();
-        throw;
-      }
-    } else {
-      next->Cancel();
     }
   }
   const TPageSpec spec = PageSpecFor(FPageMode);
@@ -364,9 +376,9 @@ void TPrinter::CancelJob() noexcept {
     } catch (...) {
     }
   }
-  FSurface.reset();
   if (FSpoolJob) FSpoolJob->Cancel();
   FSpoolJob.reset();
+  FSurface.reset();
 }
 
 void TPrinter::Cleanup() noexcept {

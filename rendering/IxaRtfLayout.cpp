@@ -180,13 +180,17 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   if (run != para.Runs.begin()) --run;
 
   int p = start;
+  // Measured ahead in growing steps: short lines (many line breaks) do not
+  // pay for measuring far beyond their end.
+  int chunk = 32;
   while (p < end && lineEnd < 0 && run != para.Runs.end()) {
     const int runEnd = std::min(run->Start + run->Length, end);
     if (p >= runEnd) {
       ++run;
       continue;
     }
-    const int chunkEnd = std::min(runEnd, p + kMeasureChunk);
+    const int chunkEnd = std::min(runEnd, p + chunk);
+    chunk = std::min(chunk * 2, kMeasureChunk);
     const int format = run->Format;
     const TIxaRtfResolvedFormat& rf = Resolved(format);
     const int n = chunkEnd - p;
@@ -310,6 +314,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       descent = std::max(descent, rf.Descent - rf.RaiseTwips);
     }
     if (IsStructure(s.C) && s.C != kRtfObject) continue;
+    if (i >= contentEnd) continue;  // trailing spaces hang past the margin undrawn
     const int pos = start + static_cast<int>(i);
     const bool joins = !line.Pieces.empty() && s.Picture < 0 && line.Pieces.back().Picture < 0 &&
                        line.Pieces.back().Format == s.Format &&

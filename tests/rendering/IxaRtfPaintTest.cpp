@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -30,10 +34,10 @@ bool Dark(uint8_t r, uint8_t g, uint8_t b) { return r < 128 && g < 128 && b < 12
 class RtfPaint : public ::testing::Test {
  protected:
   // Draws rtf into the rectangle (pixels at 96 per inch) on a 4 x 2 inch page.
-  void Draw(const std::string& rtf, TRect rect = TRect{10, 10, 373, 181}) {
+  void Draw(const std::string& rtf, TRect rect = TRect{10, 10, 373, 181}, double width = 4, double height = 2) {
     TPageSpec spec;
-    spec.WidthInches = 4;
-    spec.HeightInches = 2;
+    spec.WidthInches = width;
+    spec.HeightInches = height;
     spec.DpiX = spec.DpiY = kDpi;
     FSurface = CreateRasterSurface(spec);
     FSurface->StartPage(spec);
@@ -190,6 +194,83 @@ TEST_F(RtfPaint, DrawsPngPicturesAtTheirGoalSize) {
   EXPECT_NEAR(ink.Bottom - ink.Top + 1, 24, 1);
   EXPECT_NEAR(ink.Left, 10, 1);
 }
+
+// A Windows metafile as rich text holds it (no placement header): a window
+// of 100 x 100 filled with a red rectangle.
+std::string RedWmfHex() {
+  const uint16_t words[] = {
+      1, 9, 0x0300, 0, 0, 1, 7, 0, 0,           // header; size patched below
+      5, 0, 0x020B, 0, 0,                       // SetWindowOrg(0, 0)
+      5, 0, 0x020C, 100, 100,                   // SetWindowExt(100, 100)
+      7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0,       // CreateBrushIndirect(solid, red)
+      4, 0, 0x012D, 0,                          // SelectObject(0)
+      7, 0, 0x041B, 100, 100, 0, 0,             // Rectangle(0, 0, 100, 100)
+      3, 0, 0x0000,                             // end
+  };
+  std::vector<uint16_t> w(std::begin(words), std::end(words));
+  w[3] = static_cast<uint16_t>(w.size());
+  std::string hex;
+  char buf[5];
+  for (uint16_t v : w) {
+    std::snprintf(buf, sizeof buf, "%02x%02x", v & 0xFF, v >> 8);
+    hex += buf;
+  }
+  return hex;
+}
+
+TEST_F(RtfPaint, DrawsWindowsMetafilePicturesAtTheirGoalSize) {
+  Draw("{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal720\\pichgoal360 " + RedWmfHex() + "}}");
+  const TInk ink = Ink([](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 60 && b < 60; });
+  EXPECT_NEAR(ink.Right - ink.Left + 1, 48, 2);
+  EXPECT_NEAR(ink.Bottom - ink.Top + 1, 24, 2);
+}
+
+struct TReference {
+  const char* Name;
+  const char* Rtf;
+};
+
+// Small pictures of every feature at once, kept in tests/data/rtf. Set
+// IXA_UPDATE_REFERENCES=1 to write them anew (and look at them before keeping).
+const TReference kReferences[] = {
+    {"characters",
+     R"({\rtf1{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}{\f2\fmodern Courier New;}})"
+     R"({\colortbl;\red200\green0\blue0;\red255\green255\blue0;\red0\green0\blue200;})"
+     R"(\f0\fs20 Plain {\b bold} {\i italic} {\b\i both} {\ul under} {\uldb double} {\uld dotted} {\ulwave wave})"
+     R"( {\strike strike}\par {\cf1 red} {\cf3 blue} {\highlight2 marked} x{\super 2} H{\sub 2}O {\f1\fs28 Times} {\f2 Courier})"
+     R"( {\fs12 small} {\fs32 large} caf\'e9 \u8364? \emdash  \ldblquote q\rdblquote})"},
+    {"paragraphs",
+     R"({\rtf1\fs18\ql Left aligned\par\qc Centred\par\qr Right aligned\par)"
+     R"(\qj\li360\ri360\fi-180 Justified between indents, with a hanging first line, running over two lines.\par)"
+     R"(\pard\sb120\tx720\tqr\tx2880\tqdec\tx3600 Tab\tab left\tab right\tab 1.25\par\pard\sl-360 Exact\line spacing})"},
+};
+
+class RtfReference : public RtfPaint, public ::testing::WithParamInterface<TReference> {};
+
+TEST_P(RtfReference, MatchesTheReferencePicture) {
+  Draw(GetParam().Rtf, TRect{4, 4, 379, 187}, 4, 2);
+  const std::string file = std::string(IXA_TEST_DATA) + "/rtf/" + GetParam().Name + ".png";
+  if (std::getenv("IXA_UPDATE_REFERENCES")) FSurface->WritePng(file);
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << "missing " << file;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TArgbImage reference = DecodePng(bytes);
+  ASSERT_EQ(reference.Width, FSurface->Width());
+  ASSERT_EQ(reference.Height, FSurface->Height());
+  int differing = 0;
+  for (int y = 0; y < reference.Height; ++y)
+    for (int x = 0; x < reference.Width; ++x) {
+      const uint32_t a = reference.At(x, y), b = Pixel(x, y);
+      const int d = std::max({std::abs(int(ArgbRed(a)) - int(ArgbRed(b))), std::abs(int(ArgbGreen(a)) - int(ArgbGreen(b))),
+                              std::abs(int(ArgbBlue(a)) - int(ArgbBlue(b)))});
+      differing += d > 64 ? 1 : 0;
+    }
+  // Font rendering may differ in a few edge pixels between machines.
+  EXPECT_LE(differing, reference.Width * reference.Height / 200) << GetParam().Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RtfReference, ::testing::ValuesIn(kReferences),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace ixa
