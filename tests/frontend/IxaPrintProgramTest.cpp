@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,9 @@ const char kUsage[] =
     "     have embedded spaces, enclose the name in double quotes\n"
     " \n";
 
-// Until the report document and the print driver are built in, a file that
-// passes the signature test ends with this; afterwards with the loader's own
-// message.
-const char kNotAvailable[] = "IxaPrint: loading report files is not available in this build\n";
+// Until the print driver is built in, a report that loads ends with this
+// instead of being printed.
+const char kPrintingNotAvailable[] = "IxaPrint: printing reports is not available in this build\n";
 
 class IxaPrintProgram : public test::FilesTest {
  protected:
@@ -102,20 +100,46 @@ TEST_F(IxaPrintProgram, NamedPipeIsNotWaitedFor) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(IxaPrintProgram, FileThatPassesTheSignatureButCannotBeLoadedFails) {
-  const std::vector<std::string> allowed = {"IxaPrint: This IXA File Version is not supported\n", kNotAvailable};
+TEST_F(IxaPrintProgram, VersionAboveFiveIsRefusedByTheLoader) {
   struct Case { const char* what; std::string bytes; };
   const Case cases[] = {
-      {"version above 5.0", IxaHeaderBytes(101071, 6.0f)},
+      {"version 6.0", IxaHeaderBytes(101071, 6.0f)},
       {"other name bytes, version 5.5", IxaHeaderBytes(101071, 5.5f, "ABC")},
   };
   for (const Case& c : cases) {
     const std::string path = MakeFile("future.ixa", c.bytes);
     const ProgramResult r = Run({path});
     EXPECT_EQ(r.out, "") << c.what;  // above all no "File Printed:"
+    EXPECT_EQ(r.err, "IxaPrint: This IXA File Version is not supported\n") << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), r.err), allowed.end()) << c.what << ": " << r.err;
   }
+}
+
+TEST_F(IxaPrintProgram, FileWithTheKeyThatCannotBeLoadedFailsWithAMessage) {
+  const std::string header = IxaHeaderBytes(101071, 5.0f);
+  struct Case { const char* what; std::string bytes; };
+  const Case cases[] = {
+      {"Key only", header.substr(0, 7)},
+      {"header cut short", header.substr(0, 100)},
+      {"header only", header},
+      {"header and a short file information", header + std::string(5, '\0')},
+  };
+  for (const Case& c : cases) {
+    const std::string path = MakeFile("broken.ixa", c.bytes);
+    const ProgramResult r = Run({path});
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err.rfind("IxaPrint: ", 0), 0u) << c.what << ": " << r.err;
+    EXPECT_GT(r.err.size(), std::string("IxaPrint: \n").size()) << c.what;
+    EXPECT_EQ(r.err.back(), '\n') << c.what;
+  }
+}
+
+TEST_F(IxaPrintProgram, TheSampleLoadsButIsNotClaimedPrinted) {
+  const ProgramResult r = Run({std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kPrintingNotAvailable);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(IxaPrintProgram, FailingStandardOutputIsAnErrorWithStatusOne) {
