@@ -1,3 +1,6 @@
+// GraphicFromStream with the framework's own picture classes.
+#include <memory>
+
 #include "platform/IxaGraphics.h"
 #include "platform/IxaPictures.h"
 #include "rendering/IxaImg.h"
@@ -5,18 +8,14 @@
 
 namespace ixa {
 
-namespace {
-
-template <class T>
-TIxaGraphicMakers::TMaker MakerOf() {
-  return [] { return std::unique_ptr<TGraphic>(std::make_unique<T>()); };
-}
-
-}  // namespace
-
 std::unique_ptr<TGraphic> GraphicFromStream(TStream& stream) {
-  static const TIxaGraphicMakers makers{MakerOf<TBitmap>(),   MakerOf<TMetafile>(), MakerOf<TIcon>(),
-                                        MakerOf<TPngImage>(), MakerOf<TGIFImage>(), MakerOf<TJPEGImage>()};
+  TIxaGraphicMakers makers;
+  makers.Bitmap = [] { return std::unique_ptr<TGraphic>(std::make_unique<TBitmap>()); };
+  makers.Metafile = [] { return std::unique_ptr<TGraphic>(std::make_unique<TMetafile>()); };
+  makers.Icon = [] { return std::unique_ptr<TGraphic>(std::make_unique<TIcon>()); };
+  makers.Png = [] { return std::unique_ptr<TGraphic>(std::make_unique<TPngImage>()); };
+  makers.Gif = [] { return std::unique_ptr<TGraphic>(std::make_unique<TGIFImage>()); };
+  makers.Jpeg = [] { return std::unique_ptr<TGraphic>(std::make_unique<TJPEGImage>()); };
   return GraphicFromStreamWith(stream, makers);
 }
 
