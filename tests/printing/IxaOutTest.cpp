@@ -29,6 +29,7 @@ class OutputTest : public ::testing::Test {
   void TearDown() override {
     PageOffsetX = PageOffsetY = 0;
     FixupPageHook = nullptr;
+    ReplacePrinter(nullptr);  // before the drawing layer goes at exit
   }
   std::shared_ptr<TTestPrinterLog> FLog;
 };

@@ -24,7 +24,10 @@ using VS = std::vector<std::string>;
 class PrintDriverTest : public ::testing::Test {
  protected:
   void SetUp() override { FLog = InstallTestPrinters({OfficeTestPrinter("Office")}, "Office"); }
-  void TearDown() override { NewJobOnDuplexChange = false; }
+  void TearDown() override {
+    NewJobOnDuplexChange = false;
+    ReplacePrinter(nullptr);  // before the drawing layer goes at exit
+  }
   std::shared_ptr<TTestPrinterLog> FLog;
 };
 
@@ -154,6 +157,7 @@ TEST(PrintDriverPaper, APageRecordedOnTheDefaultPaperKeepsItOnAPrinterSetToAnoth
     EXPECT_EQ(page.Mode.dmPaperSize, DMPAPER_LETTER);
     EXPECT_DOUBLE_EQ(page.Page.HeightInches, 11.0);
   }
+  ReplacePrinter(nullptr);
 }
 
 TEST_F(PrintDriverTest, IgnoringPrinterSettingsTakesThePrintersCopiesAndNoRecordedSetup) {
