@@ -28,10 +28,6 @@ const char kUsage[] =
     "     have embedded spaces, enclose the name in double quotes\n"
     " \n";
 
-// Until the print driver is built in, a report that loads ends with this
-// instead of being printed.
-const char kPrintingNotAvailable[] = "IxaPrint: printing reports is not available in this build\n";
-
 class IxaPrintProgram : public test::FilesTest {
  protected:
   ProgramResult Run(const std::vector<std::string>& args, const test::RunOptions& options = {}) {
@@ -135,12 +131,7 @@ TEST_F(IxaPrintProgram, FileWithTheKeyThatCannotBeLoadedFailsWithAMessage) {
   }
 }
 
-TEST_F(IxaPrintProgram, TheSampleLoadsButIsNotClaimedPrinted) {
-  const ProgramResult r = Run({std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa"});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, kPrintingNotAvailable);
-  EXPECT_EQ(r.status, 1);
-}
+// Printing the sample itself: IxaPrintSampleTest.cpp.
 
 TEST_F(IxaPrintProgram, FailingStandardOutputIsAnErrorWithStatusOne) {
   test::RunOptions options;
