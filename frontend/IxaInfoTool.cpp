@@ -1,5 +1,6 @@
 #include "frontend/IxaInfoTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -303,10 +304,13 @@ int Show(const TOptions& o) {
   }
 
   if (o.Fonts) {
+    std::vector<std::string> listed;  // each face once, though sizes and styles differ
     for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
       const TIxaIxaFileObject& obj = doc.Objects(i);
       if (obj.ObjectType != aotFont) continue;
       const std::string face = FaceName(obj.LogFont);
+      if (std::find(listed.begin(), listed.end(), face) != listed.end()) continue;
+      listed.push_back(face);
       const std::string installed = InstalledFontFor(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
       std::printf("%-32s -> %s%s\n", ("\"" + face + "\"").c_str(), installed.c_str(),
                   installed == face ? "" : " (substituted)");
