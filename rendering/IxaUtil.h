@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/IxaFormat.h"
 #include "platform/IxaGdiTypes.h"
 
 namespace ixa {
@@ -24,7 +25,7 @@ enum TIxaShadePercent : uint8_t { spNone, spVeryDark, spDark, spMedDark, spMediu
 enum TIxaCheckStyle : uint8_t { acsCross, acsCheck };
 enum TIxaDrawType : uint8_t { dtArc, dtChord, dtPie };
 // The poly kind byte.
-enum : uint8_t { pkPolygon = 0, pkPolyline = 1 };
+// pkPolygon and pkPolyline: document/IxaFormat.h, the format's one definition.
 
 // One line of a paragraph. A line with inner spaces that does not end its
 // paragraph is justified from x to rect.Right; any other line keeps its
