@@ -175,8 +175,7 @@ std::vector<TDepthCase> DepthCases() {
   return cases;
 }
 
-// Enabled once the surfaces decode device-independent bitmaps.
-TEST(TIxaBitmapDraw, DISABLED_EveryDepthDrawsItsPixels) {
+TEST(TIxaBitmapDraw, EveryDepthDrawsItsPixels) {
   constexpr int kScale = 8;
   for (const TDepthCase& c : DepthCases()) {
     SCOPED_TRACE(c.Name);
@@ -222,7 +221,7 @@ TEST(TIxaBitmapDraw, DrawScalesFromTheBitmapResolutionToTheDevice) {
   EXPECT_EQ(bitmap.DeviceHeight(dc), 75);
 }
 
-TEST(TIxaBitmapDraw, DISABLED_DrawCoversOneMoreDevicePixelEachWay) {
+TEST(TIxaBitmapDraw, DrawCoversOneMoreDevicePixelEachWay) {
   TInfoFields f;
   f.Width = 2;
   f.Height = 2;
