@@ -1,10 +1,12 @@
-// Lists the printers the printer layer sees, the default marked with '*',
-// and with -c NAME what that printer can do, with the Windows numbers the
-// report files use.
+// Lists the printers the printer layer sees, the default marked with '*';
+// with -c NAME what that printer can do, with the Windows numbers the report
+// files use; with -t NAME prints a two-page test job there (the second page
+// turned to landscape).
 #include <cstring>
 #include <iostream>
 
 #include "platform/IxaErrors.h"
+#include "platform/IxaGdi.h"
 #include "platform/IxaPrinter.h"
 #include "platform/IxaText.h"
 
@@ -27,8 +29,30 @@ int main(int argc, char** argv) {
       std::cout << "\nCopies: " << caps.Copies << "\n";
       return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "-t") == 0) {
+      std::string device, driver, port;
+      TDeviceModeHandle mode = 0;
+      printer.SetPrinter(argv[2], "", "", 0);
+      printer.GetPrinter(device, driver, port, mode);
+      printer.SetTitle("IxaPrinters test page");
+      printer.BeginDoc();
+      const HDC dc = printer.Handle();
+      const std::u16string first = u"IxaPrinters test page 1 on " + Utf8ToUtf16(device);
+      TextOutW(dc, 100, 100, first.data(), static_cast<int32_t>(first.size()));
+      TDeviceMode next = *printer.LockDeviceMode(mode);
+      next.dmFields |= DM_ORIENTATION;
+      next.dmOrientation = DMORIENT_LANDSCAPE;
+      EndPage(dc);
+      ResetDC(dc, next);
+      StartPage(dc);
+      const std::u16string second = u"Page 2, landscape";
+      TextOutW(dc, 100, 100, second.data(), static_cast<int32_t>(second.size()));
+      printer.EndDoc();
+      std::cout << "Printed 2 pages on " << device << "\n";
+      return 0;
+    }
     if (argc != 1) {
-      std::cerr << "usage: IxaPrinters [-c PRINTER]\n";
+      std::cerr << "usage: IxaPrinters [-c PRINTER | -t PRINTER]\n";
       return 2;
     }
     const std::string def = printer.DefaultPrinterName();

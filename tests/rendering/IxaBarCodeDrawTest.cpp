@@ -233,5 +233,41 @@ TEST_F(BarCodeScan, ZbarReadsInterleaved2of5) {
   EXPECT_EQ(Scan(painter, u"98765432", "", true), "I2/5:98765432\n");
 }
 
+// The same codes through the PDF surface, rasterised at 300 dpi as a printer
+// would see them.
+TEST_F(BarCodeScan, ZbarReadsBothCodesFromAPdfPage) {
+  if (std::system("command -v zbarimg >/dev/null && command -v pdftoppm >/dev/null") != 0)
+    GTEST_SKIP() << "zbarimg or pdftoppm not installed";
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string base = (dir / ("ixa-barcode-pdf-" + std::to_string(::getpid()))).string();
+  const TPageSpec page = test::Page(600, 600, 4, 2, DT_RASPRINTER);
+  {
+    auto surface = CreatePdfFileSurface(base + ".pdf", page);
+    surface->StartPage(page);
+    const HBRUSH black = CreateSolidBrush(0);
+    TIxa3of9BarCode code39;
+    code39.SetWidthInInches_1000(true);
+    code39.SetNarrowWidth(10);
+    code39.SetWideWidth(25);
+    code39.SetHeight(240);
+    code39.PrintDC(surface->Handle(), black, 120, 60, u"PDF 39");
+    TIxa2of5BarCode i25;
+    i25.SetWidthInInches_1000(true);
+    i25.SetNarrowWidth(10);
+    i25.SetWideWidth(25);
+    i25.SetHeight(240);
+    i25.PrintDC(surface->Handle(), black, 120, 600, u"24680135");
+    DeleteObject(black);
+    surface->EndPage();
+    surface->Finish();
+  }
+  ASSERT_EQ(std::system(("pdftoppm -r 300 -png -singlefile '" + base + ".pdf' '" + base + "'").c_str()), 0);
+  const std::string result = RunZbar("'" + base + ".png'");
+  std::filesystem::remove(base + ".pdf");
+  std::filesystem::remove(base + ".png");
+  EXPECT_NE(result.find("CODE-39:PDF 39\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("I2/5:24680135\n"), std::string::npos) << result;
+}
+
 }  // namespace
 }  // namespace ixa
