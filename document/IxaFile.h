@@ -156,7 +156,12 @@ class TIxaIxaFile : public TIxaFile {
     ixaFile.LoadPages(*this, startPage, endPage);
   }
 
-  // ---- Page playback: PlayPage and PlayRecord live in IxaPlayback.cpp.
+  // ---- Page playback (IxaPlayback.cpp): draws page (1-based) on dc at the
+  // device's resolution, or hands its records to the export filter.
+  void PlayPage(HDC dc, int32_t page) override;
+  // Plays one record whose type word has been read; leaves the stream at the
+  // start of the next record.
+  void PlayRecord(int32_t recType, HDC dc);
 
   // Fills aps with the printer settings recorded for a page (1-based); false
   // when the page starts with neither kind of printer record.

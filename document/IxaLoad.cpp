@@ -274,7 +274,7 @@ bool TIxaIxaFile::GetPagePrinterInfo(TIxaPrinterSetup& aps, int32_t page) {
       aps.SetPrintInfo(IxaFilePrinterInfo);
       return true;
     case rtPrinterSetup:
-      return aps.ReadFromStream(*FStream);
+      return aps.ReadFromIxaFile(*this);
     default:
       return false;
   }

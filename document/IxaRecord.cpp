@@ -25,7 +25,7 @@ void TIxaIxaFile::BeginDoc() {
   FIxaStartPrinterSetup = std::make_unique<TIxaPrinterSetup>();
   FIxaStartPrinterSetup->Assign(&IxaPrinterSetup());
   AddPagePosition(0);
-  IxaPrinterSetup().WriteToStream(Stream());
+  IxaPrinterSetup().WriteToIxaFile(*this);
   WriteType(rtBeginPage);
   FRunning = true;
 }
@@ -35,7 +35,7 @@ void TIxaIxaFile::NewPage() {
   const int64_t pos = Stream().Position();
   if (pos > INT32_MAX) throw EWriteError("The report is too large for a file");
   AddPagePosition(static_cast<int32_t>(pos));
-  IxaPrinterSetup().WriteToStream(Stream());
+  IxaPrinterSetup().WriteToIxaFile(*this);
   WriteType(rtBeginPage);
   for (int32_t index : {FCurrFont, FCurrPen, FCurrBrush}) {
     if (index == -1) continue;

@@ -1,14 +1,15 @@
-// Icon files: directory, DIB images with masks, PNG images inside.
+// Icon files: directory, DIB images with masks, PNG images inside, drawn once decoded.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "FuzzSurface.h"
 #include "platform/IxaImageDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     // A lower limit than the real one keeps runs fast; the limit itself is tested apart.
-    (void)ixa::DecodeIcon(std::span<const uint8_t>(data, size), 4'000'000);
+    ixa::fuzz::DrawImage(ixa::DecodeIcon(std::span<const uint8_t>(data, size), 4'000'000));
   } catch (const ixa::EInvalidGraphic&) {
   }
   return 0;

@@ -1,14 +1,15 @@
-// JPEG files through the libjpeg wrapper.
+// JPEG files through the libjpeg wrapper, drawn once decoded.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "FuzzSurface.h"
 #include "platform/IxaImageDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     // A lower limit than the real one keeps runs fast; the limit itself is tested apart.
-    (void)ixa::DecodeJpeg(std::span<const uint8_t>(data, size), 4'000'000);
+    ixa::fuzz::DrawImage(ixa::DecodeJpeg(std::span<const uint8_t>(data, size), 4'000'000));
   } catch (const ixa::EInvalidGraphic&) {
   }
   return 0;

@@ -1,13 +1,16 @@
 // Loads arbitrary bytes as a report file. A file that loads is then asked
-// for every page's printer setup and saved (which converts an older file to
-// version 5.0), and what was saved must load again.
+// for every page's printer setup, every page is played on the recording
+// surface, and it is saved (which converts an older file to version 5.0);
+// what was saved must load again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "document/IxaFile.h"
 #include "platform/IxaErrors.h"
 #include "platform/IxaStream.h"
+#include "platform/IxaSurface.h"
 #include "printing/IxaSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,8 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EIxaError&) {
     }
   }
-  // Playing every page on the recording surface belongs here once playback
-  // exists.
+  // A low resolution keeps drawing cheap; the log is all the surface keeps.
+  static std::unique_ptr<TIxaRecordingSurface> surface = [] {
+    TPageSpec spec;
+    spec.DpiX = spec.DpiY = 72;
+    auto s = CreateRecordingSurface(spec);
+    s->StartPage(spec);
+    return s;
+  }();
+  for (int32_t page = 1; page <= doc.PageCount(); ++page) {
+    try {
+      doc.PlayPage(surface->Handle(), page);
+    } catch (const EIxaError&) {
+    }
+    surface->ClearLog();
+  }
   TMemoryStream saved;
   try {
     doc.SaveToStream(saved);

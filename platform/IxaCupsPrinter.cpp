@@ -102,6 +102,13 @@ std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::str
   return r;
 }
 
+// A connection of its own to the scheduler, for one job's request stream.
+THttp ConnectScheduler(const std::string& name) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (http == nullptr) throw EPrinter("Cannot reach the spooler for printer \"" + name + "\": " + LastError());
+  return THttp(http);
+}
+
 // Bins: Windows numbers where the source means the same, numbers of our own
 // above 256 for the rest.
 void AddBin(TPrinterCapabilities& caps, int& nextOwn, const std::string& source, const std::u16string& name,
@@ -118,10 +125,7 @@ class TCupsJob : public TIxaSpoolJob {
   TCupsJob(const std::string& name, const std::string& title, const std::vector<std::pair<std::string, std::string>>& options)
       : FName(name) {
     FDest = NamedDest(name);
-    char resource[1024];
-    FHttp.reset(cupsConnectDest(FDest.get(), CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource,
-                                nullptr, nullptr));
-    if (!FHttp) throw EPrinter("Cannot reach the spooler for printer \"" + name + "\": " + LastError());
+    FHttp = ConnectScheduler(name);
     FInfo = DestInfo(FHttp.get(), FDest.get(), name);
     cups_option_t* opts = nullptr;
     int count = 0;
@@ -165,10 +169,12 @@ class TCupsJob : public TIxaSpoolJob {
     // Dropping the connection ends the document half-sent; the job is then
     // cancelled on a fresh one so that nothing of it prints.
     FHttp.reset();
-    char resource[1024];
-    THttp http(cupsConnectDest(FDest.get(), CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource,
-                               nullptr, nullptr));
-    if (http) cupsCancelDestJob(http.get(), FDest.get(), FJobId);
+    try {
+      THttp http = ConnectScheduler(FName);
+      cupsCancelDestJob(http.get(), FDest.get(), FJobId);
+    } catch (const std::exception&) {
+      // The spooler is out of reach: the unfinished document is all it has.
+    }
   }
 
  private:
@@ -229,14 +235,14 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
       paper.MarginRight = size.right;
       paper.MarginBottom = size.bottom;
       const TStandardPaper* standard = FindStandardPaperByMedia(mediaName);
+      if (standard == nullptr) standard = FindStandardPaperBySize(paper.Size.X, paper.Size.Y);
       if (standard != nullptr &&
           std::none_of(caps.Papers.begin(), caps.Papers.end(), [&](const TPrinterPaper& p) { return p.Number == standard->Number; })) {
         paper.Number = standard->Number;
         paper.Name = standard->Name;
       } else {
         paper.Number = nextOwnPaper++;
-        const char* local = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, d, in, CUPS_MEDIA_FLAGS_DEFAULT, &size);
-        paper.Name = Utf8ToUtf16(local && *local ? local : mediaName);
+        paper.Name = MediaDisplayName(mediaName);
       }
       caps.Papers.push_back(std::move(paper));
     }
@@ -248,7 +254,9 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     const auto slots = InputSlotChoices(d->name);
     if (!slots.empty()) {
       for (const auto& [choice, text] : slots)
-        AddBin(caps, nextOwnBin, SourceFromInputSlot(choice), Utf8ToUtf16(text.empty() ? choice : text), choice);
+        AddBin(caps, nextOwnBin, SourceFromInputSlot(choice),
+               text.empty() || text == choice ? SourceDisplayName(SourceFromInputSlot(choice)) : Utf8ToUtf16(text),
+               choice);
     } else {
       for (const std::string& source : Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media-source")))
         AddBin(caps, nextOwnBin, source, SourceDisplayName(source), "");
@@ -332,6 +340,25 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,
                                         const TPrinterCapabilities& caps) override {
     return std::make_unique<TCupsJob>(name, title, CupsJobOptions(mode, caps));
+  }
+
+  // The medium is a job option too, and the queue's filters fit every page
+  // onto it: a new paper begins a new job. The sheet changes there anyway,
+  // so two-sided printing loses nothing by it.
+  bool NeedsNewJob(const TDeviceMode& jobMode, const TDeviceMode& next) const override {
+    if (TIxaPrinterBackend::NeedsNewJob(jobMode, next)) return true;
+    return CupsMediaOf(jobMode) != CupsMediaOf(next);
+  }
+
+ private:
+  static std::string CupsMediaOf(const TDeviceMode& mode) {
+    std::string key;
+    if (mode.Has(DM_FORMNAME)) key += Utf16ToUtf8(mode.dmFormName);
+    key += '|';
+    if (mode.Has(DM_PAPERSIZE)) key += std::to_string(mode.dmPaperSize);
+    if (mode.Has(DM_PAPERSIZE) && mode.dmPaperSize == DMPAPER_USER)
+      key += "|" + std::to_string(mode.dmPaperWidth) + "x" + std::to_string(mode.dmPaperLength);
+    return key;
   }
 };
 

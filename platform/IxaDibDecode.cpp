@@ -13,6 +13,10 @@ namespace ixa {
 
 namespace {
 
+// Eight times what runs can paint: room for encoders that skip blank areas.
+constexpr uint64_t KRlePixelsPerByte = 1024;
+constexpr uint64_t KRleSlackPixels = 1 << 16;
+
 [[noreturn]] void Fail(const std::string& what) { throw EInvalidGraphic("Bitmap: " + what); }
 
 bool IsInfoHeaderSize(uint32_t size) {
@@ -270,7 +274,15 @@ TArgbImage DecodeDib(std::span<const uint8_t> header, std::span<const uint8_t> b
 
   CheckImageSize(h.Width, height, options.MaxPixels, "Bitmap");
   const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
-  if (!rle) {
+  if (rle) {
+    // A run paints at most 255 pixels for 2 bytes; the escapes paint none
+    // and leave the rest transparent. A picture far larger than its data
+    // could paint is refused rather than allocated: it would be mostly holes.
+    const uint64_t paintable = KRlePixelsPerByte * static_cast<uint64_t>(bits.size()) + KRleSlackPixels;
+    if (static_cast<uint64_t>(h.Width) * static_cast<uint64_t>(height) > paintable)
+      Fail("run-length picture of " + std::to_string(h.Width) + " x " + std::to_string(height) + " pixels from " +
+           std::to_string(bits.size()) + " bytes of data");
+  } else {
     // The last row may lack its padding; anything shorter is damaged. Checked
     // before allocating, so a false size costs nothing.
     const uint64_t stride = *DibRowStride(h.Width, h.BitCount);

@@ -1,5 +1,6 @@
 // Enhanced metafile records replayed through the drawing interface.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ enum : uint32_t {
 constexpr uint32_t ETO_GLYPH_INDEX = 0x10;
 constexpr uint32_t ETO_PDY = 0x2000;
 constexpr size_t KMaxRegionRects = 4096;
+
+// Far corners of boxes given by origin and size, without overflow.
+int32_t Far(int32_t origin, int32_t size) {
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(origin) + size, INT32_MIN, INT32_MAX));
+}
 
 TRect ReadRect(const TRecordReader& r, uint64_t at) { return {r.I32(at), r.I32(at + 4), r.I32(at + 8), r.I32(at + 12)}; }
 
@@ -203,7 +209,7 @@ void Blit(TMetaPlayer& player, const TRecordReader& r, bool stretch) {
     if (rop == PATCOPY) brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
     if (rop == BLACKNESS) brush = GetStockObject(BLACK_BRUSH);
     if (rop == WHITENESS) brush = GetStockObject(WHITE_BRUSH);
-    if (brush) FillRect(dc, {x, y, x + w, y + h}, brush);
+    if (brush) FillRect(dc, {x, y, Far(x, w), Far(y, h)}, brush);
     return;
   }
   const int32_t wSrc = stretch ? r.I32(100) : w, hSrc = stretch ? r.I32(104) : h;

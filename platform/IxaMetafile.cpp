@@ -69,7 +69,8 @@ TMetafileHeader ReadMetafileHeader(std::span<const uint8_t> data) {
           h.DevicePixels.cy <= 0 || h.DeviceMillimeters.cx <= 0 || h.DeviceMillimeters.cy <= 0)
         Fail("empty picture frame");
       auto toHundredths = [](int32_t v, int32_t mm, int32_t px) {
-        return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(v) * mm * 100 / px, INT32_MIN, INT32_MAX));
+        const double hundredths = static_cast<double>(v) * mm * 100 / px;
+        return static_cast<int32_t>(std::clamp<double>(hundredths, INT32_MIN, INT32_MAX));
       };
       h.Frame = {toHundredths(bounds.Left, h.DeviceMillimeters.cx, h.DevicePixels.cx),
                  toHundredths(bounds.Top, h.DeviceMillimeters.cy, h.DevicePixels.cy),

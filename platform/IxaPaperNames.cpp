@@ -118,14 +118,30 @@ bool MediaSizeFromName(std::string_view media, int& width, int& length) {
   return true;
 }
 
+const TStandardPaper* FindStandardPaperBySize(int width, int length) {
+  for (const TStandardPaper& p : kPapers)
+    if (std::abs(p.Width - width) <= 10 && std::abs(p.Length - length) <= 10) return &p;
+  return nullptr;
+}
+
 const TStandardPaper* FindStandardPaperByMedia(std::string_view media) {
+  // Queues made from a driver's page sizes name borderless media so.
+  if (media.ends_with("_borderless")) media.remove_suffix(11);
   for (const TStandardPaper& p : kPapers)
     if (media == p.Media) return &p;
   int w, l;
   if (!MediaSizeFromName(media, w, l)) return nullptr;
-  for (const TStandardPaper& p : kPapers)
-    if (std::abs(p.Width - w) <= 10 && std::abs(p.Length - l) <= 10) return &p;
-  return nullptr;
+  return FindStandardPaperBySize(w, l);
+}
+
+std::u16string MediaDisplayName(std::string_view media) {
+  if (media.ends_with("_borderless")) media.remove_suffix(11);
+  const size_t first = media.find('_');
+  const size_t last = media.rfind('_');
+  std::string_view middle = media;
+  if (first != std::string_view::npos && last > first) middle = media.substr(first + 1, last - first - 1);
+  if (media.starts_with("custom_")) middle = media.substr(last + 1);
+  return SourceDisplayName(middle);
 }
 
 std::string CustomMediaName(int width, int length) {

@@ -22,6 +22,10 @@ std::span<const TStandardPaper> StandardPapers();
 const TStandardPaper* FindStandardPaperByNumber(int number);
 // By the PWG name, else by its size (to a millimetre) when the name carries one.
 const TStandardPaper* FindStandardPaperByMedia(std::string_view media);
+// By size, to a millimetre (tenths of a millimetre, upright).
+const TStandardPaper* FindStandardPaperBySize(int width, int length);
+// A readable name for a PWG name: "na_index-4x6_4x6in" gives "Index 4x6".
+std::u16string MediaDisplayName(std::string_view media);
 // Width and length (tenths of a millimetre) from a PWG name's size part
 // ("..._210x297mm", "..._8.5x11in"); false when it has none.
 bool MediaSizeFromName(std::string_view media, int& width, int& length);

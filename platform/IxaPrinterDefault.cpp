@@ -1,5 +1,6 @@
 // The process's printer object and the spooler calls that act on it.
 #include "platform/IxaCupsPrinter.h"
+#include "platform/IxaGdi.h"
 #include "platform/IxaPdfPrinter.h"
 #include "platform/IxaPrinter.h"
 
@@ -8,6 +9,10 @@ namespace ixa {
 namespace {
 
 std::unique_ptr<TPrinter>& Instance() {
+  // The device-context tables come to life first, so that they are still
+  // there when the printer's device contexts go at the program's end.
+  static const bool tablesFirst = GetStockObject(BLACK_PEN) != 0;
+  (void)tablesFirst;
   static std::unique_ptr<TPrinter> printer;
   return printer;
 }

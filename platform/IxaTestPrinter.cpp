@@ -12,6 +12,8 @@ class TTestJob : public TIxaSpoolJob {
   TTestJob(std::shared_ptr<TTestPrinterLog> log, size_t index, TIxaRecordingSurface** recording)
       : FLog(std::move(log)), FIndex(index), FRecording(recording) {}
   void Write(const uint8_t* data, size_t size) override {
+    FWritten += size;
+    if (!FLog->FailWrite.empty() && FWritten > FLog->FailWriteAfter) throw EPrinter(FLog->FailWrite);
     if (FLog->KeepPdf) Job().Document.insert(Job().Document.end(), data, data + size);
   }
   void Finish() override {
@@ -36,6 +38,7 @@ class TTestJob : public TIxaSpoolJob {
   std::shared_ptr<TTestPrinterLog> FLog;
   size_t FIndex;
   TIxaRecordingSurface** FRecording;
+  size_t FWritten = 0;
 };
 
 }  // namespace

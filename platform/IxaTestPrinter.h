@@ -45,6 +45,9 @@ struct TTestPrinterLog {
   // Failures to make: a job refused at opening, or failing when completed.
   std::string FailOpen;
   std::string FailFinish;
+  // A spooler that fails once this many bytes of a job have arrived (with FailWrite).
+  size_t FailWriteAfter = 0;
+  std::string FailWrite;
   // Keep the PDF instead of recording the calls.
   bool KeepPdf = false;
 };

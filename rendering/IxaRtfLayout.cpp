@@ -180,13 +180,17 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   if (run != para.Runs.begin()) --run;
 
   int p = start;
+  // Measured ahead in growing steps: short lines (many line breaks) do not
+  // pay for measuring far beyond their end.
+  int chunk = 32;
   while (p < end && lineEnd < 0 && run != para.Runs.end()) {
     const int runEnd = std::min(run->Start + run->Length, end);
     if (p >= runEnd) {
       ++run;
       continue;
     }
-    const int chunkEnd = std::min(runEnd, p + kMeasureChunk);
+    const int chunkEnd = std::min(runEnd, p + chunk);
+    chunk = std::min(chunk * 2, kMeasureChunk);
     const int format = run->Format;
     const TIxaRtfResolvedFormat& rf = Resolved(format);
     const int n = chunkEnd - p;

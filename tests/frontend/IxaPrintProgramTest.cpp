@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,6 @@ const char kUsage[] =
     "     the current printer.  To use long filenames that\n"
     "     have embedded spaces, enclose the name in double quotes\n"
     " \n";
-
-// Until the report document and the print driver are built in, a file that
-// passes the signature test ends with this; afterwards with the loader's own
-// message.
-const char kNotAvailable[] = "IxaPrint: loading report files is not available in this build\n";
 
 class IxaPrintProgram : public test::FilesTest {
  protected:
@@ -102,21 +96,42 @@ TEST_F(IxaPrintProgram, NamedPipeIsNotWaitedFor) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(IxaPrintProgram, FileThatPassesTheSignatureButCannotBeLoadedFails) {
-  const std::vector<std::string> allowed = {"IxaPrint: This IXA File Version is not supported\n", kNotAvailable};
+TEST_F(IxaPrintProgram, VersionAboveFiveIsRefusedByTheLoader) {
   struct Case { const char* what; std::string bytes; };
   const Case cases[] = {
-      {"version above 5.0", IxaHeaderBytes(101071, 6.0f)},
+      {"version 6.0", IxaHeaderBytes(101071, 6.0f)},
       {"other name bytes, version 5.5", IxaHeaderBytes(101071, 5.5f, "ABC")},
   };
   for (const Case& c : cases) {
     const std::string path = MakeFile("future.ixa", c.bytes);
     const ProgramResult r = Run({path});
     EXPECT_EQ(r.out, "") << c.what;  // above all no "File Printed:"
+    EXPECT_EQ(r.err, "IxaPrint: This IXA File Version is not supported\n") << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), r.err), allowed.end()) << c.what << ": " << r.err;
   }
 }
+
+TEST_F(IxaPrintProgram, FileWithTheKeyThatCannotBeLoadedFailsWithAMessage) {
+  const std::string header = IxaHeaderBytes(101071, 5.0f);
+  struct Case { const char* what; std::string bytes; };
+  const Case cases[] = {
+      {"Key only", header.substr(0, 7)},
+      {"header cut short", header.substr(0, 100)},
+      {"header only", header},
+      {"header and a short file information", header + std::string(5, '\0')},
+  };
+  for (const Case& c : cases) {
+    const std::string path = MakeFile("broken.ixa", c.bytes);
+    const ProgramResult r = Run({path});
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err.rfind("IxaPrint: ", 0), 0u) << c.what << ": " << r.err;
+    EXPECT_GT(r.err.size(), std::string("IxaPrint: \n").size()) << c.what;
+    EXPECT_EQ(r.err.back(), '\n') << c.what;
+  }
+}
+
+// Printing the sample itself: IxaPrintSampleTest.cpp.
 
 TEST_F(IxaPrintProgram, FailingStandardOutputIsAnErrorWithStatusOne) {
   test::RunOptions options;

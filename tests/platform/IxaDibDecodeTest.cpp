@@ -202,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TBadCase{"HugeClaim", MakeDibHeader(Spec(40, 100000, 100000, 24)), Rows24(4, 4)},
         TBadCase{"HugeRleClaim", MakeDibHeader(Spec(40, 100000, 100000, 8, BI_RLE8, {0})), {0, 1}},
+        TBadCase{"RleClaimBeyondItsData", MakeDibHeader(Spec(40, 10000, 10000, 8, BI_RLE8, {0})), {2, 0, 0, 1}},
         TBadCase{"JustAbove200Megapixels", MakeDibHeader(Spec(40, 20001, 10000, 1, BI_RGB, {0, 0})), {}},
         TBadCase{"TruncatedPixels", MakeDibHeader(Spec(40, 3, 2, 24)), Rows24(3, 1)},
         TBadCase{"EmptyHeader", {}, Rows24(1, 1)},

@@ -199,6 +199,29 @@ TEST_F(PrinterTest, SpoolerFailuresCarryItsMessageAndCancel) {
   EXPECT_TRUE(Log->Jobs[0].Cancelled);
 }
 
+TEST_F(PrinterTest, JobFailingHalfWayIsCancelled) {
+  Log->KeepPdf = true;
+  Log->FailWrite = "server-error-device-error";
+  Log->FailWriteAfter = 2000;
+  Printer().BeginDoc();
+  std::string message;
+  try {
+    for (int page = 0; page < 20; ++page) {
+      const std::u16string line(200, u'x');
+      for (int y = 0; y < 50; ++y) TextOutW(Printer().Handle(), 100, 100 + 50 * y, line.data(), 200);
+      Printer().NewPage();
+    }
+    Printer().EndDoc();
+  } catch (const EPrinter& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "server-error-device-error");
+  EXPECT_FALSE(Printer().Printing());
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_TRUE(Log->Jobs[0].Cancelled);
+  EXPECT_FALSE(Log->Jobs[0].Finished);
+}
+
 TEST_F(PrinterTest, PdfPrinterIsListedLastAndIsTheFallbackDefault) {
   std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
   auto test = std::make_unique<TIxaTestPrinterBackend>(std::vector<TTestPrinterDef>{OfficeTestPrinter("Office")}, "");

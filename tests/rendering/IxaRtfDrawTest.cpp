@@ -177,5 +177,55 @@ TEST_F(RtfDraw, DefaultFontComesFromFontWhenAsked) {
   EXPECT_EQ(FDraw.Font().Size(), 24);
 }
 
+struct THostile {
+  const char* Name;
+  std::string Rtf;
+  TRect Rect;
+};
+
+class RtfDrawHostile : public RtfDraw, public ::testing::WithParamInterface<THostile> {};
+
+// Whatever the document holds, splitting it over rectangles moves on with
+// every print and ends at the end of the text.
+TEST_P(RtfDrawHostile, PrintsToTheEndInBoundedSteps) {
+  Load(GetParam().Rtf, GetParam().Rect);
+  int prints = 0;
+  while (FDraw.Position() < FDraw.TextLength()) {
+    const int start = FDraw.Position();
+    FDraw.SetRangeEnd(-1);
+    const int count = FDraw.PrintCount();
+    ASSERT_GT(count, 0);
+    EXPECT_LE(FDraw.Height(), std::max(0, GetParam().Rect.Bottom - GetParam().Rect.Top - 1));
+    FDraw.SetRangeEnd(start + count);
+    FDraw.Print();
+    ASSERT_EQ(FDraw.Position(), start + count);
+    ASSERT_LE(++prints, FDraw.TextLength());
+  }
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+const THostile kHostile[] = {
+    {"HugeFont", R"({\rtf1\fs99999 huge text})", {0, 0, 1499, 299}},
+    {"TinyExactLines", "{\\rtf1\\sl-1 " + Repeat("a\\par ", 500) + "}", {0, 0, 1499, 299}},
+    {"HugePicture", R"({\rtf1 a{\pict\pngblip\picwgoal99999999\pichgoal99999999 00}b})", {0, 0, 1499, 299}},
+    {"IndentBeyondWidth", R"({\rtf1\li99999999 indented beyond the width})", {0, 0, 1499, 299}},
+    {"RightIndentBeyondWidth", R"({\rtf1\ri99999999 squeezed to nothing})", {0, 0, 1499, 299}},
+    {"NegativeFirstIndent", R"({\rtf1\fi-99999999 hanging far out})", {0, 0, 1499, 299}},
+    {"TabBeyondWidth", R"({\rtf1\tx99999999 a\tab b\tab c})", {0, 0, 1499, 299}},
+    {"TinyDefaultTab", "{\\rtf1\\deftab1 " + Repeat("\\tab ", 300) + "x}", {0, 0, 1499, 299}},
+    {"HugeSpacing", R"({\rtf1\sb99999\sa99999 a\par b\par c})", {0, 0, 1499, 299}},
+    {"UpsideDownRectangle", R"({\rtf1 some words\par more words})", {0, 299, 1499, 0}},
+    {"NarrowRectangle", R"({\rtf1 some words that cannot fit})", {0, 0, 0, 299}},
+    {"LongSpaces", "{\\rtf1 a" + std::string(20000, ' ') + "b}", {0, 0, 1499, 299}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfDrawHostile, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
 }  // namespace ixa

@@ -195,6 +195,36 @@ TEST_F(RtfPaint, DrawsPngPicturesAtTheirGoalSize) {
   EXPECT_NEAR(ink.Left, 10, 1);
 }
 
+// A Windows metafile as rich text holds it (no placement header): a window
+// of 100 x 100 filled with a red rectangle.
+std::string RedWmfHex() {
+  const uint16_t words[] = {
+      1, 9, 0x0300, 0, 0, 1, 7, 0, 0,           // header; size patched below
+      5, 0, 0x020B, 0, 0,                       // SetWindowOrg(0, 0)
+      5, 0, 0x020C, 100, 100,                   // SetWindowExt(100, 100)
+      7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0,       // CreateBrushIndirect(solid, red)
+      4, 0, 0x012D, 0,                          // SelectObject(0)
+      7, 0, 0x041B, 100, 100, 0, 0,             // Rectangle(0, 0, 100, 100)
+      3, 0, 0x0000,                             // end
+  };
+  std::vector<uint16_t> w(std::begin(words), std::end(words));
+  w[3] = static_cast<uint16_t>(w.size());
+  std::string hex;
+  char buf[5];
+  for (uint16_t v : w) {
+    std::snprintf(buf, sizeof buf, "%02x%02x", v & 0xFF, v >> 8);
+    hex += buf;
+  }
+  return hex;
+}
+
+TEST_F(RtfPaint, DrawsWindowsMetafilePicturesAtTheirGoalSize) {
+  Draw("{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal720\\pichgoal360 " + RedWmfHex() + "}}");
+  const TInk ink = Ink([](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 60 && b < 60; });
+  EXPECT_NEAR(ink.Right - ink.Left + 1, 48, 2);
+  EXPECT_NEAR(ink.Bottom - ink.Top + 1, 24, 2);
+}
+
 struct TReference {
   const char* Name;
   const char* Rtf;

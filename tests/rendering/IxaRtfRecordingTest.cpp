@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,24 +24,27 @@ struct TDrawnText {
   std::string Text;
 };
 
+// Reads ExtTextOutW(x,y,options,null,"text",...) lines.
 std::vector<TDrawnText> DrawnTexts(const std::vector<std::string>& log) {
-  static const std::regex kLine(R"re(^ExtTextOutW\((-?\d+),(-?\d+),[^,]*,null,"((?:[^"\\]|\\.)*)")re");
+  static const std::string kCall = "ExtTextOutW(";
   std::vector<TDrawnText> out;
   for (const auto& line : log) {
-    std::smatch m;
-    if (!std::regex_search(line, m, kLine)) continue;
+    if (line.rfind(kCall, 0) != 0) continue;
     TDrawnText t;
-    t.X = std::stoi(m[1]);
-    t.Y = std::stoi(m[2]);
-    const std::string quoted = m[3];
-    for (size_t i = 0; i < quoted.size(); ++i) {
-      if (quoted[i] != '\\' || i + 1 >= quoted.size()) {
-        t.Text += quoted[i];
-      } else if (quoted[i + 1] == 'x' && i + 3 < quoted.size()) {
-        t.Text += static_cast<char>(std::stoi(quoted.substr(i + 2, 2), nullptr, 16));
+    char* end = nullptr;
+    const char* p = line.c_str() + kCall.size();
+    t.X = static_cast<int>(std::strtol(p, &end, 10));
+    t.Y = static_cast<int>(std::strtol(end + 1, &end, 10));
+    const size_t open = line.find(",null,\"", static_cast<size_t>(end - line.c_str()));
+    if (open == std::string::npos) continue;
+    for (size_t i = open + 7; i < line.size() && line[i] != '"'; ++i) {
+      if (line[i] != '\\' || i + 1 >= line.size()) {
+        t.Text += line[i];
+      } else if (line[i + 1] == 'x' && i + 3 < line.size()) {
+        t.Text += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
         i += 3;
       } else {
-        t.Text += quoted[++i];
+        t.Text += line[++i];
       }
     }
     out.push_back(t);

@@ -1,0 +1,317 @@
+#include "frontend/IxaConvertTool.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/IxaFile.h"
+#include "frontend/IxaAtomicFile.h"
+#include "frontend/IxaPageRange.h"
+#include "platform/IxaErrors.h"
+#include "platform/IxaPaperNames.h"
+#include "platform/IxaStream.h"
+#include "platform/IxaSurface.h"
+#include "printing/IxaSetup.h"
+
+namespace ixa {
+namespace {
+
+constexpr const char* kVersion = "ixaconvert (IxaPrint) 2.0";
+
+constexpr const char* kHelp =
+    "Usage: ixaconvert [OPTION]... INPUT.ixa OUTPUT\n"
+    "Convert an IXA report to PDF, PNG, SVG, PostScript or IXA without a printer.\n"
+    "\n"
+    "The format comes from OUTPUT's extension (.pdf .png .svg .ps .ixa) unless\n"
+    "--format names it. PDF and PostScript hold every page in one file, at its\n"
+    "recorded paper size and orientation; PNG and SVG write one file per page\n"
+    "(OUTPUT-001.png, ... when there are several); IXA saves the report again in\n"
+    "the current version.\n"
+    "\n"
+    "  -f, --format=FORMAT   pdf, png, svg, ps or ixa\n"
+    "  -p, --pages=LIST      pages to convert, e.g. 1-3,7 (default: all)\n"
+    "  -r, --dpi=N           raster resolution (default 150); device resolution\n"
+    "                        of vector output (default 600)\n"
+    "  -z, --zoom=PERCENT    scale the pages (default 100)\n"
+    "  -q, --quiet           no progress bar\n"
+    "      --help            display this help and exit\n"
+    "      --version         output version information and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the report cannot be read or the output\n"
+    "cannot be written, 2 on bad usage.\n";
+
+enum class TFormat { Pdf, Png, Svg, Ps, Ixa };
+
+struct TOptions {
+  std::optional<TFormat> Format;
+  std::string Pages;
+  std::optional<int> Dpi;
+  int Zoom = 100;
+  bool Quiet = false;
+  std::string Input;
+  std::string Output;
+};
+
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::optional<TFormat> FormatByName(std::string name) {
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "pdf") return TFormat::Pdf;
+  if (name == "png") return TFormat::Png;
+  if (name == "svg") return TFormat::Svg;
+  if (name == "ps") return TFormat::Ps;
+  if (name == "ixa") return TFormat::Ixa;
+  return std::nullopt;
+}
+
+int ParseInt(const std::string& text, const char* option, int min, int max) {
+  try {
+    size_t used = 0;
+    const long v = std::stol(text, &used);
+    if (used == text.size() && v >= min && v <= max) return static_cast<int>(v);
+  } catch (const std::exception&) {
+  }
+  throw EUsage(std::string("invalid value '") + text + "' for " + option + " (" + std::to_string(min) + " to " +
+               std::to_string(max) + ")");
+}
+
+TOptions ParseArgs(int argc, char** argv, bool& done) {
+  TOptions o;
+  std::vector<std::string> positional;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (arg == "--help") {
+      std::fputs(kHelp, stdout);
+      done = true;
+      return o;
+    }
+    if (arg == "--version") {
+      std::printf("%s\n", kVersion);
+      done = true;
+      return o;
+    }
+    if (arg == "-q" || arg == "--quiet") {
+      o.Quiet = true;
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      const size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        hasValue = true;
+      }
+    } else if (arg.size() > 2) {  // -p1-3
+      name = arg.substr(0, 2);
+      value = arg.substr(2);
+      hasValue = true;
+    }
+    const bool known = name == "-f" || name == "--format" || name == "-p" || name == "--pages" || name == "-r" ||
+                       name == "--dpi" || name == "-z" || name == "--zoom";
+    if (!known) throw EUsage("unrecognized option '" + arg + "'");
+    if (!hasValue) {
+      if (i + 1 >= argc) throw EUsage("option '" + name + "' requires an argument");
+      value = argv[++i];
+    }
+    if (name == "-f" || name == "--format") {
+      o.Format = FormatByName(value);
+      if (!o.Format) throw EUsage("unknown format '" + value + "' (pdf, png, svg, ps or ixa)");
+    } else if (name == "-p" || name == "--pages") {
+      o.Pages = value;
+      if (value.empty()) throw EUsage("empty page list");
+    } else if (name == "-r" || name == "--dpi") {
+      o.Dpi = ParseInt(value, "--dpi", 10, 2400);
+    } else {
+      o.Zoom = ParseInt(value, "--zoom", 1, 1000);
+    }
+  }
+  if (positional.size() != 2) throw EUsage(positional.size() < 2 ? "missing operand" : "too many operands");
+  o.Input = positional[0];
+  o.Output = positional[1];
+  if (!o.Format) {
+    const size_t dot = o.Output.rfind('.');
+    const size_t slash = o.Output.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+      o.Format = FormatByName(o.Output.substr(dot + 1));
+    if (!o.Format) throw EUsage("cannot tell the format from '" + o.Output + "'; use --format");
+  }
+  return o;
+}
+
+// Progress on standard error, only for a terminal and only once the work has
+// taken more than a second.
+class TProgress {
+ public:
+  TProgress(bool quiet, int total)
+      : FEnabled(!quiet && ::isatty(STDERR_FILENO) == 1), FTotal(total), FStart(std::chrono::steady_clock::now()) {}
+  ~TProgress() {
+    if (FShown) std::fputs("\n", stderr);
+  }
+  void Step(int done) {
+    if (!FEnabled) return;
+    if (!FShown && std::chrono::steady_clock::now() - FStart < std::chrono::seconds(1)) return;
+    FShown = true;
+    constexpr int kWidth = 40;
+    const int filled = FTotal > 0 ? done * kWidth / FTotal : kWidth;
+    std::string bar(static_cast<size_t>(filled), '=');
+    bar.resize(kWidth, ' ');
+    std::fprintf(stderr, "\r[%s] %d/%d pages", bar.c_str(), done, FTotal);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool FEnabled;
+  int FTotal;
+  std::chrono::steady_clock::time_point FStart;
+  bool FShown = false;
+};
+
+// The paper of a page as recorded, at the output's resolution and zoom.
+TPageSpec PageSpecOf(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
+  TIxaPrinterSetup setup;
+  doc.GetPagePrinterInfo(setup, page);
+  // A standard paper number names its size; the recorded length and width
+  // count only for a custom size, as on a printer.
+  double width = setup.Width();
+  double height = setup.Length();
+  if (const TStandardPaper* paper = FindStandardPaperByNumber(setup.PaperSize())) {
+    width = paper->Width / 254.0;
+    height = paper->Length / 254.0;
+  }
+  if (!(width > 0.5 && width < 200)) width = 8.5;  // a setup without a sane paper size
+  if (!(height > 0.5 && height < 200)) height = 11.0;
+  if (setup.Orientation() == 2) std::swap(width, height);
+  TPageSpec spec;
+  spec.WidthInches = width * zoom / 100.0;
+  spec.HeightInches = height * zoom / 100.0;
+  spec.DpiX = spec.DpiY = dpi;
+  spec.Technology = DT_RASPRINTER;
+  return spec;
+}
+
+void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageSpec& spec) {
+  surface.StartPage(spec);
+  doc.PlayPage(surface.Handle(), page);
+  surface.EndPage();
+}
+
+std::string NumberedName(const std::string& output, int32_t page, bool several) {
+  if (!several) return output;
+  const size_t dot = output.rfind('.');
+  const size_t slash = output.rfind('/');
+  char number[16];
+  std::snprintf(number, sizeof number, "-%03d", page);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return output + number;
+  return output.substr(0, dot) + number + output.substr(dot);
+}
+
+TByteSink FileSink(TFileStream& file) {
+  return [&file](const uint8_t* data, size_t size) { file.WriteBuffer(data, static_cast<int64_t>(size)); };
+}
+
+void Convert(const TOptions& o) {
+  TIxaIxaFile doc;
+  doc.LoadFromFile(o.Input);
+
+  if (*o.Format == TFormat::Ixa) {
+    if (!o.Pages.empty()) throw EUsage("--pages does not apply to IXA output");
+    TIxaAtomicFile out(o.Output);
+    doc.SaveToFile(out.TempName());
+    out.Commit();
+    return;
+  }
+
+  const std::vector<int32_t> pages = ParsePageRange(o.Pages, doc.PageCount());
+  const bool raster = *o.Format == TFormat::Png;
+  const int dpi = o.Dpi.value_or(raster ? 150 : 600);
+  doc.SetHorzScale(o.Zoom);
+  doc.SetVertScale(o.Zoom);
+  TProgress progress(o.Quiet, static_cast<int>(pages.size()));
+  const bool several = pages.size() > 1;
+  int done = 0;
+
+  if (*o.Format == TFormat::Pdf || *o.Format == TFormat::Ps) {
+    TIxaAtomicFile out(o.Output);
+    {
+      TFileStream file(out.TempName(), TFileMode::Create);
+      const TPageSpec first = pages.empty() ? TPageSpec{} : PageSpecOf(doc, pages.front(), dpi, 100);
+      std::unique_ptr<TIxaSurface> surface = *o.Format == TFormat::Pdf ? CreatePdfSurface(FileSink(file), first)
+                                                                        : CreatePostScriptSurface(FileSink(file), first);
+      for (int32_t page : pages) {
+        PlayOnto(*surface, doc, page, PageSpecOf(doc, page, dpi, o.Zoom));
+        progress.Step(++done);
+      }
+      surface->Finish();
+      file.Flush();
+    }
+    out.Commit();
+    return;
+  }
+
+  // One file per page; every file is complete before the next page starts.
+  for (int32_t page : pages) {
+    const TPageSpec spec = PageSpecOf(doc, page, dpi, o.Zoom);
+    TIxaAtomicFile out(NumberedName(o.Output, page, several));
+    if (raster) {
+      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(spec);
+      PlayOnto(*surface, doc, page, spec);
+      surface->WritePng(out.TempName());
+    } else {
+      TFileStream file(out.TempName(), TFileMode::Create);
+      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), spec);
+      PlayOnto(*surface, doc, page, spec);
+      surface->Finish();
+      file.Flush();
+    }
+    out.Commit();
+    progress.Step(++done);
+  }
+}
+
+}  // namespace
+
+int RunIxaConvert(int argc, char** argv) {
+  TOptions options;
+  try {
+    bool done = false;
+    options = ParseArgs(argc, argv, done);
+    if (done) return 0;
+    Convert(options);
+    return 0;
+  } catch (const EUsage& e) {
+    std::fprintf(stderr, "ixaconvert: %s\nTry 'ixaconvert --help' for more information.\n", e.what());
+    return 2;
+  } catch (const std::invalid_argument& e) {  // a page list that does not fit the report
+    std::fprintf(stderr, "ixaconvert: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ixaconvert: %s: %s\n", options.Input.c_str(), e.what());
+    return 1;
+  }
+}
+
+}  // namespace ixa

@@ -1,0 +1,370 @@
+#include "frontend/IxaInfoTool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/IxaFields.h"
+#include "document/IxaFile.h"
+#include "frontend/IxaJsonWriter.h"
+#include "frontend/IxaPageRange.h"
+#include "frontend/IxaRecordDescribe.h"
+#include "platform/IxaFontMatch.h"
+#include "platform/IxaText.h"
+#include "printing/IxaPrinterInfo.h"
+#include "printing/IxaSetup.h"
+
+namespace ixa {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: ixainfo [OPTION]... FILE.ixa\n"
+    "Show what an IXA report holds: its header, printer setup, pages and styles.\n"
+    "\n"
+    "      --records         list every record of the selected pages\n"
+    "  -p, --pages=LIST      pages for --records, e.g. 1-3,7 (default: all)\n"
+    "      --check           walk every record and report structural problems\n"
+    "      --fonts           the fonts the report asks for and the installed fonts\n"
+    "                        they are drawn with\n"
+    "      --json            the same information as JSON\n"
+    "      --help            display this help and exit\n"
+    "      --version         output version information and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the file cannot be read or --check finds\n"
+    "a problem, 2 on bad usage.\n";
+
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TOptions {
+  bool Records = false;
+  bool Check = false;
+  bool Fonts = false;
+  bool Json = false;
+  std::string Pages;
+  std::string File;
+};
+
+std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+std::string FaceName(const TIxaLogFont& f) {
+  std::u16string name;
+  for (char16_t c : f.Name) {
+    if (c == 0) break;
+    name += c;
+  }
+  return Utf8(name);
+}
+
+const char* KindName(TIxaIxaFileObjectTypes t) {
+  switch (t) {
+    case aotFont: return "font";
+    case aotPen: return "pen";
+    case aotBrush: return "brush";
+    default: return "none";
+  }
+}
+
+struct TPageFacts {
+  int32_t Page = 0;
+  int32_t Offset = 0;
+  std::unique_ptr<TIxaPrinterSetup> Setup = std::make_unique<TIxaPrinterSetup>();
+  bool HasSetup = false;
+};
+
+void WriteSetupText(const TIxaPrinterSetup& s) {
+  const std::string paper = Utf8(TIxaPrinterInfo::GetPaperName(s.PaperSize()));
+  const std::string bin = Utf8(TIxaPrinterInfo::GetBinName(s.Source()));
+  std::printf("paper %d%s%s (%.2f x %.2f in), %s, bin %d%s%s, duplex %d, copies %d%s\n", s.PaperSize(),
+              paper.empty() ? "" : " ", paper.c_str(), s.Width(), s.Length(),
+              s.Orientation() == 2 ? "landscape" : "portrait", s.Source(), bin.empty() ? "" : " ", bin.c_str(),
+              s.Duplex(), s.Copies(), s.CollatedCopies() ? " collated" : "");
+}
+
+void WriteSetupJson(TIxaJsonWriter& j, std::string_view key, const TIxaPrinterSetup& s) {
+  j.BeginObject(key);
+  j.Integer("paper", s.PaperSize());
+  j.String("paperName", Utf8(TIxaPrinterInfo::GetPaperName(s.PaperSize())));
+  j.Number("widthInches", s.Width());
+  j.Number("lengthInches", s.Length());
+  j.String("orientation", s.Orientation() == 2 ? "landscape" : "portrait");
+  j.Integer("bin", s.Source());
+  j.String("binName", Utf8(TIxaPrinterInfo::GetBinName(s.Source())));
+  j.Integer("duplex", s.Duplex());
+  j.Integer("copies", s.Copies());
+  j.Bool("collated", s.CollatedCopies());
+  j.Integer("printQuality", s.PrintQuality());
+  j.Integer("color", s.Color());
+  j.Integer("scale", s.Scale());
+  j.EndObject();
+}
+
+std::string ObjectText(const TIxaIxaFileObject& o) {
+  char buf[160];
+  switch (o.ObjectType) {
+    case aotFont:
+      std::snprintf(buf, sizeof buf, "\"%s\" %u pt, weight %u%s%s%s, angle %.1f, color %08X",
+                    FaceName(o.LogFont).c_str(), o.LogFont.Size, o.LogFont.Weight, o.LogFont.Italic ? ", italic" : "",
+                    o.LogFont.Underline ? ", underline" : "", o.LogFont.StrikeOut ? ", strike-out" : "",
+                    o.LogFont.Escapement / 10.0, static_cast<uint32_t>(o.LogFont.Color));
+      return buf;
+    case aotPen:
+      std::snprintf(buf, sizeof buf, "style %u, width %u, mode %u, color %08X", o.LogPen.Style, o.LogPen.Width,
+                    o.LogPen.Mode, static_cast<uint32_t>(o.LogPen.Color));
+      return buf;
+    case aotBrush:
+      std::snprintf(buf, sizeof buf, "style %u, color %08X", o.LogBrush.Style, static_cast<uint32_t>(o.LogBrush.Color));
+      return buf;
+    default: return "unrecognised kind";
+  }
+}
+
+// Walks the whole record stream from offset 0 and collects every structural
+// problem: records cut short, unknown types, select records outside the
+// style table, page offsets that are not record starts, pages without an end.
+std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
+  std::vector<std::string> problems;
+  TStream& stream = doc.Stream();
+  const int64_t keep = stream.Position();
+  stream.SetPosition(0);
+  TIxaFieldReader in(stream, TIxaFieldReader::TSource::RecordStream);
+  std::vector<int64_t> starts;
+  try {
+    while (in.Remaining() > 0) {
+      starts.push_back(in.Offset());
+      const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
+      if (!r.Known) {
+        problems.push_back("record at offset " + std::to_string(r.Offset) + " has type " + std::to_string(r.Type) +
+                           ", which the format does not define; the rest of the stream cannot be read");
+        break;
+      }
+      if (r.Type == rtSelectObject && (r.ObjectIndex < 0 || r.ObjectIndex >= doc.ObjectCount()))
+        problems.push_back("record at offset " + std::to_string(r.Offset) + " selects style object " +
+                           std::to_string(r.ObjectIndex) + ", but the table has " +
+                           std::to_string(doc.ObjectCount()));
+    }
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
+  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
+    const int32_t pos = doc.PagePosition(p - 1).Pos;
+    bool found = false;
+    for (int64_t s : starts) found = found || s == pos;
+    if (!found)
+      problems.push_back("page " + std::to_string(p) + " starts at offset " + std::to_string(pos) +
+                         ", which is not the start of a record");
+  }
+  // Every page must reach its end record before the next page begins.
+  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
+    const int64_t pos = doc.PagePosition(p - 1).Pos;
+    const int64_t next = p < doc.PageCount() ? doc.PagePosition(p).Pos : stream.Size();
+    bool ended = false;
+    try {
+      stream.SetPosition(pos);
+      TIxaFieldReader page(stream, TIxaFieldReader::TSource::RecordStream);
+      while (page.Offset() < next && page.Remaining() > 0) {
+        const TIxaRecordSummary r = DescribeRecord(page, doc.FormatVersion());
+        if (!r.Known) break;
+        if (r.Type == rtEndPage) {
+          ended = true;
+          break;
+        }
+      }
+    } catch (const std::exception&) {
+    }
+    if (!ended) problems.push_back("page " + std::to_string(p) + " has no end-of-page record");
+  }
+  stream.SetPosition(keep);
+  return problems;
+}
+
+std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {
+  std::vector<TIxaRecordSummary> records;
+  TStream& stream = doc.Stream();
+  const int64_t keep = stream.Position();
+  stream.SetPosition(doc.PagePosition(page - 1).Pos);
+  TIxaFieldReader in(stream, TIxaFieldReader::TSource::RecordStream);
+  try {
+    while (in.Remaining() > 0) {
+      records.push_back(DescribeRecord(in, doc.FormatVersion()));
+      if (!records.back().Known || records.back().Type == rtEndPage) break;
+    }
+  } catch (...) {
+    stream.SetPosition(keep);
+    throw;
+  }
+  stream.SetPosition(keep);
+  return records;
+}
+
+TOptions ParseArgs(int argc, char** argv, bool& done) {
+  TOptions o;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kHelp, stdout);
+      done = true;
+      return o;
+    }
+    if (arg == "--version") {
+      std::puts("ixainfo (IxaPrint) 2.0");
+      done = true;
+      return o;
+    }
+    if (arg == "--records") o.Records = true;
+    else if (arg == "--check") o.Check = true;
+    else if (arg == "--fonts") o.Fonts = true;
+    else if (arg == "--json") o.Json = true;
+    else if (arg.rfind("--pages=", 0) == 0) o.Pages = arg.substr(8);
+    else if (arg == "--pages" || arg == "-p") {
+      if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
+      o.Pages = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') throw EUsage("unrecognized option '" + arg + "'");
+    else files.push_back(arg);
+  }
+  if (files.size() != 1) throw EUsage(files.empty() ? "missing file operand" : "too many operands");
+  o.File = files[0];
+  return o;
+}
+
+int Show(const TOptions& o) {
+  TIxaIxaFile doc;
+  doc.LoadFromFile(o.File);
+  const std::vector<int32_t> recordPages = o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
+  std::vector<TPageFacts> pages;
+  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
+    TPageFacts f;
+    f.Page = p;
+    f.Offset = doc.PagePosition(p - 1).Pos;
+    f.HasSetup = doc.GetPagePrinterInfo(*f.Setup, p);
+    pages.push_back(std::move(f));
+  }
+  const std::vector<std::string> problems = o.Check ? CheckRecords(doc) : std::vector<std::string>{};
+
+  if (o.Json) {
+    TIxaJsonWriter j;
+    j.BeginObject();
+    j.String("file", o.File);
+    j.Number("version", doc.IxaFileHeader.Version);
+    j.String("description", Utf8(doc.Description()));
+    j.Integer("headerLength", doc.IxaFileHeader.HeaderLen);
+    j.Integer("pixelsPerInchX", doc.PixelsPerInchX());
+    j.Integer("pixelsPerInchY", doc.PixelsPerInchY());
+    j.Integer("userDataBytes", doc.UserStream().DataSize());
+    WriteSetupJson(j, "printerSetup", doc.IxaPrinterSetup());
+    j.BeginArray("pages");
+    for (const TPageFacts& f : pages) {
+      j.BeginObject();
+      j.Integer("page", f.Page);
+      j.Integer("offset", f.Offset);
+      if (f.HasSetup) WriteSetupJson(j, "setup", *f.Setup);
+      j.EndObject();
+    }
+    j.EndArray();
+    j.BeginArray("objects");
+    for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
+      const TIxaIxaFileObject& obj = doc.Objects(i);
+      j.BeginObject();
+      j.Integer("index", i);
+      j.String("kind", KindName(obj.ObjectType));
+      j.String("description", ObjectText(obj));
+      if (o.Fonts && obj.ObjectType == aotFont)
+        j.String("installedFont", InstalledFontFor(Utf8ToUtf16(FaceName(obj.LogFont)), obj.LogFont.PitchAndFamily));
+      j.EndObject();
+    }
+    j.EndArray();
+    if (o.Records) {
+      j.BeginArray("records");
+      for (int32_t p : recordPages)
+        for (const TIxaRecordSummary& r : PageRecords(doc, p)) {
+          j.BeginObject();
+          j.Integer("page", p);
+          j.Integer("offset", r.Offset);
+          j.String("type", r.Name);
+          j.String("fields", r.Details);
+          j.EndObject();
+        }
+      j.EndArray();
+    }
+    if (o.Check) {
+      j.BeginArray("problems");
+      for (const std::string& p : problems) j.String("", p);
+      j.EndArray();
+    }
+    j.EndObject();
+    std::printf("%s\n", j.Text().c_str());
+    return problems.empty() ? 0 : 1;
+  }
+
+  if (o.Fonts) {
+    std::vector<std::string> listed;  // each face once, though sizes and styles differ
+    for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
+      const TIxaIxaFileObject& obj = doc.Objects(i);
+      if (obj.ObjectType != aotFont) continue;
+      const std::string face = FaceName(obj.LogFont);
+      if (std::find(listed.begin(), listed.end(), face) != listed.end()) continue;
+      listed.push_back(face);
+      const std::string installed = InstalledFontFor(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
+      std::printf("%-32s -> %s%s\n", ("\"" + face + "\"").c_str(), installed.c_str(),
+                  installed == face ? "" : " (substituted)");
+    }
+    return 0;
+  }
+
+  std::printf("File:          %s\n", o.File.c_str());
+  std::printf("Version:       %.1f\n", doc.IxaFileHeader.Version);
+  std::printf("Description:   %s\n", Utf8(doc.Description()).c_str());
+  std::printf("Resolution:    %u x %u pixels per inch\n", doc.PixelsPerInchX(), doc.PixelsPerInchY());
+  std::printf("User data:     %lld bytes\n", static_cast<long long>(doc.UserStream().DataSize()));
+  std::printf("Printer setup: ");
+  WriteSetupText(doc.IxaPrinterSetup());
+  std::printf("Pages:         %d\n", doc.PageCount());
+  for (const TPageFacts& f : pages) {
+    std::printf("  page %d at %d: ", f.Page, f.Offset);
+    if (f.HasSetup) WriteSetupText(*f.Setup);
+    else std::printf("no recorded setup\n");
+  }
+  std::printf("Styles:        %d\n", doc.ObjectCount());
+  for (int32_t i = 0; i < doc.ObjectCount(); ++i)
+    std::printf("  %d %s: %s\n", i, KindName(doc.Objects(i).ObjectType), ObjectText(doc.Objects(i)).c_str());
+  for (int32_t p : recordPages) {
+    std::printf("Records of page %d:\n", p);
+    for (const TIxaRecordSummary& r : PageRecords(doc, p))
+      std::printf("  %8lld %-20s %s\n", static_cast<long long>(r.Offset), r.Name.c_str(), r.Details.c_str());
+  }
+  if (o.Check) {
+    if (problems.empty()) std::printf("Check:         no problems found\n");
+    for (const std::string& p : problems) std::printf("problem: %s\n", p.c_str());
+  }
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunIxaInfo(int argc, char** argv) {
+  TOptions options;
+  try {
+    bool done = false;
+    options = ParseArgs(argc, argv, done);
+    if (done) return 0;
+    return Show(options);
+  } catch (const EUsage& e) {
+    std::fprintf(stderr, "ixainfo: %s\nTry 'ixainfo --help' for more information.\n", e.what());
+    return 2;
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "ixainfo: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ixainfo: %s: %s\n", options.File.c_str(), e.what());
+    return 1;
+  }
+}
+
+}  // namespace ixa

@@ -1,0 +1,15 @@
+// Page selections as users type them: "1-3,7", "5-", "-2".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace ixa {
+
+// The pages of spec within 1..pageCount, in the order given, each once.
+// An empty spec selects every page. Fails with std::invalid_argument saying
+// what is wrong (bad syntax, a page outside the report).
+std::vector<int32_t> ParsePageRange(std::string_view spec, int32_t pageCount);
+
+}  // namespace ixa

@@ -1,0 +1,30 @@
+// Reads one record of a record stream and says what it holds, for listings
+// and structural checks. Nothing is drawn or realised.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "document/IxaFormat.h"
+
+namespace ixa {
+
+class TIxaFieldReader;
+
+struct TIxaRecordSummary {
+  int64_t Offset = 0;  // of the type word, within the record stream
+  uint16_t Type = 0;
+  std::string Name;     // "rtTextout"; "unknown" for a type the format lacks
+  std::string Details;  // the fields, readable
+  bool Known = true;    // false: the payload's size is unknown, the walk must stop
+  int32_t ObjectIndex = -1;  // rtSelectObject only
+};
+
+// The name of a record type ("rtTextout"), or "" for one the format lacks.
+const char* RecordTypeName(uint16_t type);
+
+// Reads the record at the reader's position (type word included). Fails with
+// EIxaFileError when a field runs past the end of the stream.
+TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion version);
+
+}  // namespace ixa

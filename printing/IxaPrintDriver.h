@@ -1,0 +1,99 @@
+// The print driver: the page containers that put a report's pages out.
+// TIxaPrinter prints a range of pages on the current printer, applying each
+// page's recorded setup where it differs from the page before, producing
+// copies and collated sets itself and splitting the output into jobs where
+// the duplex mode demands. TIxaDeviceContext plays single pages onto a
+// device context its owner supplies.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "document/IxaFile.h"
+
+namespace ixa {
+
+class TIxaIxaFile;
+
+// When true, a print run begins a new job wherever the duplex mode changes
+// from one page to the next. False at start.
+extern bool NewJobOnDuplexChange;
+
+class TIxaPrinter : public TIxaFile {
+ public:
+  using TStatusEvent = std::function<void(TIxaPrinter& sender)>;
+
+  TIxaPrinter() = default;
+  ~TIxaPrinter() override = default;
+
+  // Prints one page: LoadPages(ixaFile, page, page) after the clamps.
+  void LoadPage(TIxaFile& ixaFile, int32_t page) override;
+  // The print run over pages startPage..endPage of a report document.
+  void LoadPages(TIxaFile& ixaFile, int32_t startPage, int32_t endPage) override;
+  void LoadFromFile(const std::string& fileName) override;
+  void LoadIxaFile(TIxaFile&) override {}
+  void LoadFromStream(TStream&) override {}
+  void Send(TIxaFile&) override {}
+  void SendPage(TIxaFile&, int32_t) override {}
+  void SendPages(TIxaFile&, int32_t, int32_t) override {}
+  void SaveToFile(const std::string&) override {}
+  void SaveToStream(TStream&) override {}
+  void PlayPage(HDC, int32_t) override {}
+
+  // Abandon the run: the job is cancelled.
+  bool AbortPrinting() const { return FAbortPrinting; }
+  void SetAbortPrinting(bool v) { FAbortPrinting = v; }
+  // End the run early: the job is completed with the pages printed so far.
+  bool StopPrinting() const { return FStopPrinting; }
+  void SetStopPrinting(bool v) { FStopPrinting = v; }
+  // Fired before the job opens, at every pass and after the job ends.
+  const TStatusEvent& OnStatus() const { return FOnStatus; }
+  void SetOnStatus(TStatusEvent v) { FOnStatus = std::move(v); }
+  // Between passes, where a user interface would process its messages and
+  // set AbortPrinting or StopPrinting.
+  const TStatusEvent& OnProcessMessages() const { return FOnProcessMessages; }
+  void SetOnProcessMessages(TStatusEvent v) { FOnProcessMessages = std::move(v); }
+  int32_t PageNumber() const { return FPageNumber; }
+  void SetPageNumber(int32_t v) { FPageNumber = v; }
+
+ private:
+  void Status() {
+    if (FOnStatus) FOnStatus(*this);
+  }
+  void Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage);
+
+  bool FAbortPrinting = false;
+  bool FStopPrinting = false;
+  TStatusEvent FOnStatus;
+  TStatusEvent FOnProcessMessages;
+  int32_t FPageNumber = 0;
+};
+
+class TIxaDeviceContext : public TIxaFile {
+ public:
+  TIxaDeviceContext() = default;
+  ~TIxaDeviceContext() override = default;
+
+  // Plays the page (clamped to the printable pages) onto DC.
+  void LoadPage(TIxaFile& ixaFile, int32_t page) override;
+  void LoadFromFile(const std::string& fileName) override;
+  void LoadPages(TIxaFile&, int32_t, int32_t) override {}
+  void LoadIxaFile(TIxaFile&) override {}
+  void LoadFromStream(TStream&) override {}
+  void Send(TIxaFile&) override {}
+  void SendPage(TIxaFile&, int32_t) override {}
+  void SendPages(TIxaFile&, int32_t, int32_t) override {}
+  void SaveToFile(const std::string&) override {}
+  void SaveToStream(TStream&) override {}
+  void PlayPage(HDC, int32_t) override {}
+
+  // The device context belongs to the caller.
+  HDC DC() const { return FDC; }
+  void SetDC(HDC value) { FDC = value; }
+
+ private:
+  HDC FDC = 0;
+};
+
+}  // namespace ixa

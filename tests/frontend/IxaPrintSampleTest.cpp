@@ -1,0 +1,263 @@
+// The whole print road: IxaPrint prints the shipped sample report on the
+// built-in PDF printer, and an interrupted print leaves nothing behind. The
+// PDF is checked with the poppler tools and zbarimg.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/IxaFile.h"
+#include "platform/IxaGraphics.h"
+#include "tests/frontend/RunProgram.h"
+
+namespace ixa {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A child running IxaPrint in its own working and temporary folders, with no
+// spooler to talk to, so the built-in PDF printer is the current printer.
+class TIxaPrintChild {
+ public:
+  // env: NAME=VALUE settings for the child; without CUPS_SERVER among them
+  // the child is given an address where no spooler listens.
+  TIxaPrintChild(const fs::path& dir, const std::string& report, const std::vector<std::string>& env = {}) {
+    FOut = dir / "stdout.txt";
+    FErr = dir / "stderr.txt";
+    FPid = fork();
+    if (FPid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(120);
+      setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+      const int out = open(FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = open(FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(err, 2);
+      const std::string program = test::BinDir() + "/IxaPrint";
+      execl(program.c_str(), program.c_str(), report.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  void Signal(int sig) { kill(FPid, sig); }
+  // The wait status; gives up (killing the child) after the timeout.
+  int Wait(int seconds = 120) {
+    int status = 0;
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (waitpid(FPid, &status, WNOHANG) == FPid) return status;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(FPid, SIGKILL);
+    waitpid(FPid, &status, 0);
+    ADD_FAILURE() << "IxaPrint did not finish";
+    return status;
+  }
+  std::string Out() const { return Slurp(FOut); }
+  std::string Err() const { return Slurp(FErr); }
+
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  pid_t FPid = -1;
+  fs::path FOut, FErr;
+};
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class PrintRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() / ("ixa_print_road_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(FDir);
+    fs::create_directories(FDir / "tmp");
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+  std::vector<fs::path> Pdfs() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(FDir))
+      if (e.path().extension() == ".pdf") out.push_back(e.path());
+    return out;
+  }
+  fs::path FDir;
+};
+
+TEST_F(PrintRoad, TheSamplePrintsAsAFaithfulPdfOnTheBuiltInPrinter) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  TIxaPrintChild child(FDir, sample);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << child.Err();
+  ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
+  EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
+  const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+  EXPECT_EQ(child.Err(), pdf.string() + "\n");  // the built-in printer says where the PDF went
+  ASSERT_TRUE(fs::exists(pdf));
+
+  // Pages, paper sizes and orientations as recorded.
+  const std::string info = Shell("pdfinfo -f 1 -l 10 " + Quote(pdf));
+  EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
+  const char* sizes[] = {"612 x 792 pts", "841.89 x 595.276 pts", "612 x 1008 pts", "595.276 x 419.528 pts"};
+  for (int page = 1; page <= 4; ++page) {
+    const std::string label = "Page    " + std::to_string(page) + " size:";
+    const size_t at = info.find(label);
+    ASSERT_NE(at, std::string::npos) << info;
+    const std::string line = info.substr(at, info.find('\n', at) - at);
+    EXPECT_NE(line.find(sizes[page - 1]), std::string::npos) << line;
+  }
+
+  // The text of every page.
+  const std::string text = Shell("pdftotext -layout " + Quote(pdf) + " -");
+  for (const char* words : {"IxaPrint Demonstration Report", "Arial 12 point bold red", "Counted text output",
+                            "Justified paragraphs", "Shapes, shading and check boxes", "Medium light",
+                            "Pictures and rich text", "Rich text keeps its own formatting", "Bar codes (A5 landscape)",
+                            "Page 4"})
+    EXPECT_NE(text.find(words), std::string::npos) << words;
+
+  // Both bar codes read back from the printed page.
+  const fs::path png = FDir / "codes";
+  Shell("pdftoppm -r 300 -f 4 -l 4 -png " + Quote(pdf) + " " + Quote(png));
+  const std::string codes = Shell("zbarimg -q -Si25.min-length=2 " + Quote(FDir) + "/codes*.png");
+  EXPECT_NE(codes.find("CODE-39:IXA-2026"), std::string::npos) << codes;
+  EXPECT_NE(codes.find("I2/5:0123456789"), std::string::npos) << codes;
+}
+
+// Through the private CUPS scheduler of scripts/test-services.sh to its
+// cups-pdf queue, made the current printer for the child.
+TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
+  const char* server = std::getenv("CUPS_SERVER");
+  const char* queue = std::getenv("IXA_TEST_CUPS_PDF_QUEUE");
+  const char* out = std::getenv("IXA_TEST_CUPS_PDF_OUT");
+  if (const char* skip = std::getenv("IXA_TEST_CUPS_SKIP")) GTEST_SKIP() << skip;
+  if (!server || !queue || !out) GTEST_SKIP() << "no private CUPS scheduler (scripts/test-services.sh)";
+  const auto before = [&] {
+    std::vector<fs::path> pdfs;
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+    return pdfs;
+  };
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  TIxaPrintChild child(FDir, sample,
+                       {std::string("CUPS_SERVER=") + server, std::string("PRINTER=") + queue,
+                        std::string("LPDEST=") + queue});
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+  EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
+  EXPECT_TRUE(Pdfs().empty());  // nothing in the working folder: the spooler had it
+  // The spooler takes the paper per job, so each paper size is a job of its
+  // own; cups-pdf writes each when it has run through the scheduler. Wait
+  // until the four pages are there.
+  std::vector<fs::path> pdfs;
+  int pages = 0;
+  for (int i = 0; i < 600 && pages < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pdfs.clear();
+    pages = 0;
+    for (const fs::path& p : before()) {
+      if (p.filename().string().find("demonstration") == std::string::npos) continue;
+      pdfs.push_back(p);
+      const std::string info = Shell("pdfinfo " + Quote(p) + " 2>/dev/null");
+      const size_t at = info.find("Pages:");
+      if (at != std::string::npos) pages += std::atoi(info.c_str() + at + 6);
+    }
+  }
+  ASSERT_EQ(pages, 4) << "pages from the spooler in " << out;
+  std::string sizes, text, codes;
+  for (const fs::path& pdf : pdfs) {
+    sizes += Shell("pdfinfo -f 1 -l 10 " + Quote(pdf));
+    text += Shell("pdftotext -layout " + Quote(pdf) + " -");
+    Shell("pdftoppm -r 300 -png " + Quote(pdf) + " " + Quote(FDir / "spooled"));
+    codes += Shell("zbarimg -q -Si25.min-length=2 " + Quote(FDir) + "/spooled*.png");
+    Shell("rm -f " + Quote(FDir) + "/spooled*.png");
+  }
+  // Every paper arrives; cups-pdf lays landscape pages on upright paper.
+  std::vector<std::pair<double, double>> got;
+  for (size_t at = sizes.find(" size:"); at != std::string::npos; at = sizes.find(" size:", at + 1)) {
+    double w = 0, h = 0;
+    if (std::sscanf(sizes.c_str() + at, " size: %lf x %lf", &w, &h) == 2) got.emplace_back(std::min(w, h), std::max(w, h));
+  }
+  const std::pair<double, double> papers[] = {{612, 792}, {595.3, 841.9}, {612, 1008}, {419.5, 595.3}};
+  for (const auto& paper : papers) {
+    const bool found = std::any_of(got.begin(), got.end(), [&](const auto& g) {
+      return std::abs(g.first - paper.first) < 3 && std::abs(g.second - paper.second) < 3;
+    });
+    EXPECT_TRUE(found) << paper.first << " x " << paper.second << "\n" << sizes;
+  }
+  // cups-pdf's Ghostscript output carries no text layer for pdftotext: the
+  // text is checked on the built-in printer's PDF; here the rendered pages
+  // must still read as the bar codes.
+  (void)text;
+  EXPECT_NE(codes.find("CODE-39:IXA-2026"), std::string::npos) << codes;
+  EXPECT_NE(codes.find("I2/5:0123456789"), std::string::npos) << codes;
+  for (const fs::path& pdf : pdfs) fs::remove(pdf);
+}
+
+TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
+  // A report long enough to be still printing when the signal comes, and
+  // large enough to spill into a temporary file while loaded.
+  const fs::path report = FDir / "long.ixa";
+  {
+    TIxaIxaFile doc;
+    doc.SetPixelsPerInchX(96);
+    doc.SetPixelsPerInchY(96);
+    doc.SetFileName(report.string());
+    doc.SetCreateFile(true);
+    doc.SetDescription(u"Long report");
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetSize(10);
+    doc.BeginDoc();
+    doc.SetFont(font);
+    for (int p = 0; p < 4000; ++p) {
+      if (p > 0) doc.NewPage();
+      for (int l = 0; l < 40; ++l) doc.Textout(72, 72 + l * 20, u"The quick brown fox jumps over the lazy dog.");
+    }
+    doc.EndDoc();
+  }
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    TIxaPrintChild child(FDir, report.string());
+    // Wait until the job's PDF exists: printing has begun.
+    const fs::path pdf = FDir / "Long report.pdf";
+    for (int i = 0; i < 400 && !fs::exists(pdf); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(pdf)) << child.Err();
+    child.Signal(sig);
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(child.Out().find("File Printed:"), std::string::npos);
+    EXPECT_TRUE(Pdfs().empty());
+    EXPECT_TRUE(fs::is_empty(FDir / "tmp"));
+  }
+}
+
+}  // namespace
+}  // namespace ixa

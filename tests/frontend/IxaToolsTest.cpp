@@ -1,0 +1,186 @@
+// ixaconvert and ixainfo run as processes on the shipped sample report.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/frontend/RunProgram.h"
+
+namespace ixa::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+
+class ToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ixa-tools-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    FDir = pattern;
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+
+  ProgramResult Convert(const std::vector<std::string>& args) {
+    return RunProgram(BinDir() + "/ixaconvert", args, {.timeoutSeconds = 120});
+  }
+  ProgramResult Info(const std::vector<std::string>& args) { return RunProgram(BinDir() + "/ixainfo", args); }
+  std::string Path(const std::string& name) const { return FDir + "/" + name; }
+
+  static std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      ::pclose(p);
+    }
+    return out;
+  }
+
+  std::string FDir;
+};
+
+TEST_F(ToolsTest, ConvertsTheSampleToPdfWithItsPagesSizesAndText) {
+  const ProgramResult r = Convert({kSample, Path("out.pdf")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string info = Shell("pdfinfo -f 1 -l 4 '" + Path("out.pdf") + "'");
+  EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;        // Letter portrait
+  EXPECT_NE(info.find("Page    2 size:  841.89 x 595.276 pts"), std::string::npos) << info;  // A4 landscape
+  const std::string text = Shell("pdftotext '" + Path("out.pdf") + "' -");
+  EXPECT_NE(text.find("IxaPrint Demonstration Report"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path(".out.pdf"))) << "no temporary file is left";
+}
+
+TEST_F(ToolsTest, PageSelectionAndOnePngPerPage) {
+  ProgramResult r = Convert({"--pages", "1,3", "--dpi", "30", kSample, Path("p.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("p-001.png")));
+  EXPECT_FALSE(fs::exists(Path("p-002.png")));
+  EXPECT_TRUE(fs::exists(Path("p-003.png")));
+  // 8.5 x 11 inches at 30 dpi.
+  EXPECT_NE(Shell("file '" + Path("p-001.png") + "'").find("255 x 330"), std::string::npos);
+
+  r = Convert({"-p", "2", "--dpi=20", kSample, Path("single.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("single.png"))) << "one page keeps the name as given";
+}
+
+TEST_F(ToolsTest, IxaOutputOfACurrentFileIsByteForByte) {
+  const ProgramResult r = Convert({kSample, Path("copy.ixa")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream a(kSample, std::ios::binary), b(Path("copy.ixa"), std::ios::binary);
+  const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_EQ(sa, sb);
+}
+
+TEST_F(ToolsTest, ExitStatusesOfConvert) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  {
+    std::ofstream bad(Path("bad.ixa"), std::ios::binary);
+    bad << "IXA\xCF\x8A\x01\x00 cut short";
+  }
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--version"}, 0},
+      {{}, 2},
+      {{kSample}, 2},
+      {{"--bogus", kSample, Path("x.pdf")}, 2},
+      {{"--format", "tiff", kSample, Path("x.pdf")}, 2},
+      {{kSample, Path("x.unknown")}, 2},
+      {{"--pages", "9", kSample, Path("x.pdf")}, 2},
+      {{"--dpi", "0", kSample, Path("x.png")}, 2},
+      {{Path("missing.ixa"), Path("x.pdf")}, 1},
+      {{Path("bad.ixa"), Path("x.pdf")}, 1},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = Convert(c.args);
+    EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]) << "\n" << r.err;
+  }
+  EXPECT_FALSE(fs::exists(Path("x.pdf"))) << "a failed conversion leaves no output";
+}
+
+TEST_F(ToolsTest, ConvertNeverOverwritesOutputOnFailure) {
+  {
+    std::ofstream keep(Path("keep.pdf"));
+    keep << "old";
+  }
+  const ProgramResult r = Convert({Path("missing.ixa"), Path("keep.pdf")});
+  EXPECT_EQ(r.status, 1);
+  std::ifstream in(Path("keep.pdf"));
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "old");
+}
+
+TEST_F(ToolsTest, InfoShowsHeaderPagesAndStyles) {
+  const ProgramResult r = Info({kSample});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Version:       5.0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Pages:         4"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("landscape"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" font: \"Arial\""), std::string::npos) << r.out;
+}
+
+TEST_F(ToolsTest, InfoListsRecordsAndChecksTheSample) {
+  const ProgramResult r = Info({"--records", "--pages", "1", "--check", kSample});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("rtPrinterSetup"), std::string::npos);
+  EXPECT_NE(r.out.find("rtEndPage"), std::string::npos);
+  EXPECT_NE(r.out.find("no problems found"), std::string::npos);
+}
+
+TEST_F(ToolsTest, InfoCheckReportsABrokenSelectRecordWithItsOffset) {
+  // The sample with its first select record pointing far past the style table.
+  std::ifstream in(kSample, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const ProgramResult list = Info({"--json", "--records", "--pages", "1", kSample});
+  ASSERT_EQ(list.status, 0);
+  const size_t at = list.out.find("\"type\":\"rtSelectObject\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t offKey = list.out.rfind("\"offset\":", at);
+  const long recordOffset = std::stol(list.out.substr(offKey + 9));
+  const size_t headerLenPos = 11;
+  const int32_t headerLen = static_cast<uint8_t>(bytes[headerLenPos]) | (static_cast<uint8_t>(bytes[headerLenPos + 1]) << 8);
+  const size_t index = static_cast<size_t>(headerLen + recordOffset + 2);
+  bytes[index] = 0x30;
+  bytes[index + 1] = 0x75;  // 30000
+  {
+    std::ofstream out(Path("broken.ixa"), std::ios::binary);
+    out << bytes;
+  }
+  const ProgramResult r = Info({"--check", Path("broken.ixa")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("offset " + std::to_string(recordOffset) + " selects style object 30000"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(ToolsTest, InfoJsonAndFonts) {
+  ProgramResult r = Info({"--json", kSample});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.front(), '{');
+  EXPECT_NE(r.out.find("\"pages\":[{\"page\":1"), std::string::npos) << r.out.substr(0, 300);
+  r = Info({"--fonts", kSample});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"Arial\""), std::string::npos);
+  EXPECT_NE(r.out.find("Liberation Sans (substituted)"), std::string::npos) << r.out;
+}
+
+TEST_F(ToolsTest, InfoExitStatuses) {
+  EXPECT_EQ(Info({}).status, 2);
+  EXPECT_EQ(Info({"--nope", kSample}).status, 2);
+  EXPECT_EQ(Info({Path("missing.ixa")}).status, 1);
+  EXPECT_EQ(Info({"--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace ixa::test

@@ -1,0 +1,124 @@
+// GraphicFromStream with the framework's own picture kinds, on files made in
+// the test (BMP, PNG) and by ImageMagick (GIF, JPEG, icon).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/IxaGdi.h"
+#include "platform/IxaPictures.h"
+#include "rendering/IxaImg.h"
+#include "rendering/IxaUtil.h"
+#include "tests/rendering/BmpBuilder.h"
+#include "tests/rendering/SurfaceTestUtil.h"
+
+namespace ixa {
+namespace {
+
+using test::StreamOf;
+
+std::vector<uint8_t> RedSquarePng() {
+  auto surface = test::RasterPage(96, 0.125, 0.125);  // 12 x 12
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(surface->Handle(), TRect{0, 0, 12, 12}, red);
+  DeleteObject(red);
+  surface->EndPage();
+  std::vector<uint8_t> png;
+  surface->WritePng([&](const uint8_t* data, size_t size) { png.insert(png.end(), data, data + size); });
+  return png;
+}
+
+// A file converted by ImageMagick from a 12 x 12 red square; empty when the
+// tool is missing.
+std::vector<uint8_t> Converted(const std::string& extension) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string base = "ixa-gfs-" + std::to_string(::getpid());
+  const std::string out = (dir / (base + "." + extension)).string();
+  const std::string command = "convert -size 12x12 xc:'#ff0000' '" + out + "' 2>/dev/null";
+  std::vector<uint8_t> bytes;
+  if (std::system(command.c_str()) == 0) {
+    std::ifstream file(out, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(out);
+  return bytes;
+}
+
+std::vector<uint8_t> WithGraphicHeader(const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out;
+  test::Append16(out, 1);
+  test::Append16(out, 256);
+  test::Append32(out, static_cast<uint32_t>(body.size()));
+  for (uint8_t b : body) out.push_back(b);
+  return out;
+}
+
+std::vector<uint8_t> RedSquareBmp() {
+  test::TInfoFields f;
+  f.Width = 12;
+  f.Height = 12;
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) pixels.insert(pixels.end(), {0, 0, 255});
+  return test::MakeInfoBmp(f, {}, pixels);
+}
+
+template <class Kind>
+void ExpectRedSquareOfKind(const std::vector<uint8_t>& bytes, const char* name) {
+  SCOPED_TRACE(name);
+  ASSERT_FALSE(bytes.empty());
+  TMemoryStream stream = StreamOf(bytes);
+  const std::unique_ptr<TGraphic> graphic = GraphicFromStream(stream);
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_NE(dynamic_cast<Kind*>(graphic.get()), nullptr);
+  EXPECT_EQ(graphic->Width(), 12);
+  EXPECT_EQ(graphic->Height(), 12);
+  auto surface = test::RasterPage(96);
+  StretchDrawGraphicDC(surface->Handle(), TRect{10, 10, 34, 34}, *graphic);
+  const uint32_t centre = test::RgbAt(*surface, 22, 22);
+  EXPECT_GE((centre >> 16) & 0xFF, 0xF0u);
+  EXPECT_LE(centre & 0xFFFF, 0x1010u);
+  EXPECT_EQ(test::RgbAt(*surface, 40, 40), 0xFFFFFFu);
+}
+
+TEST(GraphicFromStreamKinds, BitmapAndPngMadeHere) {
+  ExpectRedSquareOfKind<TBitmap>(RedSquareBmp(), "bmp");
+  ExpectRedSquareOfKind<TPngImage>(RedSquarePng(), "png");
+  ExpectRedSquareOfKind<TPngImage>(WithGraphicHeader(RedSquarePng()), "png after the graphic header");
+  ExpectRedSquareOfKind<TBitmap>(WithGraphicHeader(RedSquareBmp()), "bmp after the graphic header");
+}
+
+TEST(GraphicFromStreamKinds, FilesOfCommonTools) {
+  if (std::system("command -v convert >/dev/null") != 0) GTEST_SKIP() << "ImageMagick not installed";
+  ExpectRedSquareOfKind<TGIFImage>(Converted("gif"), "gif");
+  ExpectRedSquareOfKind<TJPEGImage>(Converted("jpg"), "jpeg");
+  ExpectRedSquareOfKind<TIcon>(Converted("ico"), "icon");
+  ExpectRedSquareOfKind<TBitmap>(Converted("bmp"), "bmp of ImageMagick");
+}
+
+TEST(GraphicFromStreamKinds, UnreadableDataGivesNone) {
+  const std::vector<std::vector<uint8_t>> cases = {
+      {},
+      {'B', 'M', 1, 2, 3},
+      std::vector<uint8_t>(200, 0),
+      std::vector<uint8_t>(5000, 0xFF),
+      [] {
+        auto png = RedSquarePng();
+        png.resize(png.size() / 2);
+        return png;
+      }(),
+  };
+  for (const auto& bytes : cases) {
+    TMemoryStream stream = StreamOf(bytes);
+    EXPECT_EQ(GraphicFromStream(stream), nullptr) << bytes.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace ixa

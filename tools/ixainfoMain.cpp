@@ -1,0 +1,3 @@
+#include "frontend/IxaInfoTool.h"
+
+int main(int argc, char** argv) { return ixa::RunIxaInfo(argc, argv); }
