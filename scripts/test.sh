@@ -20,7 +20,6 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 status=0
 (cd build && ctest --output-on-failure -j2) || status=1
 (cd build-asan && ctest --output-on-failure -j2) || status=1
