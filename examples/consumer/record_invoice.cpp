@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "document/IxaFile.h"
 #include "platform/IxaGdi.h"
 #include "platform/IxaGraphics.h"
 #include "printing/IxaOut.h"
