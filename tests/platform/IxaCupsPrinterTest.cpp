@@ -115,6 +115,7 @@ TEST_F(CupsPrinterTest, QueuesAreListed) {
 
 TEST_F(CupsPrinterTest, CapabilitiesCarryWindowsNumbersAndNames) {
   NeedEve();
+  if (IsSkipped()) return;  // a skip inside a helper only leaves the helper
   const TPrinterCapabilities caps = Printer().DeviceCapabilities(Env("IXA_TEST_CUPS_EVE_QUEUE"));
   auto paper = [&](int number) -> const TPrinterPaper* {
     for (const TPrinterPaper& p : caps.Papers)
@@ -166,6 +167,7 @@ TEST_F(CupsPrinterTest, CapabilitiesCarryWindowsNumbersAndNames) {
 
 TEST_F(CupsPrinterTest, TwoPageJobArrivesWithTrayDuplexAndPapers) {
   NeedEve();
+  if (IsSkipped()) return;  // a skip inside a helper only leaves the helper
   Select(Env("IXA_TEST_CUPS_EVE_QUEUE"));
   const std::string token = Token("ixatwopages");
   TDeviceMode& dm = Mode();
@@ -210,6 +212,7 @@ TEST_F(CupsPrinterTest, TwoPageJobArrivesWithTrayDuplexAndPapers) {
 
 TEST_F(CupsPrinterTest, AbortedJobNeverArrives) {
   NeedEve();
+  if (IsSkipped()) return;  // a skip inside a helper only leaves the helper
   Select(Env("IXA_TEST_CUPS_EVE_QUEUE"));
   const std::string token = Token("ixaaborted");
   Printer().SetTitle(token);
