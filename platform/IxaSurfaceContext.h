@@ -23,7 +23,7 @@ struct TPageGeometry {
   double OffsetX, OffsetY;  // device pixels from the paper's corner
 };
 TPageGeometry PageGeometry(const TPageSpec& page);
-// The spec checked: positive sizes and resolutions; throws EIxaError otherwise.
+// The page description checked: positive sizes and resolutions; throws EIxaError otherwise.
 void CheckPageSpec(const TPageSpec& page);
 
 }  // namespace ixa
