@@ -1,8 +1,5 @@
 #include "frontend/IxaConvertTool.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +13,7 @@
 #include "document/IxaFile.h"
 #include "frontend/IxaAtomicFile.h"
 #include "frontend/IxaPageRange.h"
+#include "frontend/IxaProgressBar.h"
 #include "platform/IxaErrors.h"
 #include "platform/IxaPaperNames.h"
 #include "platform/IxaStream.h"
@@ -162,34 +160,6 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
   return o;
 }
 
-// Progress on standard error, only for a terminal and only once the work has
-// taken more than a second.
-class TProgress {
- public:
-  TProgress(bool quiet, int total)
-      : FEnabled(!quiet && ::isatty(STDERR_FILENO) == 1), FTotal(total), FStart(std::chrono::steady_clock::now()) {}
-  ~TProgress() {
-    if (FShown) std::fputs("\n", stderr);
-  }
-  void Step(int done) {
-    if (!FEnabled) return;
-    if (!FShown && std::chrono::steady_clock::now() - FStart < std::chrono::seconds(1)) return;
-    FShown = true;
-    constexpr int kWidth = 40;
-    const int filled = FTotal > 0 ? done * kWidth / FTotal : kWidth;
-    std::string bar(static_cast<size_t>(filled), '=');
-    bar.resize(kWidth, ' ');
-    std::fprintf(stderr, "\r[%s] %d/%d pages", bar.c_str(), done, FTotal);
-    std::fflush(stderr);
-  }
-
- private:
-  bool FEnabled;
-  int FTotal;
-  std::chrono::steady_clock::time_point FStart;
-  bool FShown = false;
-};
-
 // The paper of a page as recorded, at the output's resolution and zoom.
 TPageSpec PageSpecOf(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
   TIxaPrinterSetup setup;
@@ -205,16 +175,16 @@ TPageSpec PageSpecOf(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
   if (!(width > 0.5 && width < 200)) width = 8.5;  // a setup without a sane paper size
   if (!(height > 0.5 && height < 200)) height = 11.0;
   if (setup.Orientation() == 2) std::swap(width, height);
-  TPageSpec spec;
-  spec.WidthInches = width * zoom / 100.0;
-  spec.HeightInches = height * zoom / 100.0;
-  spec.DpiX = spec.DpiY = dpi;
-  spec.Technology = DT_RASPRINTER;
-  return spec;
+  TPageSpec pageSpec;
+  pageSpec.WidthInches = width * zoom / 100.0;
+  pageSpec.HeightInches = height * zoom / 100.0;
+  pageSpec.DpiX = pageSpec.DpiY = dpi;
+  pageSpec.Technology = DT_RASPRINTER;
+  return pageSpec;
 }
 
-void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageSpec& spec) {
-  surface.StartPage(spec);
+void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageSpec& pageSpec) {
+  surface.StartPage(pageSpec);
   doc.PlayPage(surface.Handle(), page);
   surface.EndPage();
 }
@@ -250,7 +220,7 @@ void Convert(const TOptions& o) {
   const int dpi = o.Dpi.value_or(raster ? 150 : 600);
   doc.SetHorzScale(o.Zoom);
   doc.SetVertScale(o.Zoom);
-  TProgress progress(o.Quiet, static_cast<int>(pages.size()));
+  TIxaProgressBar progress(o.Quiet, static_cast<int>(pages.size()));
   const bool several = pages.size() > 1;
   int done = 0;
 
@@ -274,16 +244,16 @@ void Convert(const TOptions& o) {
 
   // One file per page; every file is complete before the next page starts.
   for (int32_t page : pages) {
-    const TPageSpec spec = PageSpecOf(doc, page, dpi, o.Zoom);
+    const TPageSpec pageSpec = PageSpecOf(doc, page, dpi, o.Zoom);
     TIxaAtomicFile out(NumberedName(o.Output, page, several));
     if (raster) {
-      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(spec);
-      PlayOnto(*surface, doc, page, spec);
+      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
+      PlayOnto(*surface, doc, page, pageSpec);
       surface->WritePng(out.TempName());
     } else {
       TFileStream file(out.TempName(), TFileMode::Create);
-      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), spec);
-      PlayOnto(*surface, doc, page, spec);
+      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
+      PlayOnto(*surface, doc, page, pageSpec);
       surface->Finish();
       file.Flush();
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "document/IxaFile.h"
 #include "frontend/IxaJsonWriter.h"
 #include "frontend/IxaPageRange.h"
+#include "frontend/IxaPrinterDryRun.h"
 #include "frontend/IxaRecordDescribe.h"
+#include "platform/IxaErrors.h"
 #include "platform/IxaFontMatch.h"
 #include "platform/IxaText.h"
 #include "printing/IxaPrinterInfo.h"
@@ -30,6 +33,9 @@ constexpr const char* kHelp =
     "      --check           walk every record and report structural problems\n"
     "      --fonts           the fonts the report asks for and the installed fonts\n"
     "                        they are drawn with\n"
+    "      --printer=NAME    how each page's setup lands on printer NAME: paper,\n"
+    "                        orientation, bin, duplex, and what falls back to the\n"
+    "                        printer's default (nothing is printed)\n"
     "      --json            the same information as JSON\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -48,6 +54,7 @@ struct TOptions {
   bool Fonts = false;
   bool Json = false;
   std::string Pages;
+  std::optional<std::string> PrinterName;
   std::string File;
 };
 
@@ -102,6 +109,27 @@ void WriteSetupJson(TIxaJsonWriter& j, std::string_view key, const TIxaPrinterSe
   j.Integer("printQuality", s.PrintQuality());
   j.Integer("color", s.Color());
   j.Integer("scale", s.Scale());
+  j.EndObject();
+}
+
+std::string SheetText(const TIxaSheetSetup& s) {
+  char size[64];
+  std::snprintf(size, sizeof size, " (%.2f x %.2f in)", s.WidthInches, s.HeightInches);
+  return "paper " + std::to_string(s.Paper) + (s.PaperName.empty() ? "" : " \"" + Utf8(s.PaperName) + "\"") + size +
+         ", " + (s.Orientation == 2 ? "landscape" : "portrait") + ", bin " + std::to_string(s.Bin) +
+         (s.BinName.empty() ? "" : " \"" + Utf8(s.BinName) + "\"") + ", " + DuplexName(s.Duplex);
+}
+
+void WriteSheetJson(TIxaJsonWriter& j, std::string_view key, const TIxaSheetSetup& s) {
+  j.BeginObject(key);
+  j.Integer("paper", s.Paper);
+  j.String("paperName", Utf8(s.PaperName));
+  j.Number("widthInches", s.WidthInches);
+  j.Number("heightInches", s.HeightInches);
+  j.String("orientation", s.Orientation == 2 ? "landscape" : "portrait");
+  j.Integer("bin", s.Bin);
+  j.String("binName", Utf8(s.BinName));
+  j.Integer("duplex", s.Duplex);
   j.EndObject();
 }
 
@@ -223,6 +251,11 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
     else if (arg == "--fonts") o.Fonts = true;
     else if (arg == "--json") o.Json = true;
     else if (arg.rfind("--pages=", 0) == 0) o.Pages = arg.substr(8);
+    else if (arg.rfind("--printer=", 0) == 0) o.PrinterName = arg.substr(10);
+    else if (arg == "--printer") {
+      if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
+      o.PrinterName = argv[++i];
+    }
     else if (arg == "--pages" || arg == "-p") {
       if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
       o.Pages = argv[++i];
@@ -230,13 +263,51 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
     else files.push_back(arg);
   }
   if (files.size() != 1) throw EUsage(files.empty() ? "missing file operand" : "too many operands");
+  if (o.PrinterName && o.PrinterName->empty()) throw EUsage("empty printer name");
+  if (o.PrinterName && o.Fonts) throw EUsage("--printer and --fonts cannot be combined");
   o.File = files[0];
   return o;
+}
+
+int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
+  const std::vector<TIxaPageLanding> pages = DryRunOnPrinter(doc, *o.PrinterName);
+  if (o.Json) {
+    TIxaJsonWriter j;
+    j.BeginObject();
+    j.String("file", o.File);
+    j.String("printer", *o.PrinterName);
+    j.BeginArray("pages");
+    for (const TIxaPageLanding& p : pages) {
+      j.BeginObject();
+      j.Integer("page", p.Page);
+      j.Bool("setupRecorded", p.HasSetup);
+      WriteSheetJson(j, "asked", p.Asked);
+      WriteSheetJson(j, "landed", p.Landed);
+      j.BeginArray("fallbacks");
+      for (const std::string& f : p.Fallbacks) j.String("", f);
+      j.EndArray();
+      j.EndObject();
+    }
+    j.EndArray();
+    j.EndObject();
+    std::printf("%s\n", j.Text().c_str());
+    return 0;
+  }
+  std::printf("File:          %s\n", o.File.c_str());
+  std::printf("Printer:       %s\n", o.PrinterName->c_str());
+  std::printf("Pages:         %d\n", doc.PageCount());
+  for (const TIxaPageLanding& p : pages) {
+    std::printf("  page %d: %s%s\n", p.Page, SheetText(p.Landed).c_str(),
+                p.HasSetup ? "" : " (no setup recorded: the report's own)");
+    for (const std::string& f : p.Fallbacks) std::printf("    falls back: %s\n", f.c_str());
+  }
+  return 0;
 }
 
 int Show(const TOptions& o) {
   TIxaIxaFile doc;
   doc.LoadFromFile(o.File);
+  if (o.PrinterName) return ShowOnPrinter(doc, o);
   const std::vector<int32_t> recordPages = o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
   std::vector<TPageFacts> pages;
   for (int32_t p = 1; p <= doc.PageCount(); ++p) {
@@ -361,6 +432,9 @@ int RunIxaInfo(int argc, char** argv) {
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "ixainfo: %s\n", e.what());
     return 2;
+  } catch (const EPrinter& e) {
+    std::fprintf(stderr, "ixainfo: %s\n", e.what());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ixainfo: %s: %s\n", options.File.c_str(), e.what());
     return 1;

@@ -17,7 +17,7 @@ int32_t ParseNumber(std::string_view text, std::string_view whole) {
 
 }  // namespace
 
-std::vector<int32_t> ParsePageRange(std::string_view spec, int32_t pageCount) {
+std::vector<int32_t> ParsePageRange(std::string_view pageList, int32_t pageCount) {
   std::vector<int32_t> pages;
   std::vector<bool> taken(static_cast<size_t>(pageCount > 0 ? pageCount : 0) + 1, false);
   auto add = [&](int32_t page) {
@@ -29,23 +29,23 @@ std::vector<int32_t> ParsePageRange(std::string_view spec, int32_t pageCount) {
       pages.push_back(page);
     }
   };
-  if (spec.empty()) {
+  if (pageList.empty()) {
     for (int32_t p = 1; p <= pageCount; ++p) add(p);
     return pages;
   }
   size_t start = 0;
-  while (start <= spec.size()) {
-    const size_t comma = spec.find(',', start);
-    const std::string_view item = spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+  while (start <= pageList.size()) {
+    const size_t comma = pageList.find(',', start);
+    const std::string_view item = pageList.substr(start, comma == std::string_view::npos ? pageList.npos : comma - start);
     const size_t dash = item.find('-');
     if (dash == std::string_view::npos) {
-      add(ParseNumber(item, spec));
+      add(ParseNumber(item, pageList));
     } else {
       const std::string_view from = item.substr(0, dash);
       const std::string_view to = item.substr(dash + 1);
-      if (from.empty() && to.empty()) throw std::invalid_argument("invalid page range '" + std::string(spec) + "'");
-      const int32_t first = from.empty() ? 1 : ParseNumber(from, spec);
-      const int32_t last = to.empty() ? pageCount : ParseNumber(to, spec);
+      if (from.empty() && to.empty()) throw std::invalid_argument("invalid page range '" + std::string(pageList) + "'");
+      const int32_t first = from.empty() ? 1 : ParseNumber(from, pageList);
+      const int32_t last = to.empty() ? pageCount : ParseNumber(to, pageList);
       if (first > last && !to.empty())
         throw std::invalid_argument("invalid page range '" + std::string(item) + "': first page after last");
       if (first > pageCount) add(first);  // names the page that is missing

@@ -7,9 +7,9 @@
 
 namespace ixa {
 
-// The pages of spec within 1..pageCount, in the order given, each once.
-// An empty spec selects every page. Fails with std::invalid_argument saying
+// The pages of pageList within 1..pageCount, in the order given, each once.
+// An empty pageList selects every page. Fails with std::invalid_argument saying
 // what is wrong (bad syntax, a page outside the report).
-std::vector<int32_t> ParsePageRange(std::string_view spec, int32_t pageCount);
+std::vector<int32_t> ParsePageRange(std::string_view pageList, int32_t pageCount);
 
 }  // namespace ixa

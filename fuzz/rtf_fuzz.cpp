@@ -13,10 +13,10 @@ using namespace ixa;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<TIxaRecordingSurface> surface = [] {
-    TPageSpec spec;
-    spec.DpiX = spec.DpiY = 300;
-    auto s = CreateRecordingSurface(spec);
-    s->StartPage(spec);
+    TPageSpec pageSpec;
+    pageSpec.DpiX = pageSpec.DpiY = 300;
+    auto s = CreateRecordingSurface(pageSpec);
+    s->StartPage(pageSpec);
     return s;
   }();
   TMemoryStream stream;

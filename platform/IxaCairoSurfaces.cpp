@@ -84,20 +84,20 @@ class TCairoDocumentSurface : public TIxaSurface {
     Release();
   }
 
-  void StartPage(const TPageSpec& spec) override {
+  void StartPage(const TPageSpec& pageSpec) override {
     CheckDrawable();
-    CheckPageSpec(spec);
-    const TPageGeometry g = PageGeometry(spec);
+    CheckPageSpec(pageSpec);
+    const TPageGeometry g = PageGeometry(pageSpec);
     if (FKind == dkPdf) cairo_pdf_surface_set_size(FSurface, g.WidthPoints, g.HeightPoints);
     if (FKind == dkPostScript) {
       cairo_ps_surface_set_size(FSurface, g.WidthPoints, g.HeightPoints);
       cairo_ps_surface_dsc_begin_page_setup(FSurface);
-      cairo_ps_surface_dsc_comment(FSurface, spec.WidthInches > spec.HeightInches ? "%%PageOrientation: Landscape"
+      cairo_ps_surface_dsc_comment(FSurface, pageSpec.WidthInches > pageSpec.HeightInches ? "%%PageOrientation: Landscape"
                                                                                  : "%%PageOrientation: Portrait");
     }
-    FPage = spec;
+    FPage = pageSpec;
     SetMatrix();
-    SetSurfacePage(FHandle, spec);
+    SetSurfacePage(FHandle, pageSpec);
   }
 
   void EndPage() override {
@@ -222,9 +222,9 @@ class TPdfFileSurface : public TIxaSurface {
     FHandle = 0;  // the inner surface owns the context
     if (!FDone) Discard();
   }
-  void StartPage(const TPageSpec& spec) override {
-    FInner->StartPage(spec);
-    FPage = spec;
+  void StartPage(const TPageSpec& pageSpec) override {
+    FInner->StartPage(pageSpec);
+    FPage = pageSpec;
   }
   void EndPage() override { FInner->EndPage(); }
   void Finish() override {
@@ -265,9 +265,9 @@ class TRasterSurface : public TIxaRasterSurface {
     FHandle = 0;
     Release();
   }
-  void StartPage(const TPageSpec& spec) override {
-    MakePage(spec);
-    SetSurfacePage(FHandle, spec);
+  void StartPage(const TPageSpec& pageSpec) override {
+    MakePage(pageSpec);
+    SetSurfacePage(FHandle, pageSpec);
   }
   void EndPage() override { cairo_surface_flush(FSurface); }
   void Finish() override { cairo_surface_flush(FSurface); }
@@ -345,10 +345,10 @@ class TCairoContextSurface : public TIxaSurface {
     DestroySurfaceDC(FHandle);
     FHandle = 0;
   }
-  void StartPage(const TPageSpec& spec) override {
-    CheckPageSpec(spec);
-    FPage = spec;
-    SetSurfacePage(FHandle, spec);
+  void StartPage(const TPageSpec& pageSpec) override {
+    CheckPageSpec(pageSpec);
+    FPage = pageSpec;
+    SetSurfacePage(FHandle, pageSpec);
   }
   void EndPage() override {}
   void Finish() override {}

@@ -29,18 +29,18 @@ struct TSurfaceHolder {
 
 // Destination of a logical rectangle given by origin and size, in device
 // pixels; the size keeps its sign (a negative one mirrors).
-bool DeviceDest(const TAffine& m, int32_t x, int32_t y, int32_t w, int32_t h, TImageSpec& spec) {
+bool DeviceDest(const TAffine& m, int32_t x, int32_t y, int32_t w, int32_t h, TImageSpec& imageSpec) {
   double x0 = x, y0 = y, x1 = double(x) + w, y1 = double(y) + h;
   m.Apply(x0, y0);
   m.Apply(x1, y1);
   x0 = std::nearbyint(x0), y0 = std::nearbyint(y0), x1 = std::nearbyint(x1), y1 = std::nearbyint(y1);
   if (std::abs(x0) > kMaxCoord || std::abs(y0) > kMaxCoord || std::abs(x1) > kMaxCoord || std::abs(y1) > kMaxCoord)
     return false;
-  spec.DstX = x0;
-  spec.DstY = y0;
-  spec.DstW = x1 - x0;
-  spec.DstH = y1 - y0;
-  return spec.DstW != 0 && spec.DstH != 0;
+  imageSpec.DstX = x0;
+  imageSpec.DstY = y0;
+  imageSpec.DstW = x1 - x0;
+  imageSpec.DstH = y1 - y0;
+  return imageSpec.DstW != 0 && imageSpec.DstH != 0;
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
   dy += (cy0 - sy) * fy;
   dw = (cx1 - cx0) * fx;
   dh = (cy1 - cy0) * fy;
-  TImageSpec spec;
+  TImageSpec imageSpec;
   double x0 = dx, y0 = dy, x1 = dx + dw, y1 = dy + dh;
   const TAffine m = Matrix();
   m.Apply(x0, y0);
@@ -83,11 +83,11 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
   if (!(std::abs(x0) <= kMaxCoord && std::abs(y0) <= kMaxCoord && std::abs(x1) <= kMaxCoord &&
         std::abs(y1) <= kMaxCoord))
     return 0;
-  spec.DstX = std::nearbyint(x0);
-  spec.DstY = std::nearbyint(y0);
-  spec.DstW = std::nearbyint(x1) - spec.DstX;
-  spec.DstH = std::nearbyint(y1) - spec.DstY;
-  if (spec.DstW == 0 || spec.DstH == 0) return 0;
+  imageSpec.DstX = std::nearbyint(x0);
+  imageSpec.DstY = std::nearbyint(y0);
+  imageSpec.DstW = std::nearbyint(x1) - imageSpec.DstX;
+  imageSpec.DstH = std::nearbyint(y1) - imageSpec.DstY;
+  if (imageSpec.DstW == 0 || imageSpec.DstH == 0) return 0;
   TSurfaceHolder copy;
   copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image->Width, image->Height);
   if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return 0;
@@ -98,15 +98,15 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
     std::memcpy(data + size_t(row) * stride, image->Pixels.data() + size_t(row) * image->Width,
                 size_t(image->Width) * 4);
   cairo_surface_mark_dirty(copy.Surface);
-  spec.Source = copy.Surface;
-  spec.SrcX = cx0;
-  spec.SrcY = cy0;
-  spec.SrcW = cx1 - cx0;
-  spec.SrcH = cy1 - cy0;
-  spec.Smooth = S.StretchMode == HALFTONE;
+  imageSpec.Source = copy.Surface;
+  imageSpec.SrcX = cx0;
+  imageSpec.SrcY = cy0;
+  imageSpec.SrcW = cx1 - cx0;
+  imageSpec.SrcH = cy1 - cy0;
+  imageSpec.Smooth = S.StretchMode == HALFTONE;
   // Raster operations other than the plain copy are drawn as the copy.
   (void)rop;
-  FDevice->DrawImage(spec, CopyMode());
+  FDevice->DrawImage(imageSpec, CopyMode());
   return static_cast<int>(cy1 - cy0);
 }
 
@@ -118,8 +118,8 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
   if (Logging())
     Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," +
         Num(width) + "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
-  TImageSpec spec;
-  if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, spec)) return true;
+  TImageSpec imageSpec;
+  if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
   TSurfaceHolder copy;
   copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return false;
@@ -129,11 +129,11 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
   for (int32_t row = 0; row < height; ++row)
     std::memcpy(data + size_t(row) * stride, pixels + size_t(row) * stridePixels, size_t(width) * 4);
   cairo_surface_mark_dirty(copy.Surface);
-  spec.Source = copy.Surface;
-  spec.SrcW = width;
-  spec.SrcH = height;
-  spec.Smooth = S.StretchMode == HALFTONE;
-  FDevice->DrawImage(spec, CopyMode());
+  imageSpec.Source = copy.Surface;
+  imageSpec.SrcW = width;
+  imageSpec.SrcH = height;
+  imageSpec.Smooth = S.StretchMode == HALFTONE;
+  FDevice->DrawImage(imageSpec, CopyMode());
   return true;
 }
 
@@ -163,18 +163,18 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   if (!src) return false;
   cairo_surface_t* pixels = src->Device()->Pixels();
   if (!pixels) return true;  // a source without pixels (a recording) copies nothing
-  TImageSpec spec;
-  if (!DeviceDest(Matrix(), x, y, width, height, spec)) return true;
+  TImageSpec imageSpec;
+  if (!DeviceDest(Matrix(), x, y, width, height, imageSpec)) return true;
   // The source rectangle in the source's device pixels.
   double sx0 = xSrc, sy0 = ySrc, sx1 = double(xSrc) + width, sy1 = double(ySrc) + height;
   const TAffine sm = src->Matrix();
   sm.Apply(sx0, sy0);
   sm.Apply(sx1, sy1);
-  spec.SrcX = std::nearbyint(sx0);
-  spec.SrcY = std::nearbyint(sy0);
-  spec.SrcW = std::nearbyint(sx1) - spec.SrcX;
-  spec.SrcH = std::nearbyint(sy1) - spec.SrcY;
-  if (spec.SrcW == 0 || spec.SrcH == 0 || std::abs(spec.SrcX) > kMaxCoord || std::abs(spec.SrcY) > kMaxCoord)
+  imageSpec.SrcX = std::nearbyint(sx0);
+  imageSpec.SrcY = std::nearbyint(sy0);
+  imageSpec.SrcW = std::nearbyint(sx1) - imageSpec.SrcX;
+  imageSpec.SrcH = std::nearbyint(sy1) - imageSpec.SrcY;
+  if (imageSpec.SrcW == 0 || imageSpec.SrcH == 0 || std::abs(imageSpec.SrcX) > kMaxCoord || std::abs(imageSpec.SrcY) > kMaxCoord)
     return true;
   TSurfaceHolder copy;
   if (pixels == FDevice->Pixels()) {
@@ -188,10 +188,10 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
     cairo_destroy(cr);
     pixels = copy.Surface;
   }
-  spec.Source = pixels;
-  spec.Smooth = false;
+  imageSpec.Source = pixels;
+  imageSpec.Smooth = false;
   // Raster operations other than the plain copy are drawn as the copy.
-  FDevice->DrawImage(spec, CopyMode());
+  FDevice->DrawImage(imageSpec, CopyMode());
   return true;
 }
 

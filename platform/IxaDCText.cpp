@@ -94,20 +94,20 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
       FDevice->Fill(QuadPath(toDevice, hx, baseline - font.Ascent(), hx + width, baseline + font.Descent()), fill,
                     mode);
     }
-    TTextSpec spec;
-    spec.Color = S.TextColor;
+    TTextSpec textSpec;
+    textSpec.Color = S.TextColor;
     if (!dx) {
-      spec.Layout = font.Layout(text);
-      spec.Placement = toDevice * TAffine::Translate(hx, baseline - font.LayoutBaseline(spec.Layout));
-      FDevice->DrawText(spec, mode);
+      textSpec.Layout = font.Layout(text);
+      textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - font.LayoutBaseline(textSpec.Layout));
+      FDevice->DrawText(textSpec, mode);
     } else {
       double pen = hx;
       for (size_t i = 0; i < text.size(); ++i) {
         size_t n = 1;
         if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) n = 2;
-        spec.Layout = font.Layout(text.substr(i, n));
-        spec.Placement = toDevice * TAffine::Translate(pen, baseline - font.LayoutBaseline(spec.Layout));
-        FDevice->DrawText(spec, mode);
+        textSpec.Layout = font.Layout(text.substr(i, n));
+        textSpec.Placement = toDevice * TAffine::Translate(pen, baseline - font.LayoutBaseline(textSpec.Layout));
+        FDevice->DrawText(textSpec, mode);
         pen += dx[i] + (n == 2 ? dx[i + 1] : 0);
         i += n - 1;
       }

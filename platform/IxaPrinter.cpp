@@ -196,7 +196,7 @@ std::string TPrinter::DefaultPrinterName() {
 
 TPageSpec TPrinter::PageSpecFor(const TDeviceMode& mode) {
   const TPrinterCapabilities& caps = CapsOf(Current());
-  TPageSpec spec;
+  TPageSpec pageSpec;
   const TPrinterPaper* paper = nullptr;
   const bool ownSize = mode.Has(DM_PAPERLENGTH) && mode.Has(DM_PAPERWIDTH) && mode.dmPaperLength > 0 &&
                        mode.dmPaperWidth > 0;
@@ -231,21 +231,21 @@ TPageSpec TPrinter::PageSpecFor(const TDeviceMode& mode) {
     mr = b;
     mb = l;
   }
-  spec.WidthInches = width;
-  spec.HeightInches = height;
-  spec.MarginLeft = ml;
-  spec.MarginTop = mt;
-  spec.MarginRight = mr;
-  spec.MarginBottom = mb;
+  pageSpec.WidthInches = width;
+  pageSpec.HeightInches = height;
+  pageSpec.MarginLeft = ml;
+  pageSpec.MarginTop = mt;
+  pageSpec.MarginRight = mr;
+  pageSpec.MarginBottom = mb;
   int dpiX = caps.DefaultResolution.HorzRes, dpiY = caps.DefaultResolution.VertRes;
   if (mode.Has(DM_PRINTQUALITY) && mode.dmPrintQuality > 0) {
     dpiX = mode.dmPrintQuality;
     dpiY = mode.Has(DM_YRESOLUTION) && mode.dmYResolution > 0 ? mode.dmYResolution : dpiX;
   }
-  spec.DpiX = std::clamp(dpiX > 0 ? dpiX : 600, 72, 2400);
-  spec.DpiY = std::clamp(dpiY > 0 ? dpiY : 600, 72, 2400);
-  spec.Technology = DT_RASPRINTER;
-  return spec;
+  pageSpec.DpiX = std::clamp(dpiX > 0 ? dpiX : 600, 72, 2400);
+  pageSpec.DpiY = std::clamp(dpiY > 0 ? dpiY : 600, 72, 2400);
+  pageSpec.Technology = DT_RASPRINTER;
+  return pageSpec;
 }
 
 HDC TPrinter::Handle() {
@@ -260,8 +260,8 @@ HDC TPrinter::Handle() {
       FInfoSurface.reset();
     }
     TEntry& entry = Current();
-    const TPageSpec spec = PageSpecFor(FDevMode);
-    FInfoSurface = entry.Backend->CreateJobSurface([](const uint8_t*, size_t) {}, spec);
+    const TPageSpec pageSpec = PageSpecFor(FDevMode);
+    FInfoSurface = entry.Backend->CreateJobSurface([](const uint8_t*, size_t) {}, pageSpec);
     FInfoMode = FDevMode;
     FInfoIndex = FIndex;
   }
@@ -319,10 +319,10 @@ void TPrinter::StartJobPage() {
       FSurfacePages = 0;
     }
   }
-  const TPageSpec spec = PageSpecFor(FPageMode);
-  FSurface->StartPage(spec);
+  const TPageSpec pageSpec = PageSpecFor(FPageMode);
+  FSurface->StartPage(pageSpec);
   CheckSink();
-  entry.Backend->PageStarted(FPageMode, spec);
+  entry.Backend->PageStarted(FPageMode, pageSpec);
   FPageOpen = true;
   ++FSurfacePages;
   ++FPageNumber;

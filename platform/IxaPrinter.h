@@ -76,6 +76,10 @@ class TPrinter {
 
   // Drops every cached capability list.
   void ClearCapabilityCache();
+  // The sheet a page printed with mode on the current printer comes out on:
+  // its size as it lies, margins and resolution. A paper the printer does not
+  // have gives its first one.
+  TPageSpec PageSpecFor(const TDeviceMode& mode);
 
  private:
   struct TEntry;
@@ -84,7 +88,6 @@ class TPrinter {
   int DefaultIndex();
   void Select(int index);
   const TPrinterCapabilities& CapsOf(TEntry& entry);
-  TPageSpec PageSpecFor(const TDeviceMode& mode);
   void OpenSpoolJob(const TDeviceMode& mode);
   void StartJobPage();
   void EndJobPage();

@@ -39,8 +39,8 @@ class TIxaSurface {
   virtual ~TIxaSurface();
   // The device context; valid for the surface's whole life.
   HDC Handle() const { return FHandle; }
-  // Begins a page; its spec may differ from the previous page's.
-  virtual void StartPage(const TPageSpec& spec) = 0;
+  // Begins a page; its size and resolution may differ from the previous page's.
+  virtual void StartPage(const TPageSpec& pageSpec) = 0;
   virtual void EndPage() = 0;
   // Completes the document; afterwards nothing more can be drawn.
   virtual void Finish() = 0;

@@ -11,7 +11,7 @@ class TIxaDevice;
 
 // A device context for a surface's device (not owned); DeleteDC refuses it.
 HDC CreateSurfaceDC(TIxaDevice* device, const TPageSpec& page);
-// A new page spec for the context; logs the page change on logging devices.
+// A new page format for the context; logs the page change on logging devices.
 void SetSurfacePage(HDC dc, const TPageSpec& page);
 void LogSurfaceCall(HDC dc, const std::string& line);
 // Removes the context of a surface that is going away.

@@ -92,10 +92,10 @@ class TRecordingSurface : public TIxaRecordingSurface {
     DestroySurfaceDC(FHandle);
     FHandle = 0;
   }
-  void StartPage(const TPageSpec& spec) override {
-    CheckPageSpec(spec);
-    FPage = spec;
-    SetSurfacePage(FHandle, spec);
+  void StartPage(const TPageSpec& pageSpec) override {
+    CheckPageSpec(pageSpec);
+    FPage = pageSpec;
+    SetSurfacePage(FHandle, pageSpec);
   }
   void EndPage() override { LogSurfaceCall(FHandle, "EndPage()"); }
   void Finish() override { LogSurfaceCall(FHandle, "Finish()"); }

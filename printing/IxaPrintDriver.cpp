@@ -35,22 +35,6 @@ int32_t ClampPage(const TIxaFile& ixaFile, int32_t page) {
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// Fills s with the setup recorded for page. Orientation and paper are in
-// every page record, but a setting reaches the printer only when flagged, and
-// reading flags only what differs from the value held: a Letter page read into
-// a setup that holds Letter already would print on the printer's default
-// paper. The page's drawing was recorded for its paper, so both count as set.
-bool ReadPageSetup(TIxaIxaFile& doc, TIxaPrinterSetup& s, int32_t page) {
-  if (!doc.GetPagePrinterInfo(s, page)) return false;
-  const int32_t orientation = s.Orientation();
-  s.SetOrientation(orientation == 1 ? 2 : 1);
-  s.SetOrientation(orientation);
-  const int32_t paper = s.PaperSize();
-  s.SetPaperSize(paper + 1);
-  s.SetPaperSize(paper);
-  return true;
-}
-
 // A job of its own for what follows: the output closes the current one and
 // opens the next with setup s on one copy.
 void NewJob(TIxaOutput& out, const TIxaPrinterSetup& s) {
@@ -61,6 +45,17 @@ void NewJob(TIxaOutput& out, const TIxaPrinterSetup& s) {
 }
 
 }  // namespace
+
+bool ReadPageSetup(TIxaIxaFile& doc, TIxaPrinterSetup& s, int32_t page) {
+  if (!doc.GetPagePrinterInfo(s, page)) return false;
+  const int32_t orientation = s.Orientation();
+  s.SetOrientation(orientation == 1 ? 2 : 1);
+  s.SetOrientation(orientation);
+  const int32_t paper = s.PaperSize();
+  s.SetPaperSize(paper + 1);
+  s.SetPaperSize(paper);
+  return true;
+}
 
 void TIxaPrinter::LoadPage(TIxaFile& ixaFile, int32_t page) {
   page = ClampPage(ixaFile, page);

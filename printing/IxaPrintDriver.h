@@ -15,10 +15,19 @@
 namespace ixa {
 
 class TIxaIxaFile;
+class TIxaPrinterSetup;
 
 // When true, a print run begins a new job wherever the duplex mode changes
 // from one page to the next. False at start.
 extern bool NewJobOnDuplexChange;
+
+// Fills s with the setup recorded for page, as a print run applies it.
+// Orientation and paper are in every page record, but a setting reaches the
+// printer only when flagged, and reading flags only what differs from the
+// value held: a Letter page read into a setup that holds Letter already would
+// print on the printer's default paper. The page's drawing was recorded for
+// its paper, so both count as set. False when the page records no setup.
+bool ReadPageSetup(TIxaIxaFile& doc, TIxaPrinterSetup& s, int32_t page);
 
 class TIxaPrinter : public TIxaFile {
  public:

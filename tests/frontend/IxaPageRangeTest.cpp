@@ -8,7 +8,7 @@ namespace ixa {
 namespace {
 
 struct RangeCase {
-  const char* spec;
+  const char* pageList;
   int32_t pageCount;
   std::vector<int32_t> pages;
 };
@@ -23,14 +23,14 @@ TEST(PageRange, SelectsPagesInTheOrderGivenEachOnce) {
       {"-2", 6, {1, 2}},
       {"3,1,3,2-3", 4, {3, 1, 2}},
   };
-  for (const RangeCase& c : cases) EXPECT_EQ(ParsePageRange(c.spec, c.pageCount), c.pages) << c.spec;
+  for (const RangeCase& c : cases) EXPECT_EQ(ParsePageRange(c.pageList, c.pageCount), c.pages) << c.pageList;
 }
 
 TEST(PageRange, RefusesBadListsAndMissingPages) {
   const std::pair<const char*, int32_t> bad[] = {
       {"0", 5}, {"6", 5}, {"1-6", 5}, {"3-1", 5}, {"-", 5}, {"a", 5}, {"1,,2", 5}, {"2x", 5}, {"7-", 5}, {"-1", 0},
   };
-  for (const auto& [spec, count] : bad) EXPECT_THROW(ParsePageRange(spec, count), std::invalid_argument) << spec;
+  for (const auto& [pageList, count] : bad) EXPECT_THROW(ParsePageRange(pageList, count), std::invalid_argument) << pageList;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // ixaconvert and ixainfo run as processes on the shipped sample report.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+
+#include "document/IxaFile.h"
 
 #include "tests/frontend/RunProgram.h"
 
@@ -27,7 +33,7 @@ class ToolsTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(FDir); }
 
   ProgramResult Convert(const std::vector<std::string>& args) {
-    return RunProgram(BinDir() + "/ixaconvert", args, {.timeoutSeconds = 120});
+    return RunProgram(BinDir() + "/ixaconvert", args, {.stdoutPath = {}, .asNobody = false, .timeoutSeconds = 120});
   }
   ProgramResult Info(const std::vector<std::string>& args) { return RunProgram(BinDir() + "/ixainfo", args); }
   std::string Path(const std::string& name) const { return FDir + "/" + name; }
@@ -41,6 +47,51 @@ class ToolsTest : public ::testing::Test {
       ::pclose(p);
     }
     return out;
+  }
+
+  // Runs program with a terminal for its output; the run is held still for
+  // a while once under way, so that it surely lasts more than a second.
+  static std::string RunOnTerminal(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> store{program};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    if (pid < 0) return "forkpty failed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ::kill(pid, SIGCONT);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));  // EIO at the end
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+  }
+
+  // A plain report of many text pages, slow enough to convert that a
+  // progress bar has something to show.
+  void RecordLongReport(const std::string& fileName, int pages) {
+    TIxaIxaFile doc;
+    doc.SetPixelsPerInchX(96);
+    doc.SetPixelsPerInchY(96);
+    doc.SetFileName(fileName);
+    doc.SetCreateFile(true);
+    doc.BeginDoc();
+    for (int p = 1; p <= pages; ++p) {
+      if (p > 1) doc.NewPage();
+      for (int line = 0; line < 40; ++line) doc.Textout(72, 72 + line * 20, u"A line of a long report");
+    }
+    doc.EndDoc();
   }
 
   std::string FDir;
@@ -122,6 +173,22 @@ TEST_F(ToolsTest, ConvertNeverOverwritesOutputOnFailure) {
   EXPECT_EQ(content, "old");
 }
 
+TEST_F(ToolsTest, ConvertShowsProgressOnATerminalUnlessQuiet) {
+  RecordLongReport(Path("long.ixa"), 30);
+  const std::string shown = RunOnTerminal(BinDir() + "/ixaconvert", {Path("long.ixa"), Path("long.png")});
+  EXPECT_NE(shown.find("30/30 pages"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r["), std::string::npos) << shown;
+  EXPECT_TRUE(fs::exists(Path("long-030.png")));
+  const std::string quiet =
+      RunOnTerminal(BinDir() + "/ixaconvert", {"--quiet", Path("long.ixa"), Path("quiet.png")});
+  EXPECT_EQ(quiet, "");
+  EXPECT_TRUE(fs::exists(Path("quiet-030.png")));
+  // Not a terminal: nothing either.
+  const ProgramResult piped = Convert({Path("long.ixa"), Path("piped.pdf")});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+}
+
 TEST_F(ToolsTest, InfoShowsHeaderPagesAndStyles) {
   const ProgramResult r = Info({kSample});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -173,6 +240,31 @@ TEST_F(ToolsTest, InfoJsonAndFonts) {
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"Arial\""), std::string::npos);
   EXPECT_NE(r.out.find("Liberation Sans (substituted)"), std::string::npos) << r.out;
+}
+
+TEST_F(ToolsTest, InfoDryRunOnTheBuiltInPdfPrinter) {
+  ProgramResult r = Info({"--printer", "Print to PDF", kSample});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"  page 1: paper 1 \"Letter\" (8.50 x 11.00 in), portrait, bin 7 \"Auto\", one-sided\n",
+                           "  page 2: paper 9 \"A4\" (11.69 x 8.27 in), landscape, bin 7 \"Auto\", one-sided\n",
+                           "  page 3: paper 5 \"Legal\" (8.50 x 14.00 in), portrait, bin 7 \"Auto\", one-sided\n",
+                           "  page 4: paper 11 \"A5\" (8.27 x 5.83 in), landscape, bin 7 \"Auto\", one-sided\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  EXPECT_EQ(r.out.find("falls back"), std::string::npos) << r.out;
+
+  r = Info({"--printer=Print to PDF", "--json", kSample});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"printer\":\"Print to PDF\""), std::string::npos) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("\"landed\":{\"paper\":9,\"paperName\":\"A4\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"fallbacks\":[]"), std::string::npos) << r.out;
+
+  r = Info({"--printer", "No Such Printer", kSample});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ixainfo: there is no printer called \"No Such Printer\"; the printers are "), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Info({kSample, "--printer"}).status, 2);
+  EXPECT_EQ(Info({"--printer=", kSample}).status, 2);
+  EXPECT_EQ(Info({"--printer=Print to PDF", "--fonts", kSample}).status, 2);
 }
 
 TEST_F(ToolsTest, InfoExitStatuses) {

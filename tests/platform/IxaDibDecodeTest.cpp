@@ -31,7 +31,7 @@ void ExpectPixels(const TArgbImage& image, int width, int height, const std::vec
 
 struct TFormatCase {
   const char* Name;
-  TDibSpec Spec;
+  TDibSpec Shape;
   TRows Rows;  // as MakeDibRows takes them
   std::vector<uint32_t> Expected;
   TDibDecodeOptions Options{};
@@ -41,14 +41,14 @@ class DibFormats : public ::testing::TestWithParam<TFormatCase> {};
 
 TEST_P(DibFormats, DecodesKnownPixels) {
   const TFormatCase& c = GetParam();
-  const TBytes header = MakeDibHeader(c.Spec);
-  const TBytes bits = MakeDibRows(c.Rows, c.Spec.BitCount, c.Spec.Height < 0);
+  const TBytes header = MakeDibHeader(c.Shape);
+  const TBytes bits = MakeDibRows(c.Rows, c.Shape.BitCount, c.Shape.Height < 0);
   const TArgbImage image = DecodeDib(header, bits, c.Options);
-  const int height = c.Spec.Height < 0 ? -c.Spec.Height : c.Spec.Height;
-  ExpectPixels(image, c.Spec.Width, height, c.Expected);
+  const int height = c.Shape.Height < 0 ? -c.Shape.Height : c.Shape.Height;
+  ExpectPixels(image, c.Shape.Width, height, c.Expected);
 }
 
-TDibSpec Spec(uint32_t headerSize, int32_t w, int32_t h, uint16_t bits, uint32_t compression = BI_RGB,
+TDibSpec Shape(uint32_t headerSize, int32_t w, int32_t h, uint16_t bits, uint32_t compression = BI_RGB,
               std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}) {
   TDibSpec s;
   s.HeaderSize = headerSize;
@@ -78,54 +78,54 @@ const std::vector<uint32_t> KArgbExpected = {KRed, 0x80808080, 0x00000000, KBlac
 INSTANTIATE_TEST_SUITE_P(
     All, DibFormats,
     ::testing::Values(
-        TFormatCase{"Mono", Spec(40, 3, 2, 1, BI_RGB, {0x000000, 0xFFFFFF}), {{0, 1, 0}, {1, 1, 0}},
+        TFormatCase{"Mono", Shape(40, 3, 2, 1, BI_RGB, {0x000000, 0xFFFFFF}), {{0, 1, 0}, {1, 1, 0}},
                     {KBlack, KWhite, KBlack, KWhite, KWhite, KBlack}},
-        TFormatCase{"MonoWide", Spec(40, 9, 1, 1, BI_RGB, {0x000000, 0xFF0000}), {{1, 0, 0, 0, 0, 0, 0, 0, 1}},
+        TFormatCase{"MonoWide", Shape(40, 9, 1, 1, BI_RGB, {0x000000, 0xFF0000}), {{1, 0, 0, 0, 0, 0, 0, 0, 1}},
                     {KRed, KBlack, KBlack, KBlack, KBlack, KBlack, KBlack, KBlack, KRed}},
-        TFormatCase{"Four", Spec(40, 3, 2, 4, BI_RGB, KPalette), KIndexRows, KExpected},
-        TFormatCase{"Eight", Spec(40, 3, 2, 8, BI_RGB, KPalette), KIndexRows, KExpected},
-        TFormatCase{"EightTopDown", Spec(40, 3, -2, 8, BI_RGB, KPalette), KIndexRows, KExpected},
-        TFormatCase{"CoreEight", Spec(12, 3, 2, 8, BI_RGB, [] {
+        TFormatCase{"Four", Shape(40, 3, 2, 4, BI_RGB, KPalette), KIndexRows, KExpected},
+        TFormatCase{"Eight", Shape(40, 3, 2, 8, BI_RGB, KPalette), KIndexRows, KExpected},
+        TFormatCase{"EightTopDown", Shape(40, 3, -2, 8, BI_RGB, KPalette), KIndexRows, KExpected},
+        TFormatCase{"CoreEight", Shape(12, 3, 2, 8, BI_RGB, [] {
                       auto p = KPalette;
                       p.resize(256);
                       return p;
                     }()),
                     KIndexRows, KExpected},
-        TFormatCase{"CoreFour", Spec(12, 3, 2, 4, BI_RGB, [] {
+        TFormatCase{"CoreFour", Shape(12, 3, 2, 4, BI_RGB, [] {
                       auto p = KPalette;
                       p.resize(16);
                       return p;
                     }()),
                     KIndexRows, KExpected},
-        TFormatCase{"Core24", Spec(12, 3, 2, 24), KRgbRows, KExpected},
-        TFormatCase{"Rgb555", Spec(40, 3, 2, 16), K555Rows, K555Expected},
-        TFormatCase{"Fields565", Spec(40, 3, 2, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}), K565Rows,
+        TFormatCase{"Core24", Shape(12, 3, 2, 24), KRgbRows, KExpected},
+        TFormatCase{"Rgb555", Shape(40, 3, 2, 16), K555Rows, K555Expected},
+        TFormatCase{"Fields565", Shape(40, 3, 2, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}), K565Rows,
                     K16Expected},
-        TFormatCase{"Fields565V4", Spec(108, 3, 2, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}), K565Rows,
+        TFormatCase{"Fields565V4", Shape(108, 3, 2, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}), K565Rows,
                     K16Expected},
-        TFormatCase{"Rgb24", Spec(40, 3, 2, 24), KRgbRows, KExpected},
-        TFormatCase{"Rgb24TopDownV5", Spec(124, 3, -2, 24), KRgbRows, KExpected},
-        TFormatCase{"Rgb32IgnoresFourthByte", Spec(40, 3, 2, 32), KXrgbRows, KExpected},
-        TFormatCase{"Rgb32AlphaForIcons", Spec(40, 3, 2, 32), KArgbRows, KArgbExpected, {.AlphaIn32BitRgb = true}},
+        TFormatCase{"Rgb24", Shape(40, 3, 2, 24), KRgbRows, KExpected},
+        TFormatCase{"Rgb24TopDownV5", Shape(124, 3, -2, 24), KRgbRows, KExpected},
+        TFormatCase{"Rgb32IgnoresFourthByte", Shape(40, 3, 2, 32), KXrgbRows, KExpected},
+        TFormatCase{"Rgb32AlphaForIcons", Shape(40, 3, 2, 32), KArgbRows, KArgbExpected, {.AlphaIn32BitRgb = true}},
         TFormatCase{"Fields32V5Alpha",
-                    Spec(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+                    Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
                     KArgbRows, KArgbExpected},
         TFormatCase{"Fields32V4Alpha",
-                    Spec(108, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+                    Shape(108, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
                     KArgbRows, KArgbExpected},
-        TFormatCase{"AlphaBitFields", Spec(40, 3, 2, 32, 6, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+        TFormatCase{"AlphaBitFields", Shape(40, 3, 2, 32, 6, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
                     KArgbRows, KArgbExpected},
         // Bytes in the order B G R A read as R G B A through swapped masks.
-        TFormatCase{"Fields32Swapped", Spec(40, 3, 2, 32, BI_BITFIELDS, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}),
+        TFormatCase{"Fields32Swapped", Shape(40, 3, 2, 32, BI_BITFIELDS, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}),
                     {{0x0000FF, 0x00FF00, 0xFF0000}, {0xFFFFFF, 0x000000, 0x808080}}, KExpected},
         // Alpha mask present but every alpha 0: a writer that did not fill it in.
         TFormatCase{"ZeroAlphaIsOpaque",
-                    Spec(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+                    Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
                     KRgbRows, KExpected}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DibDecode, ColourTableShorterThanDeclaredLeavesMissingEntriesBlack) {
-  TDibSpec s = Spec(40, 3, 1, 8, BI_RGB, {0xFF0000, 0x00FF00});
+  TDibSpec s = Shape(40, 3, 1, 8, BI_RGB, {0xFF0000, 0x00FF00});
   s.ClrUsed = 200;  // declares far more than the header span holds
   const TArgbImage image = DecodeDib(MakeDibHeader(s), MakeDibRows({{0, 1, 150}}, 8, false));
   ExpectPixels(image, 3, 1, {KRed, KGreen, KBlack});
@@ -133,7 +133,7 @@ TEST(DibDecode, ColourTableShorterThanDeclaredLeavesMissingEntriesBlack) {
 
 TEST(DibDecode, ReadsHeaderFieldsOfEveryVersion) {
   for (uint32_t size : {12u, 40u, 52u, 56u, 108u, 124u}) {
-    TDibSpec s = Spec(size, 7, -5, 24);
+    TDibSpec s = Shape(size, 7, -5, 24);
     if (size == 12) s.Height = 5;
     s.XPelsPerMeter = 3780;
     const TDibHeader h = ReadDibHeader(MakeDibHeader(s));
@@ -144,9 +144,9 @@ TEST(DibDecode, ReadsHeaderFieldsOfEveryVersion) {
     EXPECT_EQ(h.XPelsPerMeter, size == 12 ? 0 : 3780);
     EXPECT_EQ(h.PackedBitsOffset(), size);
   }
-  const TDibHeader fields = ReadDibHeader(MakeDibHeader(Spec(40, 1, 1, 32, BI_BITFIELDS, {}, {1, 2, 4})));
+  const TDibHeader fields = ReadDibHeader(MakeDibHeader(Shape(40, 1, 1, 32, BI_BITFIELDS, {}, {1, 2, 4})));
   EXPECT_EQ(fields.PackedBitsOffset(), 52u);  // masks behind the information header
-  const TDibHeader core = ReadDibHeader(MakeDibHeader(Spec(12, 1, 1, 4)));
+  const TDibHeader core = ReadDibHeader(MakeDibHeader(Shape(12, 1, 1, 4)));
   EXPECT_EQ(core.PackedBitsOffset(), 12u + 16 * 3);
 }
 
@@ -163,7 +163,7 @@ TEST(DibDecode, Rle8RunsAbsoluteDeltaEndOfLineAndEnd) {
       0, 1,              // end of bitmap
       5, 3,              // never reached
   };
-  const TArgbImage image = DecodeDib(MakeDibHeader(Spec(40, 4, 3, 8, BI_RLE8, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
+  const TArgbImage image = DecodeDib(MakeDibHeader(Shape(40, 4, 3, 8, BI_RLE8, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
   ExpectPixels(image, 4, 3,
                {KBlue, 0, 0, 0,  // top: rest untouched, so transparent
                 0, KGreen, KGreen, KGreen, KRed, KRed, KGreen, KBlue});
@@ -177,7 +177,7 @@ TEST(DibDecode, Rle4RunsAndAbsoluteNibbles) {
       0, 3, 0x32, 0x10,  // absolute: white blue green, padded to a word
       1, 0x00,           // red
   };
-  const TArgbImage image = DecodeDib(MakeDibHeader(Spec(40, 4, 2, 4, BI_RLE4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
+  const TArgbImage image = DecodeDib(MakeDibHeader(Shape(40, 4, 2, 4, BI_RLE4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
   ExpectPixels(image, 4, 2, {KWhite, KBlue, KGreen, KRed, KGreen, KBlue, KGreen, 0});
 }
 
@@ -200,45 +200,45 @@ TEST_P(DibMalformed, IsRefusedWithoutCrash) {
 INSTANTIATE_TEST_SUITE_P(
     All, DibMalformed,
     ::testing::Values(
-        TBadCase{"HugeClaim", MakeDibHeader(Spec(40, 100000, 100000, 24)), Rows24(4, 4)},
-        TBadCase{"HugeRleClaim", MakeDibHeader(Spec(40, 100000, 100000, 8, BI_RLE8, {0})), {0, 1}},
-        TBadCase{"RleClaimBeyondItsData", MakeDibHeader(Spec(40, 10000, 10000, 8, BI_RLE8, {0})), {2, 0, 0, 1}},
-        TBadCase{"JustAbove200Megapixels", MakeDibHeader(Spec(40, 20001, 10000, 1, BI_RGB, {0, 0})), {}},
-        TBadCase{"TruncatedPixels", MakeDibHeader(Spec(40, 3, 2, 24)), Rows24(3, 1)},
+        TBadCase{"HugeClaim", MakeDibHeader(Shape(40, 100000, 100000, 24)), Rows24(4, 4)},
+        TBadCase{"HugeRleClaim", MakeDibHeader(Shape(40, 100000, 100000, 8, BI_RLE8, {0})), {0, 1}},
+        TBadCase{"RleClaimBeyondItsData", MakeDibHeader(Shape(40, 10000, 10000, 8, BI_RLE8, {0})), {2, 0, 0, 1}},
+        TBadCase{"JustAbove200Megapixels", MakeDibHeader(Shape(40, 20001, 10000, 1, BI_RGB, {0, 0})), {}},
+        TBadCase{"TruncatedPixels", MakeDibHeader(Shape(40, 3, 2, 24)), Rows24(3, 1)},
         TBadCase{"EmptyHeader", {}, Rows24(1, 1)},
         TBadCase{"TruncatedHeader", [] {
-                   TBytes h = MakeDibHeader(Spec(124, 1, 1, 24));
+                   TBytes h = MakeDibHeader(Shape(124, 1, 1, 24));
                    h.resize(60);
                    return h;
                  }(),
                  Rows24(1, 1)},
         TBadCase{"UnknownHeaderSize", [] {
-                   TBytes h = MakeDibHeader(Spec(40, 1, 1, 24));
+                   TBytes h = MakeDibHeader(Shape(40, 1, 1, 24));
                    h[0] = 64;
                    h.resize(64);
                    return h;
                  }(),
                  Rows24(1, 1)},
         TBadCase{"MasksMissing", [] {
-                   TBytes h = MakeDibHeader(Spec(40, 1, 1, 32, BI_BITFIELDS));
+                   TBytes h = MakeDibHeader(Shape(40, 1, 1, 32, BI_BITFIELDS));
                    return h;
                  }(),
                  TBytes(4, 0)},
-        TBadCase{"ZeroWidth", MakeDibHeader(Spec(40, 0, 1, 24)), Rows24(1, 1)},
-        TBadCase{"NegativeWidth", MakeDibHeader(Spec(40, -3, 1, 24)), Rows24(3, 1)},
-        TBadCase{"ZeroHeight", MakeDibHeader(Spec(40, 1, 0, 24)), Rows24(1, 1)},
-        TBadCase{"MinimumHeight", MakeDibHeader(Spec(40, 1, INT32_MIN, 24)), Rows24(1, 1)},
-        TBadCase{"BitCountSeven", MakeDibHeader(Spec(40, 1, 1, 7)), Rows24(1, 1)},
-        TBadCase{"Rle8WithFourBits", MakeDibHeader(Spec(40, 1, 1, 4, BI_RLE8, {0})), {0, 1}},
-        TBadCase{"TopDownRle", MakeDibHeader(Spec(40, 1, -1, 8, BI_RLE8, {0})), {0, 1}},
-        TBadCase{"BitFields24", MakeDibHeader(Spec(40, 1, 1, 24, BI_BITFIELDS, {}, {1, 2, 4})), Rows24(1, 1)},
-        TBadCase{"JpegInside", MakeDibHeader(Spec(40, 1, 1, 24, 4)), Rows24(1, 1)}),
+        TBadCase{"ZeroWidth", MakeDibHeader(Shape(40, 0, 1, 24)), Rows24(1, 1)},
+        TBadCase{"NegativeWidth", MakeDibHeader(Shape(40, -3, 1, 24)), Rows24(3, 1)},
+        TBadCase{"ZeroHeight", MakeDibHeader(Shape(40, 1, 0, 24)), Rows24(1, 1)},
+        TBadCase{"MinimumHeight", MakeDibHeader(Shape(40, 1, INT32_MIN, 24)), Rows24(1, 1)},
+        TBadCase{"BitCountSeven", MakeDibHeader(Shape(40, 1, 1, 7)), Rows24(1, 1)},
+        TBadCase{"Rle8WithFourBits", MakeDibHeader(Shape(40, 1, 1, 4, BI_RLE8, {0})), {0, 1}},
+        TBadCase{"TopDownRle", MakeDibHeader(Shape(40, 1, -1, 8, BI_RLE8, {0})), {0, 1}},
+        TBadCase{"BitFields24", MakeDibHeader(Shape(40, 1, 1, 24, BI_BITFIELDS, {}, {1, 2, 4})), Rows24(1, 1)},
+        TBadCase{"JpegInside", MakeDibHeader(Shape(40, 1, 1, 24, 4)), Rows24(1, 1)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Runs that go past the edges or the end of the data stop cleanly and keep
 // what was decoded.
 TEST(DibDecode, RleBeyondEdgesAndDataKeepsWhatWasDecoded) {
-  const TBytes header = MakeDibHeader(Spec(40, 2, 2, 8, BI_RLE8, {0xFF0000, 0x00FF00}));
+  const TBytes header = MakeDibHeader(Shape(40, 2, 2, 8, BI_RLE8, {0xFF0000, 0x00FF00}));
   const std::vector<std::pair<const char*, TBytes>> cases = {
       {"long run", {255, 1, 255, 1, 0, 0, 1, 0}},
       {"delta beyond the top", {1, 1, 0, 2, 0, 200, 1, 0}},
@@ -257,7 +257,7 @@ TEST(DibDecode, RleBeyondEdgesAndDataKeepsWhatWasDecoded) {
 }
 
 TEST(DibDecode, MaxPixelsOptionLowersTheLimit) {
-  const TBytes header = MakeDibHeader(Spec(40, 10, 10, 24));
+  const TBytes header = MakeDibHeader(Shape(40, 10, 10, 24));
   const TBytes bits = Rows24(10, 10);
   EXPECT_NO_THROW(DecodeDib(header, bits, {.MaxPixels = 100}));
   EXPECT_THROW(DecodeDib(header, bits, {.MaxPixels = 99}), EInvalidGraphic);

@@ -33,7 +33,7 @@ uint32_t Grey(uint8_t v) { return OpaqueArgb(v, v, v); }
 
 struct TPngCase {
   const char* Name;
-  TPngSpec Spec;
+  TPngSpec Shape;
   std::vector<uint32_t> Expected;
 };
 
@@ -41,10 +41,10 @@ class PngFormats : public ::testing::TestWithParam<TPngCase> {};
 
 TEST_P(PngFormats, DecodesKnownPixels) {
   const TPngCase& c = GetParam();
-  const TBytes file = WritePng(c.Spec);
+  const TBytes file = WritePng(c.Shape);
   // libpng's reduction of interlaced 16-bit rows is off by up to 2 levels.
-  const int tolerance = c.Spec.BitDepth == 16 && c.Spec.Interlaced ? 2 : 0;
-  ExpectNear(DecodePng(file), c.Spec.Width, c.Spec.Height, c.Expected, tolerance);
+  const int tolerance = c.Shape.BitDepth == 16 && c.Shape.Interlaced ? 2 : 0;
+  ExpectNear(DecodePng(file), c.Shape.Width, c.Shape.Height, c.Expected, tolerance);
 }
 
 TPngSpec Png(int w, int h, int type, int depth, std::vector<uint32_t> samples, bool interlaced = false) {
@@ -206,24 +206,24 @@ TEST(JpegDecode, GreyColourCmykAndProgressive) {
 // --- BMP files
 
 TEST(BmpDecode, FileWithLargeHeaderAndGapBeforeThePixels) {
-  TDibSpec spec;
-  spec.HeaderSize = 124;
-  spec.Width = 2;
-  spec.Height = 1;
-  TBytes header = MakeDibHeader(spec);
+  TDibSpec dibShape;
+  dibShape.HeaderSize = 124;
+  dibShape.Width = 2;
+  dibShape.Height = 1;
+  TBytes header = MakeDibHeader(dibShape);
   header.resize(header.size() + 6, 0xEE);  // a gap the file header's offset skips
   const TBytes file = MakeBmpFile(header, MakeDibRows({{0x112233, 0x445566}}, 24, false));
   ExpectNear(DecodeBmpFile(file), 2, 1, {0xFF112233, 0xFF445566}, 0);
 }
 
 TEST(BmpDecode, BogusOffsetFallsBackToTheColourTable) {
-  TDibSpec spec;
-  spec.Width = 1;
-  spec.Height = 1;
-  spec.BitCount = 8;
-  spec.Palette = {0x010203, 0xA0B0C0};
-  spec.ClrUsed = 2;
-  TBytes file = MakeBmpFile(MakeDibHeader(spec), MakeDibRows({{1}}, 8, false));
+  TDibSpec dibShape;
+  dibShape.Width = 1;
+  dibShape.Height = 1;
+  dibShape.BitCount = 8;
+  dibShape.Palette = {0x010203, 0xA0B0C0};
+  dibShape.ClrUsed = 2;
+  TBytes file = MakeBmpFile(MakeDibHeader(dibShape), MakeDibRows({{1}}, 8, false));
   PutLE32(file.data() + 10, 3);  // points into the header
   ExpectNear(DecodeBmpFile(file), 1, 1, {0xFFA0B0C0}, 0);
 }
@@ -253,11 +253,11 @@ TBytes IconFile(const std::vector<std::pair<std::array<uint8_t, 4>, TBytes>>& im
 
 // A 2 x 2 icon image: colour rows then the AND mask (1 = transparent).
 TBytes IconDib(uint16_t bits, const std::vector<std::vector<uint32_t>>& rows, const std::vector<std::vector<uint32_t>>& mask) {
-  TDibSpec spec;
-  spec.Width = 2;
-  spec.Height = 4;  // twice the height: colour and mask
-  spec.BitCount = bits;
-  TBytes b = MakeDibHeader(spec);
+  TDibSpec dibShape;
+  dibShape.Width = 2;
+  dibShape.Height = 4;  // twice the height: colour and mask
+  dibShape.BitCount = bits;
+  TBytes b = MakeDibHeader(dibShape);
   AppendBytes(b, MakeDibRows(rows, bits, false));
   AppendBytes(b, MakeDibRows(mask, 1, false));
   return b;
@@ -370,10 +370,10 @@ TEST_P(MalformedPictures, AreRefused) {
 }
 
 TBytes SmallBmp() {
-  TDibSpec spec;
-  spec.Width = 4;
-  spec.Height = 4;
-  return MakeBmpFile(MakeDibHeader(spec), MakeDibRows(std::vector<std::vector<uint32_t>>(4, {1, 2, 3, 4}), 24, false));
+  TDibSpec dibShape;
+  dibShape.Width = 4;
+  dibShape.Height = 4;
+  return MakeBmpFile(MakeDibHeader(dibShape), MakeDibRows(std::vector<std::vector<uint32_t>>(4, {1, 2, 3, 4}), 24, false));
 }
 
 std::vector<TMalformedCase> MalformedCases() {

@@ -100,11 +100,11 @@ TBytes SampleJpeg() {
 }
 
 TBytes SampleIcon() {
-  TDibSpec spec;
-  spec.Width = 2;
-  spec.Height = 4;
-  spec.BitCount = 24;
-  TBytes dib = MakeDibHeader(spec);
+  TDibSpec dibShape;
+  dibShape.Width = 2;
+  dibShape.Height = 4;
+  dibShape.BitCount = 24;
+  TBytes dib = MakeDibHeader(dibShape);
   AppendBytes(dib, MakeDibRows({{0xFF0000, 0x00FF00}, {0x0000FF, 0x102030}}, 24, false));
   AppendBytes(dib, MakeDibRows({{0, 1}, {1, 0}}, 1, false));
   TBytes b;
@@ -371,10 +371,10 @@ TEST(Metafiles, RecordsReachTheContextAsCalls) {
 }
 
 TEST(Metafiles, BitmapRecordsGoThroughTheDibCall) {
-  TDibSpec spec;
-  spec.Width = 2;
-  spec.Height = 2;
-  const TBytes header = MakeDibHeader(spec);
+  TDibSpec dibShape;
+  dibShape.Width = 2;
+  dibShape.Height = 2;
+  const TBytes header = MakeDibHeader(dibShape);
   const TBytes bits = MakeDibRows({{0x0000FF, 0x0000FF}, {0x0000FF, 0x0000FF}}, 24, false);
   TBytes r;
   Append32(r, EMR_STRETCHDIBITS);

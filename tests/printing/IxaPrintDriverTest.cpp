@@ -222,9 +222,9 @@ TEST_F(PrintDriverTest, ASpoolerFailureCancelsTheJobAndReachesTheCaller) {
 
 TEST_F(PrintDriverTest, DeviceContextPlaysSinglePagesAndNoRanges) {
   auto doc = NumberedReport(3);
-  TPageSpec spec;
-  spec.DpiX = spec.DpiY = 96;
-  auto surface = CreateRecordingSurface(spec);
+  TPageSpec pageSpec;
+  pageSpec.DpiX = pageSpec.DpiY = 96;
+  auto surface = CreateRecordingSurface(pageSpec);
   TIxaDeviceContext target;
   target.SetDC(surface->Handle());
   target.LoadPages(*doc, 1, 3);

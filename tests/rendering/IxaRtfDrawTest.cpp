@@ -50,11 +50,11 @@ class RtfDraw : public ::testing::Test {
     FSurface->Finish();
   }
   void Open(int technology, int dpi) {
-    TPageSpec spec;
-    spec.DpiX = spec.DpiY = dpi;
-    spec.Technology = technology;
-    FSurface = CreateRecordingSurface(spec);
-    FSurface->StartPage(spec);
+    TPageSpec pageSpec;
+    pageSpec.DpiX = pageSpec.DpiY = dpi;
+    pageSpec.Technology = technology;
+    FSurface = CreateRecordingSurface(pageSpec);
+    FSurface->StartPage(pageSpec);
   }
   void Load(const std::string& rtf, const TRect& rect, int ppi = 300) {
     TMemoryStream stream;

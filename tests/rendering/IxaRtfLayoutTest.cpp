@@ -14,10 +14,10 @@ namespace {
 class RtfLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    TPageSpec spec;
-    spec.DpiX = spec.DpiY = 300;
-    FSurface = CreateRecordingSurface(spec);
-    FSurface->StartPage(spec);
+    TPageSpec pageSpec;
+    pageSpec.DpiX = pageSpec.DpiY = 300;
+    FSurface = CreateRecordingSurface(pageSpec);
+    FSurface->StartPage(pageSpec);
   }
   void TearDown() override {
     FSurface->EndPage();

@@ -35,12 +35,12 @@ class RtfPaint : public ::testing::Test {
  protected:
   // Draws rtf into the rectangle (pixels at 96 per inch) on a 4 x 2 inch page.
   void Draw(const std::string& rtf, TRect rect = TRect{10, 10, 373, 181}, double width = 4, double height = 2) {
-    TPageSpec spec;
-    spec.WidthInches = width;
-    spec.HeightInches = height;
-    spec.DpiX = spec.DpiY = kDpi;
-    FSurface = CreateRasterSurface(spec);
-    FSurface->StartPage(spec);
+    TPageSpec pageSpec;
+    pageSpec.WidthInches = width;
+    pageSpec.HeightInches = height;
+    pageSpec.DpiX = pageSpec.DpiY = kDpi;
+    FSurface = CreateRasterSurface(pageSpec);
+    FSurface->StartPage(pageSpec);
     TMemoryStream stream;
     stream.Write(rtf.data(), static_cast<int64_t>(rtf.size()));
     TIxaRtfDraw draw;
@@ -170,11 +170,11 @@ TEST_F(RtfPaint, ParagraphsGoDownTheRectangle) {
 
 TEST_F(RtfPaint, DrawsPngPicturesAtTheirGoalSize) {
   // A 4 x 4 blue picture made on a raster page of its own.
-  TPageSpec spec;
-  spec.WidthInches = spec.HeightInches = 4.0 / 96;
-  spec.DpiX = spec.DpiY = 96;
-  auto tiny = CreateRasterSurface(spec);
-  tiny->StartPage(spec);
+  TPageSpec pageSpec;
+  pageSpec.WidthInches = pageSpec.HeightInches = 4.0 / 96;
+  pageSpec.DpiX = pageSpec.DpiY = 96;
+  auto tiny = CreateRasterSurface(pageSpec);
+  tiny->StartPage(pageSpec);
   const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   FillRect(tiny->Handle(), TRect{0, 0, 4, 4}, blue);
   DeleteObject(blue);

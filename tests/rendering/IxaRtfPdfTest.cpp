@@ -73,11 +73,11 @@ TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   stream.Write(rtf.data(), static_cast<int64_t>(rtf.size()));
 
   TTempFile pdf;
-  TPageSpec spec;
-  spec.WidthInches = 4;
-  spec.HeightInches = 3;
-  spec.DpiX = spec.DpiY = 300;
-  auto surface = CreatePdfFileSurface(pdf.Name(), spec);
+  TPageSpec pageSpec;
+  pageSpec.WidthInches = 4;
+  pageSpec.HeightInches = 3;
+  pageSpec.DpiX = pageSpec.DpiY = 300;
+  auto surface = CreatePdfFileSurface(pdf.Name(), pageSpec);
   TIxaRtfDraw draw;
   draw.SetPixelsPerInchX(300);
   draw.SetPixelsPerInchY(300);
@@ -86,7 +86,7 @@ TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   draw.SetHandle(surface->Handle());
   int pages = 0;
   while (draw.Position() < draw.TextLength() && pages < 50) {
-    surface->StartPage(spec);
+    surface->StartPage(pageSpec);
     draw.SetRangeEnd(-1);
     const int start = draw.Position();
     const int count = draw.PrintCount();

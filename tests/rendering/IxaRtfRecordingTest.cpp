@@ -59,11 +59,11 @@ bool Contains(const std::vector<std::string>& log, const std::string& text) {
 }
 
 std::unique_ptr<TIxaRecordingSurface> Recording(int technology, int dpi) {
-  TPageSpec spec;
-  spec.DpiX = spec.DpiY = dpi;
-  spec.Technology = technology;
-  auto surface = CreateRecordingSurface(spec);
-  surface->StartPage(spec);
+  TPageSpec pageSpec;
+  pageSpec.DpiX = pageSpec.DpiY = dpi;
+  pageSpec.Technology = technology;
+  auto surface = CreateRecordingSurface(pageSpec);
+  surface->StartPage(pageSpec);
   return surface;
 }
 
