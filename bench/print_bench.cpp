@@ -6,8 +6,6 @@
 // Each side runs in a child process of its own so that its peak memory can be
 // read apart. Prints pages per second, the ratio of the two times and the
 // peak resident memory of the print run.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cairo-pdf.h>
@@ -18,48 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "document/IxaFile.h"
-#include "platform/IxaGraphics.h"
 #include "platform/IxaPdfPrinter.h"
 #include "platform/IxaPrinter.h"
-#include "platform/IxaText.h"
 #include "printing/IxaPrintDriver.h"
 
 using namespace ixa;
+using namespace ixa::bench;
 
 namespace {
-
-constexpr int kLines = 48;
-constexpr int kPpi = 96;
-
-std::string LineText(int page, int line) {
-  return "Page " + std::to_string(page) + ", line " + std::to_string(line) +
-         ": the quick brown fox jumps over the lazy dog, 0123456789 ABCDEFGHIJ.";
-}
-
-int LineY(int line) { return 72 + line * 20; }
-
-void RecordReport(const std::string& fileName, int pages) {
-  TIxaIxaFile doc;
-  doc.SetPixelsPerInchX(kPpi);
-  doc.SetPixelsPerInchY(kPpi);
-  doc.SetFileName(fileName);
-  doc.SetCreateFile(true);
-  doc.SetDescription(u"Benchmark report");
-  TFont font;
-  font.SetName(u"Arial");
-  font.SetSize(10);
-  doc.BeginDoc();
-  doc.SetFont(font);
-  for (int p = 1; p <= pages; ++p) {
-    if (p > 1) doc.NewPage();
-    for (int l = 0; l < kLines; ++l) doc.Textout(72, LineY(l), Utf8ToUtf16(LineText(p, l)));
-  }
-  doc.EndDoc();
-}
 
 void PrintReport(const std::string& fileName) {
   TPrinter& printer = Printer();
@@ -98,34 +66,6 @@ void BareCairo(const std::string& fileName, int pages) {
   cairo_surface_destroy(surface);
 }
 
-struct TRun {
-  double Seconds = 0;
-  long PeakKb = 0;
-  bool Ok = false;
-};
-
-TRun InChild(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    try {
-      work();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "print_bench: %s\n", e.what());
-      _exit(1);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  TRun run;
-  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.PeakKb = usage.ru_maxrss;
-  run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +79,7 @@ int main(int argc, char** argv) {
   fs::current_path(dir);
   const std::string report = (dir / "report.ixa").string();
 
-  const TRun record = InChild([&] { RecordReport(report, pages); });
+  const TRun record = InChild([&] { RecordTextReport(report, pages); });
   const TRun print = InChild([&] { PrintReport(report); });
   const TRun bare = InChild([&] { BareCairo((dir / "bare.pdf").string(), pages); });
   const auto pdfSize = fs::exists(dir / "Benchmark report.pdf") ? fs::file_size(dir / "Benchmark report.pdf") : 0;

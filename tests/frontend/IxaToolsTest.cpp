@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "document/IxaFile.h"
+#include "platform/IxaImageDecoders.h"
+#include "platform/IxaSurface.h"
 
 #include "tests/frontend/RunProgram.h"
 
@@ -121,6 +123,45 @@ TEST_F(ToolsTest, PageSelectionAndOnePngPerPage) {
   r = Convert({"-p", "2", "--dpi=20", kSample, Path("single.png")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(Path("single.png"))) << "one page keeps the name as given";
+}
+
+TEST_F(ToolsTest, PngAt96DpiIsWhatTheDrawingSurfaceDraws) {
+  const ProgramResult r = Convert({"--dpi", "96", kSample, Path("page.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  TIxaIxaFile doc;
+  doc.LoadFromFile(kSample);
+  // The sample's papers as they lie: Letter, A4 landscape, Legal, A5 landscape.
+  const struct {
+    double Width, Height;
+  } sheets[] = {{8.5, 11}, {297 / 25.4, 210 / 25.4}, {8.5, 14}, {210 / 25.4, 148 / 25.4}};
+  for (int page = 1; page <= 4; ++page) {
+    SCOPED_TRACE(page);
+    TPageSpec sheet;
+    sheet.WidthInches = sheets[page - 1].Width;
+    sheet.HeightInches = sheets[page - 1].Height;
+    sheet.DpiX = sheet.DpiY = 96;
+    std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(sheet);
+    surface->StartPage(sheet);
+    doc.PlayPage(surface->Handle(), page);
+    surface->EndPage();
+
+    std::ifstream in(Path("page-00" + std::to_string(page) + ".png"), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const TArgbImage png = DecodePng(bytes);
+    ASSERT_EQ(png.Width, surface->Width());
+    ASSERT_EQ(png.Height, surface->Height());
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < png.Height; ++y)
+      for (int x = 0; x < png.Width; ++x) {
+        const uint32_t drawn = surface->Pixels()[static_cast<size_t>(y) * surface->StridePixels() + x];
+        differing += png.At(x, y) != drawn;
+        inked += drawn != 0xFFFFFFFFu;
+      }
+    EXPECT_EQ(surface->Pixels()[0], 0xFFFFFFFFu) << "the paper is white";
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 1000) << "the page has drawing on it";
+  }
 }
 
 TEST_F(ToolsTest, IxaOutputOfACurrentFileIsByteForByte) {
