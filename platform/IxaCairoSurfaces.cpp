@@ -11,6 +11,8 @@
 
 #include "platform/IxaCairoDevice.h"
 #include "platform/IxaErrors.h"
+#include "platform/IxaPngEncode.h"
+#include "platform/IxaStream.h"
 #include "platform/IxaSurfaceContext.h"
 
 namespace ixa {
@@ -280,17 +282,15 @@ class TRasterSurface : public TIxaRasterSurface {
   }
   int StridePixels() const override { return cairo_image_surface_get_stride(FSurface) / 4; }
   void WritePng(const std::string& fileName) const override {
-    cairo_surface_flush(FSurface);
-    const cairo_status_t status = cairo_surface_write_to_png(FSurface, fileName.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) throw EFCreateError(fileName, CairoError(status));
+    TFileStream file(fileName, TFileMode::Create);
+    WritePng([&file](const uint8_t* data, size_t size) { file.WriteBuffer(data, static_cast<int64_t>(size)); });
+    file.Flush();
   }
   void WritePng(TByteSink sink) const override {
-    TStreamTarget target;
-    target.Sink = std::move(sink);
     cairo_surface_flush(FSurface);
-    const cairo_status_t status = cairo_surface_write_to_png_stream(FSurface, &TStreamTarget::Write, &target);
-    if (target.Error) std::rethrow_exception(target.Error);
-    if (status != CAIRO_STATUS_SUCCESS) throw EIxaError("Could not write the PNG image: " + CairoError(status));
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface));
+    EncodePng(pixels, cairo_image_surface_get_width(FSurface), cairo_image_surface_get_height(FSurface),
+              cairo_image_surface_get_stride(FSurface) / 4, sink);
   }
 
  private:
