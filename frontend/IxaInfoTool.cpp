@@ -264,7 +264,8 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
   }
   if (files.size() != 1) throw EUsage(files.empty() ? "missing file operand" : "too many operands");
   if (o.PrinterName && o.PrinterName->empty()) throw EUsage("empty printer name");
-  if (o.PrinterName && o.Fonts) throw EUsage("--printer and --fonts cannot be combined");
+  if (o.PrinterName && (o.Fonts || o.Records || o.Check))
+    throw EUsage("--printer cannot be combined with --fonts, --records or --check");
   o.File = files[0];
   return o;
 }

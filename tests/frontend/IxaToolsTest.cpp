@@ -305,7 +305,8 @@ TEST_F(ToolsTest, InfoDryRunOnTheBuiltInPdfPrinter) {
       << r.err;
   EXPECT_EQ(Info({kSample, "--printer"}).status, 2);
   EXPECT_EQ(Info({"--printer=", kSample}).status, 2);
-  EXPECT_EQ(Info({"--printer=Print to PDF", "--fonts", kSample}).status, 2);
+  for (const char* other : {"--fonts", "--records", "--check"})
+    EXPECT_EQ(Info({"--printer=Print to PDF", other, kSample}).status, 2) << other;
 }
 
 TEST_F(ToolsTest, InfoExitStatuses) {
