@@ -1,7 +1,6 @@
 #include "platform/IxaPngEncode.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -59,10 +58,12 @@ bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, int widt
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Pages are mostly paper, where row filters gain next to nothing: without
-  // them the files come out as small as with all five, in 60% of the time.
-  png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Pages are mostly paper, where the row above predicts nearly every row.
+  // The fastest deflate after the "up" filter writes a page about twice as
+  // fast as the default level without filters (which spends its time in
+  // long runs of white); files with photographs grow about a quarter.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     const uint32_t* in = pixels + static_cast<size_t>(y) * stride;
