@@ -15,7 +15,6 @@
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
 #include "platform/IxaErrors.h"
-#include "platform/IxaPaperNames.h"
 #include "platform/IxaStream.h"
 #include "platform/IxaSurface.h"
 #include "printing/IxaSetup.h"
@@ -164,14 +163,9 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
 TPageSpec PageSpecOf(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
   TIxaPrinterSetup setup;
   doc.GetPagePrinterInfo(setup, page);
-  // A standard paper number names its size; the recorded length and width
-  // count only for a custom size, as on a printer.
-  double width = setup.Width();
-  double height = setup.Length();
-  if (const TStandardPaper* paper = FindStandardPaperByNumber(setup.PaperSize())) {
-    width = paper->Width / 254.0;
-    height = paper->Length / 254.0;
-  }
+  const TPaperInches paper = PaperInchesOf(setup);
+  double width = paper.Width;
+  double height = paper.Length;
   if (!(width > 0.5 && width < 200)) width = 8.5;  // a setup without a sane paper size
   if (!(height > 0.5 && height < 200)) height = 11.0;
   if (setup.Orientation() == 2) std::swap(width, height);

@@ -88,8 +88,9 @@ struct TPageFacts {
 void WriteSetupText(const TIxaPrinterSetup& s) {
   const std::string paper = Utf8(TIxaPrinterInfo::GetPaperName(s.PaperSize()));
   const std::string bin = Utf8(TIxaPrinterInfo::GetBinName(s.Source()));
+  const TPaperInches size = PaperInchesOf(s);
   std::printf("paper %d%s%s (%.2f x %.2f in), %s, bin %d%s%s, duplex %d, copies %d%s\n", s.PaperSize(),
-              paper.empty() ? "" : " ", paper.c_str(), s.Width(), s.Length(),
+              paper.empty() ? "" : " ", paper.c_str(), size.Width, size.Length,
               s.Orientation() == 2 ? "landscape" : "portrait", s.Source(), bin.empty() ? "" : " ", bin.c_str(),
               s.Duplex(), s.Copies(), s.CollatedCopies() ? " collated" : "");
 }
@@ -98,8 +99,9 @@ void WriteSetupJson(TIxaJsonWriter& j, std::string_view key, const TIxaPrinterSe
   j.BeginObject(key);
   j.Integer("paper", s.PaperSize());
   j.String("paperName", Utf8(TIxaPrinterInfo::GetPaperName(s.PaperSize())));
-  j.Number("widthInches", s.Width());
-  j.Number("lengthInches", s.Length());
+  const TPaperInches size = PaperInchesOf(s);
+  j.Number("widthInches", size.Width);
+  j.Number("lengthInches", size.Length);
   j.String("orientation", s.Orientation() == 2 ? "landscape" : "portrait");
   j.Integer("bin", s.Source());
   j.String("binName", Utf8(TIxaPrinterInfo::GetBinName(s.Source())));

@@ -43,14 +43,6 @@ std::string BinLabel(int32_t number, const std::u16string& name) {
   return "bin " + std::to_string(number) + (name.empty() ? "" : " " + Quoted(name));
 }
 
-// The size a page asks for, upright, in inches: a standard number names its
-// size; the recorded width and length count only for any other number.
-std::pair<double, double> AskedSize(const TIxaPrinterSetup& s) {
-  if (const TStandardPaper* paper = FindStandardPaperByNumber(s.PaperSize()))
-    return {paper->Width / kTenthsMmPerInch, paper->Length / kTenthsMmPerInch};
-  return {s.Width(), s.Length()};
-}
-
 std::u16string AskedPaperName(int32_t number) {
   if (const TStandardPaper* paper = FindStandardPaperByNumber(number)) return paper->Name;
   return number == DMPAPER_USER ? u"Custom" : u"";
@@ -70,8 +62,8 @@ TIxaSheetSetup Asked(const TIxaPrinterSetup& s) {
   sheet.Bin = s.Source();
   sheet.BinName = TIxaPrinterInfo::GetBinName(sheet.Bin);
   sheet.Duplex = s.Duplex();
-  const auto [width, length] = AskedSize(s);
-  Orient(sheet, width, length);
+  const TPaperInches paper = PaperInchesOf(s);
+  Orient(sheet, paper.Width, paper.Length);
   return sheet;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/IxaEndian.h"
 #include "platform/IxaErrors.h"
+#include "platform/IxaPaperNames.h"
 #include "platform/IxaStream.h"
 #include "platform/IxaText.h"
 
@@ -45,6 +46,12 @@ void WriteItem16(TStream& s, int code, int32_t value) {
 }
 
 }  // namespace
+
+TPaperInches PaperInchesOf(const TIxaPrinterSetup& setup) {
+  if (const TStandardPaper* paper = FindStandardPaperByNumber(setup.PaperSize()))
+    return {paper->Width / 254.0, paper->Length / 254.0};
+  return {setup.Width(), setup.Length()};
+}
 
 int32_t InchesToTenthsMm(double inches) {
   const double tenths = std::nearbyint(inches * 254.0);

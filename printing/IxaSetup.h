@@ -133,6 +133,15 @@ class TIxaPrinterSetup {
   std::array<bool, SettingCount> FPrintSet{};
 };
 
+// The sheet a setup asks for, upright, in inches: a standard paper number
+// names its size, and the recorded width and length count only for any other
+// number (a custom size), as on a printer.
+struct TPaperInches {
+  double Width = 0;
+  double Length = 0;
+};
+TPaperInches PaperInchesOf(const TIxaPrinterSetup& setup);
+
 // Inches to tenths of a millimetre, to the nearest, halves to even; values
 // beyond the 32-bit range are clamped, and a value that is not a number gives 0.
 int32_t InchesToTenthsMm(double inches);

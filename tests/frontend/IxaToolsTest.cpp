@@ -15,6 +15,7 @@
 #include "document/IxaFile.h"
 #include "platform/IxaImageDecoders.h"
 #include "platform/IxaSurface.h"
+#include "tests/document/IxaTestWriter.h"
 
 #include "tests/frontend/RunProgram.h"
 
@@ -109,6 +110,62 @@ TEST_F(ToolsTest, ConvertsTheSampleToPdfWithItsPagesSizesAndText) {
   const std::string text = Shell("pdftotext '" + Path("out.pdf") + "' -");
   EXPECT_NE(text.find("IxaPrint Demonstration Report"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path(".out.pdf"))) << "no temporary file is left";
+}
+
+TEST_F(ToolsTest, PostScriptSvgZoomAndAFormatByName) {
+  ProgramResult r = Convert({"--format", "ps", kSample, Path("all.dat")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string ps = Shell("cat '" + Path("all.dat") + "'");
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
+  EXPECT_NE(ps.find("%%Pages: 4"), std::string::npos);
+  EXPECT_NE(ps.find("%%DocumentMedia: Letter 612 792"), std::string::npos);
+  EXPECT_NE(ps.find("%%+ Legal 612 1008"), std::string::npos);
+
+  r = Convert({"-p", "2", kSample, Path("a4.svg")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = Shell("head -c 400 '" + Path("a4.svg") + "'");
+  EXPECT_NE(svg.find("width=\"841.889764pt\" height=\"595.275591pt\""), std::string::npos) << svg;
+
+  r = Convert({"--zoom", "50", "-p", "1", kSample, Path("half.pdf")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Shell("pdfinfo '" + Path("half.pdf") + "'").find("Page size:       306 x 396 pts"), std::string::npos);
+  EXPECT_NE(Shell("pdftotext '" + Path("half.pdf") + "' -").find("IxaPrint Demonstration Report"), std::string::npos);
+}
+
+TEST_F(ToolsTest, AnOldFileIsSavedAsACurrentOneWithItsText) {
+  FileSpec f;
+  f.Version = 3.0f;
+  f.Description = u"Old report";
+  f.Fonts = {{u"Arial", 12, 400}};
+  RecordWriter records(f.Version);
+  f.Pages.push_back(0);
+  records.PrinterInfo(1, 1);
+  records.U16(rtBeginPage);
+  records.U16(rtSelectObject);
+  records.I16(0);
+  records.U16(rtTextout);
+  records.I16(50);
+  records.I16(50);
+  records.String(u"Gr\u00fc\u00dfe aus 1998 \u20ac");
+  records.U16(rtEndPage);
+  f.Records = records.Data();
+  {
+    const Bytes bytes = BuildFile(f);
+    std::ofstream(Path("old.ixa"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                            static_cast<std::streamsize>(bytes.size()));
+  }
+  ProgramResult r = Convert({Path("old.ixa"), Path("new.ixa")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Info({"--check", Path("new.ixa")});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Version:       5.0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Description:   Old report"), std::string::npos) << r.out;
+  for (const char* name : {"old", "new"}) {
+    r = Convert({Path(std::string(name) + ".ixa"), Path(std::string(name) + ".pdf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Shell("pdftotext '" + Path(std::string(name) + ".pdf") + "' -").find("Grüße aus 1998 €"), std::string::npos)
+        << name;
+  }
 }
 
 TEST_F(ToolsTest, PageSelectionAndOnePngPerPage) {
@@ -235,7 +292,10 @@ TEST_F(ToolsTest, InfoShowsHeaderPagesAndStyles) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Version:       5.0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Pages:         4"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("landscape"), std::string::npos) << r.out;
+  // A standard paper shows its own size, whatever width and length the record carries.
+  EXPECT_NE(r.out.find("  page 2 at 2641: paper 9 A4 (8.27 x 11.69 in), landscape, bin 7 Auto, duplex 1"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find(" font: \"Arial\""), std::string::npos) << r.out;
 }
 
