@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "document/IxaFile.h"
 #include "platform/IxaImageDecoders.h"
 #include "platform/IxaSurface.h"
+#include "printing/IxaSetup.h"
 #include "tests/document/IxaTestWriter.h"
 
 #include "tests/frontend/RunProgram.h"
@@ -367,6 +369,43 @@ TEST_F(ToolsTest, InfoDryRunOnTheBuiltInPdfPrinter) {
   EXPECT_EQ(Info({"--printer=", kSample}).status, 2);
   for (const char* other : {"--fonts", "--records", "--check"})
     EXPECT_EQ(Info({"--printer=Print to PDF", other, kSample}).status, 2) << other;
+}
+
+TEST_F(ToolsTest, InfoDryRunOnAnIppEverywhereQueue) {
+  const char* queue = std::getenv("IXA_TEST_CUPS_EVE_QUEUE");
+  if (queue == nullptr || *queue == '\0') GTEST_SKIP() << "no IPP Everywhere test queue";
+  {
+    // A6 from the middle bin, two-sided: the queue has neither that paper
+    // nor that bin, but prints on both sides.
+    TIxaIxaFile doc;
+    doc.SetFileName(Path("a6.ixa"));
+    doc.SetCreateFile(true);
+    doc.IxaPrinterSetup().SetPaperSize(70);
+    doc.IxaPrinterSetup().SetSource(3);
+    doc.IxaPrinterSetup().SetDuplex(2);
+    doc.BeginDoc();
+    doc.Textout(10, 10, u"A6");
+    doc.IxaPrinterSetup().SetPaperSize(9);
+    doc.IxaPrinterSetup().SetSource(2);
+    doc.NewPage();
+    doc.Textout(10, 10, u"A4");
+    doc.EndDoc();
+  }
+  const ProgramResult r = Info({"--printer", queue, Path("a6.ixa")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const size_t page2 = r.out.find("  page 2: ");
+  ASSERT_NE(page2, std::string::npos) << r.out;
+  const std::string first = r.out.substr(0, page2), second = r.out.substr(page2);
+  EXPECT_NE(first.find("falls back: paper 70 \"A6\" (4.13 x 5.83 in) is not offered; the printer uses paper "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(first.find("falls back: bin 3 \"Middle\" is not offered; the printer uses bin "), std::string::npos)
+      << r.out;
+  EXPECT_NE(first.find("two-sided, long edge\n"), std::string::npos) << r.out;
+  EXPECT_EQ(second.rfind("  page 2: paper 9 \"A4\" (8.27 x 11.69 in), portrait, bin 2 \"Tray 2\", two-sided, long edge\n", 0),
+            0u)
+      << r.out;
+  EXPECT_EQ(second.find("falls back"), std::string::npos) << r.out;
 }
 
 TEST_F(ToolsTest, InfoExitStatuses) {
