@@ -12,7 +12,6 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -114,14 +114,6 @@ void WriteSetupJson(TIxaJsonWriter& j, std::string_view key, const TIxaPrinterSe
   j.EndObject();
 }
 
-std::string SheetText(const TIxaSheetSetup& s) {
-  char size[64];
-  std::snprintf(size, sizeof size, " (%.2f x %.2f in)", s.WidthInches, s.HeightInches);
-  return "paper " + std::to_string(s.Paper) + (s.PaperName.empty() ? "" : " \"" + Utf8(s.PaperName) + "\"") + size +
-         ", " + (s.Orientation == 2 ? "landscape" : "portrait") + ", bin " + std::to_string(s.Bin) +
-         (s.BinName.empty() ? "" : " \"" + Utf8(s.BinName) + "\"") + ", " + DuplexName(s.Duplex);
-}
-
 void WriteSheetJson(TIxaJsonWriter& j, std::string_view key, const TIxaSheetSetup& s) {
   j.BeginObject(key);
   j.Integer("paper", s.Paper);

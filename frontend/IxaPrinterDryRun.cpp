@@ -22,15 +22,13 @@ constexpr double kTenthsMmPerInch = 254.0;
 void SelectPrinter(const std::string& name) {
   TPrinter& printer = Printer();
   const std::vector<std::string>& names = printer.Printers();
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) {
-      printer.SetPrinterIndex(static_cast<int>(i));
-      return;
-    }
-  std::string known;
-  for (const std::string& n : names) known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
-  throw EPrinter("there is no printer called \"" + name + "\"; the printers are " +
-                 (known.empty() ? "none" : known));
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    std::string known;
+    for (const std::string& n : names) known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
+    throw EPrinter("there is no printer called \"" + name + "\"; the printers are " +
+                   (known.empty() ? "none" : known));
+  }
+  printer.SetPrinter(name, "", "", 0);
 }
 
 std::string Quoted(const std::u16string& s) { return "\"" + Utf16ToUtf8(s) + "\""; }
@@ -69,11 +67,10 @@ TIxaSheetSetup Asked(const TIxaPrinterSetup& s) {
 
 // What the printer holds once the setup went through it: the device mode a
 // print run would open the page with, and the sheet the printer makes of it.
-TIxaSheetSetup Landed(const TIxaPrinterInfo& info) {
-  TIxaPrinterInfo locked;
-  locked.LockDeviceMode(false);
-  const TDeviceMode mode = locked.DeviceMode() != nullptr ? *locked.DeviceMode() : TDeviceMode{};
-  locked.UnlockDeviceMode();
+TIxaSheetSetup Landed(TIxaPrinterInfo& info) {
+  info.LockDeviceMode(false);
+  const TDeviceMode mode = info.DeviceMode() != nullptr ? *info.DeviceMode() : TDeviceMode{};
+  info.UnlockDeviceMode();
   const TPageSpec page = Printer().PageSpecFor(mode);
 
   TIxaSheetSetup sheet;
@@ -130,7 +127,8 @@ std::vector<std::string> Fallbacks(const TIxaSheetSetup& asked, const TIxaSheetS
                   BinLabel(landed.Bin, landed.BinName));
   if (asked.Duplex != landed.Duplex) {
     if (asked.Duplex < DMDUP_SIMPLEX || asked.Duplex > DMDUP_HORIZONTAL)
-      out.push_back("duplex mode " + std::to_string(asked.Duplex) + " is not defined; the printer prints " + DuplexName(landed.Duplex));
+      out.push_back("duplex mode " + std::to_string(asked.Duplex) + " is not defined; the printer prints " +
+                    DuplexName(landed.Duplex));
     else if (!info.Duplex())
       out.push_back(DuplexName(asked.Duplex) + " is asked for, but the printer prints on one side only");
     else
@@ -140,6 +138,14 @@ std::vector<std::string> Fallbacks(const TIxaSheetSetup& asked, const TIxaSheetS
 }
 
 }  // namespace
+
+std::string SheetText(const TIxaSheetSetup& s) {
+  char size[64];
+  std::snprintf(size, sizeof size, " (%.2f x %.2f in)", s.WidthInches, s.HeightInches);
+  return PaperLabel(s.Paper, s.PaperName) + size + ", " +
+         (s.Orientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") + ", " + BinLabel(s.Bin, s.BinName) + ", " +
+         DuplexName(s.Duplex);
+}
 
 std::string DuplexName(int32_t duplex) {
   switch (duplex) {
@@ -153,7 +159,7 @@ std::string DuplexName(int32_t duplex) {
 std::vector<TIxaPageLanding> DryRunOnPrinter(TIxaIxaFile& doc, const std::string& printerName) {
   SelectPrinter(printerName);
   ResetPrinterDeviceMode();
-  const TIxaPrinterInfo info;
+  TIxaPrinterInfo info;
   // The same setup object and steps as a print run, so that what carries over
   // from page to page carries over here too.
   TIxaPrinterSetup running;

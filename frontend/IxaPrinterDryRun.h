@@ -37,6 +37,10 @@ struct TIxaPageLanding {
 // there are when no printer has that name.
 std::vector<TIxaPageLanding> DryRunOnPrinter(TIxaIxaFile& doc, const std::string& printerName);
 
+// One line for a sheet: paper 9 "A4" (11.69 x 8.27 in), landscape, bin 7
+// "Auto", one-sided.
+std::string SheetText(const TIxaSheetSetup& sheet);
+
 // "one-sided", "two-sided, long edge", "two-sided, short edge".
 std::string DuplexName(int32_t duplex);
 

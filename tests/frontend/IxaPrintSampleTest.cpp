@@ -20,8 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "document/IxaFile.h"
-#include "platform/IxaGraphics.h"
+#include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
 
 namespace ixa {
@@ -225,24 +224,7 @@ TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
   // A report long enough to be still printing when the signal comes, and
   // large enough to spill into a temporary file while loaded.
   const fs::path report = FDir / "long.ixa";
-  {
-    TIxaIxaFile doc;
-    doc.SetPixelsPerInchX(96);
-    doc.SetPixelsPerInchY(96);
-    doc.SetFileName(report.string());
-    doc.SetCreateFile(true);
-    doc.SetDescription(u"Long report");
-    TFont font;
-    font.SetName(u"Arial");
-    font.SetSize(10);
-    doc.BeginDoc();
-    doc.SetFont(font);
-    for (int p = 0; p < 4000; ++p) {
-      if (p > 0) doc.NewPage();
-      for (int l = 0; l < 40; ++l) doc.Textout(72, 72 + l * 20, u"The quick brown fox jumps over the lazy dog.");
-    }
-    doc.EndDoc();
-  }
+  test::RecordLongReport(report.string(), 4000, u"Long report");
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     TIxaPrintChild child(FDir, report.string());

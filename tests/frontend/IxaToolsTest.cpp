@@ -19,6 +19,7 @@
 #include "printing/IxaSetup.h"
 #include "tests/document/IxaTestWriter.h"
 
+#include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
 
 namespace ixa::test {
@@ -81,22 +82,6 @@ class ToolsTest : public ::testing::Test {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return out;
-  }
-
-  // A plain report of many text pages, slow enough to convert that a
-  // progress bar has something to show.
-  void RecordLongReport(const std::string& fileName, int pages) {
-    TIxaIxaFile doc;
-    doc.SetPixelsPerInchX(96);
-    doc.SetPixelsPerInchY(96);
-    doc.SetFileName(fileName);
-    doc.SetCreateFile(true);
-    doc.BeginDoc();
-    for (int p = 1; p <= pages; ++p) {
-      if (p > 1) doc.NewPage();
-      for (int line = 0; line < 40; ++line) doc.Textout(72, 72 + line * 20, u"A line of a long report");
-    }
-    doc.EndDoc();
   }
 
   std::string FDir;
@@ -165,8 +150,8 @@ TEST_F(ToolsTest, AnOldFileIsSavedAsACurrentOneWithItsText) {
   for (const char* name : {"old", "new"}) {
     r = Convert({Path(std::string(name) + ".ixa"), Path(std::string(name) + ".pdf")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(Shell("pdftotext '" + Path(std::string(name) + ".pdf") + "' -").find("Grüße aus 1998 €"), std::string::npos)
-        << name;
+    const std::string text = Shell("pdftotext '" + Path(std::string(name) + ".pdf") + "' -");
+    EXPECT_NE(text.find("Grüße aus 1998 €"), std::string::npos) << name;
   }
 }
 
@@ -402,7 +387,9 @@ TEST_F(ToolsTest, InfoDryRunOnAnIppEverywhereQueue) {
   EXPECT_NE(first.find("falls back: bin 3 \"Middle\" is not offered; the printer uses bin "), std::string::npos)
       << r.out;
   EXPECT_NE(first.find("two-sided, long edge\n"), std::string::npos) << r.out;
-  EXPECT_EQ(second.rfind("  page 2: paper 9 \"A4\" (8.27 x 11.69 in), portrait, bin 2 \"Tray 2\", two-sided, long edge\n", 0),
+  EXPECT_EQ(second.rfind("  page 2: paper 9 \"A4\" (8.27 x 11.69 in), portrait, bin 2 \"Tray 2\", "
+                         "two-sided, long edge\n",
+                         0),
             0u)
       << r.out;
   EXPECT_EQ(second.find("falls back"), std::string::npos) << r.out;
