@@ -14,8 +14,8 @@
 #include <string>
 
 #include "document/IxaFile.h"
-#include "platform/IxaGraphics.h"
-#include "platform/IxaText.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/text/IxaTextConversion.h"
 
 namespace ixa::bench {
 

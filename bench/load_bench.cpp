@@ -19,7 +19,7 @@
 #include <string>
 
 #include "document/IxaFile.h"
-#include "document/IxaUtil.h"
+#include "document/IxaPagedList.h"
 
 namespace {
 

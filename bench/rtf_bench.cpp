@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/IxaStream.h"
-#include "platform/IxaSurface.h"
-#include "rendering/IxaRtfP.h"
-#include "rendering/IxaRtfReader.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "rendering/richtext/IxaRtfDraw.h"
+#include "rendering/richtext/IxaRtfReader.h"
 
 using namespace ixa;
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/IxaStr.h"
-#include "platform/IxaStream.h"
+#include "document/IxaSpillStream.h"
+#include "platform/streams/IxaStream.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaGdi.h"
-#include "platform/IxaSurface.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/surfaces/IxaSurface.h"
 
 namespace {
 

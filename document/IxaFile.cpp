@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "document/IxaStr.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaGdi.h"
-#include "printing/IxaSetup.h"
+#include "document/IxaSpillStream.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaGdi.h"
+#include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
 

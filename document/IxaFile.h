@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "document/IxaFields.h"
-#include "document/IxaFileObject.h"
-#include "document/IxaFormat.h"
-#include "document/IxaPSet.h"
-#include "document/IxaUtil.h"
-#include "platform/IxaGdiTypes.h"
-#include "platform/IxaStream.h"
+#include "format/IxaFieldIO.h"
+#include "document/IxaStyleObject.h"
+#include "format/IxaRecordTypes.h"
+#include "format/IxaFileRecords.h"
+#include "document/IxaPagedList.h"
+#include "platform/dc/IxaGdiTypes.h"
+#include "platform/streams/IxaStream.h"
 
 namespace ixa {
 

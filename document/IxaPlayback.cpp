@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "document/IxaFile.h"
-#include "document/IxaPlayback.h"
-#include "document/IxaStr.h"
-#include "platform/IxaGdi.h"
-#include "platform/IxaGraphics.h"
-#include "platform/IxaMath.h"
-#include "printing/IxaSetup.h"
-#include "rendering/IxaCtrl.h"
-#include "rendering/IxaImg.h"
-#include "rendering/IxaRtfP.h"
-#include "rendering/IxaUtil.h"
-#include "viewer/IxaXport.h"
+#include "document/IxaRecordHandlers.h"
+#include "document/IxaSpillStream.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/base/IxaMath.h"
+#include "printing/IxaPrinterSetup.h"
+#include "rendering/IxaBarCodes.h"
+#include "rendering/IxaBitmapDrawing.h"
+#include "rendering/richtext/IxaRtfDraw.h"
+#include "rendering/IxaDrawingHelpers.h"
+#include "document/IxaExportFilter.h"
 
 namespace ixa {
 namespace {

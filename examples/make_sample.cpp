@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "document/IxaFile.h"
-#include "platform/IxaGdi.h"
-#include "platform/IxaGraphics.h"
-#include "platform/IxaStream.h"
-#include "printing/IxaOut.h"
-#include "printing/IxaSetup.h"
-#include "rendering/IxaImg.h"
-#include "rendering/IxaOutCanvas.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/streams/IxaStream.h"
+#include "output/IxaOutput.h"
+#include "printing/IxaPrinterSetup.h"
+#include "rendering/IxaBitmapDrawing.h"
+#include "output/IxaReportCanvas.h"
 
 using namespace ixa;
 

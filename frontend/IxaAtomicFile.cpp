@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/IxaErrors.h"
+#include "platform/base/IxaErrors.h"
 
 namespace ixa {
 

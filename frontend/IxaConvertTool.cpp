@@ -14,10 +14,10 @@
 #include "frontend/IxaAtomicFile.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaStream.h"
-#include "platform/IxaSurface.h"
-#include "printing/IxaSetup.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
 namespace {

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "document/IxaFields.h"
+#include "format/IxaFieldIO.h"
 #include "document/IxaFile.h"
 #include "frontend/IxaJsonWriter.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrinterDryRun.h"
 #include "frontend/IxaRecordDescribe.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaFontMatch.h"
-#include "platform/IxaText.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/text/IxaFontMatch.h"
+#include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterInfo.h"
-#include "printing/IxaSetup.h"
+#include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
 namespace {

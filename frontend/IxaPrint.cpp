@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "frontend/IxaPrintFile.h"
-#include "platform/IxaEndian.h"
-#include "platform/IxaErrors.h"
+#include "platform/base/IxaEndian.h"
+#include "platform/base/IxaErrors.h"
 
 namespace ixa {
 namespace {

@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "document/IxaFile.h"
-#include "platform/IxaPrinter.h"
-#include "printing/IxaPrintDriver.h"
+#include "platform/printers/IxaPrinter.h"
+#include "output/IxaPrintDriver.h"
 
 namespace ixa {
 namespace {

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "document/IxaFile.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaPaperNames.h"
-#include "platform/IxaPrinter.h"
-#include "platform/IxaText.h"
-#include "printing/IxaPrintDriver.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaPaperNames.h"
+#include "platform/printers/IxaPrinter.h"
+#include "platform/text/IxaTextConversion.h"
+#include "output/IxaPrintDriver.h"
 #include "printing/IxaPrinterInfo.h"
-#include "printing/IxaSetup.h"
+#include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "document/IxaFields.h"
-#include "platform/IxaText.h"
+#include "format/IxaFieldIO.h"
+#include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
 namespace {

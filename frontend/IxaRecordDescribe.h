@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/IxaFormat.h"
+#include "format/IxaRecordTypes.h"
 
 namespace ixa {
 

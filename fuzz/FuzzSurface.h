@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/IxaArgbImage.h"
-#include "platform/IxaGdi.h"
-#include "platform/IxaSurface.h"
+#include "platform/pictures/IxaArgbImage.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/surfaces/IxaSurface.h"
 
 namespace ixa::fuzz {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/IxaStream.h"
-#include "platform/IxaSurface.h"
-#include "rendering/IxaImg.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "rendering/IxaBitmapDrawing.h"
 
 namespace {
 

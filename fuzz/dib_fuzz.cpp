@@ -5,7 +5,7 @@
 #include <span>
 
 #include "FuzzSurface.h"
-#include "platform/IxaDibDecode.h"
+#include "platform/pictures/IxaDibDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

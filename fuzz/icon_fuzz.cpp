@@ -4,7 +4,7 @@
 #include <span>
 
 #include "FuzzSurface.h"
-#include "platform/IxaImageDecoders.h"
+#include "platform/pictures/IxaImageDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "document/IxaFile.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaStream.h"
-#include "platform/IxaSurface.h"
-#include "printing/IxaSetup.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "printing/IxaPrinterSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ixa;

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "FuzzSurface.h"
-#include "platform/IxaMetafile.h"
+#include "platform/metafiles/IxaMetafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/IxaErrors.h"
-#include "platform/IxaStream.h"
-#include "printing/IxaSetup.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/streams/IxaStream.h"
+#include "printing/IxaPrinterSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ixa::TMemoryStream in;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/IxaGraphics.h"
-#include "platform/IxaStream.h"
-#include "platform/IxaSurface.h"
-#include "rendering/IxaRtfP.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "rendering/richtext/IxaRtfDraw.h"
 
 using namespace ixa;
 

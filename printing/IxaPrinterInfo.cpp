@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/IxaPrinter.h"
+#include "platform/printers/IxaPrinter.h"
 
 namespace ixa {
 

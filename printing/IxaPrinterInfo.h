@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaGdiTypes.h"
-#include "platform/IxaPrinterTypes.h"
+#include "platform/dc/IxaGdiTypes.h"
+#include "platform/printers/IxaPrinterTypes.h"
 #include "printing/IxaPrinterSettings.h"
 
 namespace ixa {

@@ -1,8 +1,8 @@
 // The printer settings against the current printer's device mode.
 #include <algorithm>
 
-#include "platform/IxaGdi.h"
-#include "platform/IxaPrinter.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/printers/IxaPrinter.h"
 #include "printing/IxaPrinterInfo.h"
 #include "printing/IxaPrinterSettings.h"
 

@@ -1,9 +1,9 @@
 // GraphicFromStream with the framework's own picture classes.
 #include <memory>
 
-#include "platform/IxaGraphics.h"
-#include "platform/IxaPictures.h"
-#include "rendering/IxaImg.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/pictures/IxaPictures.h"
+#include "rendering/IxaBitmapDrawing.h"
 #include "rendering/IxaPictureDetect.h"
 
 namespace ixa {

@@ -3,9 +3,9 @@
 #include <array>
 #include <exception>
 
-#include "platform/IxaEndian.h"
-#include "platform/IxaGraphics.h"
-#include "platform/IxaStream.h"
+#include "platform/base/IxaEndian.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/streams/IxaStream.h"
 
 namespace ixa {
 

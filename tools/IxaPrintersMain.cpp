@@ -5,10 +5,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "platform/IxaErrors.h"
-#include "platform/IxaGdi.h"
-#include "platform/IxaPrinter.h"
-#include "platform/IxaText.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/printers/IxaPrinter.h"
+#include "platform/text/IxaTextConversion.h"
 
 using namespace ixa;
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "document/IxaFile.h"
-#include "platform/IxaGdi.h"
-#include "platform/IxaGraphics.h"
-#include "printing/IxaOut.h"
-#include "printing/IxaSetup.h"
-#include "rendering/IxaOutCanvas.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "output/IxaOutput.h"
+#include "printing/IxaPrinterSetup.h"
+#include "output/IxaReportCanvas.h"
 
 using namespace ixa;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "document/IxaFile.h"
-#include "platform/IxaEndian.h"
-#include "platform/IxaErrors.h"
+#include "platform/base/IxaEndian.h"
+#include "platform/base/IxaErrors.h"
 #include "tests/document/IxaTestWriter.h"
-#include "tests/document/TempDirFixture.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa {
 namespace {

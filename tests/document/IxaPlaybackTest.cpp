@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "document/IxaFile.h"
-#include "document/IxaPlayback.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaGdi.h"
-#include "platform/IxaGraphics.h"
-#include "platform/IxaSurface.h"
-#include "rendering/IxaUtil.h"
-#include "viewer/IxaXport.h"
+#include "document/IxaRecordHandlers.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "rendering/IxaDrawingHelpers.h"
+#include "document/IxaExportFilter.h"
 
 namespace ixa {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/IxaFile.h"
-#include "platform/IxaStream.h"
-#include "platform/IxaText.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/text/IxaTextConversion.h"
 
 namespace ixa::test {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/IxaEndian.h"
+#include "platform/base/IxaEndian.h"
 
 namespace ixa::test {
 

@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/IxaErrors.h"
-#include "printing/PrintTestSupport.h"
-#include "printing/TestPrinterFixture.h"
+#include "platform/base/IxaErrors.h"
+#include "tests/support/PrintTestSupport.h"
+#include "tests/support/TestPrinterFixture.h"
 
 namespace ixa {
 namespace {

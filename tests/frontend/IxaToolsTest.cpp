@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "document/IxaFile.h"
-#include "platform/IxaImageDecoders.h"
-#include "platform/IxaSurface.h"
-#include "printing/IxaSetup.h"
+#include "platform/pictures/IxaImageDecoders.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "printing/IxaPrinterSetup.h"
 #include "tests/document/IxaTestWriter.h"
 
 #include "tests/frontend/LongReport.h"

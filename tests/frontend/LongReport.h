@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/IxaFile.h"
-#include "platform/IxaGraphics.h"
+#include "platform/graphics/IxaGraphics.h"
 
 namespace ixa::test {
 

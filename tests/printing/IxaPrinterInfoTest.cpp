@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/IxaErrors.h"
+#include "platform/base/IxaErrors.h"
 #include "printing/IxaPrinterInfo.h"
-#include "TestPrinterFixture.h"
+#include "tests/support/TestPrinterFixture.h"
 
 using namespace ixa;
 

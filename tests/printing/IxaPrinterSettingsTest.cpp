@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/IxaGdi.h"
+#include "platform/dc/IxaGdi.h"
 #include "printing/IxaPrinterSettings.h"
-#include "TestPrinterFixture.h"
+#include "tests/support/TestPrinterFixture.h"
 
 using namespace ixa;
 

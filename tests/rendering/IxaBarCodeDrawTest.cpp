@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaGdi.h"
-#include "rendering/IxaCtrl.h"
-#include "tests/rendering/SurfaceTestUtil.h"
+#include "platform/dc/IxaGdi.h"
+#include "rendering/IxaBarCodes.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "rendering/IxaCtrl.h"
+#include "rendering/IxaBarCodes.h"
 
 namespace ixa {
 namespace {

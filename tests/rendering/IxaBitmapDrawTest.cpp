@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaGdi.h"
-#include "platform/IxaSurface.h"
-#include "rendering/IxaImg.h"
-#include "tests/rendering/BmpBuilder.h"
-#include "tests/rendering/SurfaceTestUtil.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "rendering/IxaBitmapDrawing.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/IxaGdiTypes.h"
-#include "rendering/IxaImg.h"
-#include "tests/rendering/BmpBuilder.h"
+#include "platform/dc/IxaGdiTypes.h"
+#include "rendering/IxaBitmapDrawing.h"
+#include "tests/support/BmpBuilder.h"
 
 namespace ixa {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaGdi.h"
-#include "platform/IxaPictures.h"
-#include "rendering/IxaImg.h"
-#include "rendering/IxaUtil.h"
-#include "tests/rendering/BmpBuilder.h"
-#include "tests/rendering/SurfaceTestUtil.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/pictures/IxaPictures.h"
+#include "rendering/IxaBitmapDrawing.h"
+#include "rendering/IxaDrawingHelpers.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaEndian.h"
-#include "platform/IxaErrors.h"
-#include "platform/IxaGraphics.h"
+#include "platform/base/IxaEndian.h"
+#include "platform/base/IxaErrors.h"
+#include "platform/graphics/IxaGraphics.h"
 #include "rendering/IxaPictureDetect.h"
-#include "tests/rendering/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 
 namespace ixa {
 namespace {

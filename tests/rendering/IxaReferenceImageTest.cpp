@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/IxaGdi.h"
-#include "rendering/IxaCtrl.h"
-#include "rendering/IxaUtil.h"
-#include "tests/rendering/SurfaceTestUtil.h"
+#include "platform/dc/IxaGdi.h"
+#include "rendering/IxaBarCodes.h"
+#include "rendering/IxaDrawingHelpers.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {

@@ -1,0 +1,63 @@
+// The spill stream that holds a document's record stream. It keeps its data in
+// memory up to a limit, then moves it to a temporary file and goes on
+// collecting new data in memory, appending it to the file whenever the limit is
+// passed again. Reads from the file part go through a read window, because
+// playback reads many small fields in sequence.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/streams/IxaStream.h"
+
+namespace ixa {
+
+// Memory limit of streams created from now on, in bytes.
+extern int32_t DefaultMaxMemUsage;
+
+class TIxaStream : public TStream {
+ public:
+  // The read window over the file part holds at least this many bytes.
+  static constexpr int32_t MinReadWindow = 10000;
+
+  TIxaStream();
+  ~TIxaStream() override;
+  TIxaStream(const TIxaStream&) = delete;
+  TIxaStream& operator=(const TIxaStream&) = delete;
+
+  // Positions and sizes are 32-bit: a stream holds less than 2 GiB. A write
+  // that would pass that fails with EWriteError; a seek outside it with
+  // EStreamError.
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, uint16_t origin) override;
+
+  // Empties the stream and removes the temporary file.
+  void Clear();
+
+  int32_t MaxMemUsage() const { return FMaxMemUsage; }
+  void SetMaxMemUsage(int32_t value) { FMaxMemUsage = value; }
+
+  // Full name of the temporary file; empty while the data is all in memory.
+  const std::string& TempFileName() const { return FTempFileName; }
+
+ private:
+  TFileStream& GetFileStream();
+  void CheckMemoryUsage();
+  void FlushMemory();
+  void RemoveFilePart() noexcept;
+
+  std::unique_ptr<TMemoryStream> FMemoryStream;
+  std::unique_ptr<TFileStream> FFileStream;
+  std::string FTempFileName;
+  int32_t FStreamPos = 0;
+  int32_t FStreamSize = 0;
+  int32_t FMaxMemUsage;
+  int32_t FFileStreamSize = 0;
+  std::unique_ptr<TMemoryStream> FBufferStream;
+  int32_t FBufferStart = 0;
+  int32_t FBufferEnd = 0;
+};
+
+}  // namespace ixa

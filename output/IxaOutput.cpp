@@ -1,0 +1,136 @@
+#include "output/IxaOutput.h"
+
+#include <cmath>
+
+#include "document/IxaFile.h"
+#include "platform/dc/IxaGdi.h"
+#include "platform/base/IxaMath.h"
+#include "platform/printers/IxaPrinter.h"
+#include "platform/text/IxaTextConversion.h"
+#include "printing/IxaPrinterSetup.h"
+
+namespace ixa {
+
+int32_t PageOffsetX = 0;
+int32_t PageOffsetY = 0;
+std::function<void(HDC dc)> FixupPageHook;
+
+namespace {
+// Halves to even, as the margins in inches are rounded to device pixels.
+int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+}  // namespace
+
+TIxaOutput::TIxaOutput()
+    : FPrinter(&ixa::Printer()),
+      FIxaCanvas(std::make_unique<TIxaCanvas>()),
+      FIxaPrinterSetup(std::make_unique<TIxaPrinterSetup>()),
+      FPixelsPerInchX(ScreenPixelsPerInch()),
+      FPixelsPerInchY(ScreenPixelsPerInch()) {}
+
+TIxaOutput::~TIxaOutput() = default;
+
+void TIxaOutput::SetDestination(TIxaDestination value) {
+  if (value == FDestination) return;
+  FDestination = value;
+  FIxaCanvas->SetDestination(value);
+}
+
+HDC TIxaOutput::Handle() const { return FDestination == adPrinter ? FPrinter->Handle() : FHandle; }
+
+void TIxaOutput::SetIxaPrinterSetup(const TIxaPrinterSetup& value) { FIxaPrinterSetup->Assign(&value); }
+
+void TIxaOutput::BeginDoc() {
+  FLoadPercent = 0;
+  if (FDestination == adPrinter) {
+    FIxaPrinterSetup->SetData();
+    FIxaPrinterSetup->GetData();
+    FPrinter->SetTitle(Utf16ToUtf8(FDescription.empty() ? std::u16string(UntitledReport) : FDescription));
+    FPrinter->BeginDoc();
+    FHandle = FPrinter->Handle();
+    FixupPage();
+  } else if (Records()) {
+    // Until the preview window exists, a preview records like a file job
+    // that writes no file.
+    FIxaFile.reset();
+    FIxaFile = std::make_unique<TIxaIxaFile>();
+    if (FDestination == adIxaFile && !FFileName.empty()) FIxaFile->SetCreateFile(FCreateFile);
+    FIxaFile->SetFileName(FFileName);
+    FIxaFile->SetDescription(FDescription);
+    FHandle = 0;
+    FIxaPrinterSetup->SetData();
+    FIxaPrinterSetup->GetData();
+    FIxaFile->SetIxaPrinterSetup(*FIxaPrinterSetup);
+    FIxaFile->SetPixelsPerInchX(static_cast<uint16_t>(FPixelsPerInchX));
+    FIxaFile->SetPixelsPerInchY(static_cast<uint16_t>(FPixelsPerInchY));
+    FIxaFile->BeginDoc();
+  }
+  FIxaCanvas->SetIxaOutput(this);
+  FIxaCanvas->SetHandle(Handle());
+  FIxaCanvas->SetPixelsPerInchX(FPixelsPerInchX);
+  FIxaCanvas->SetPixelsPerInchY(FPixelsPerInchY);
+  if (FDestination == adPrinter) FIxaCanvas->Textout(100, 400, u"");
+}
+
+void TIxaOutput::StartPage() {
+  if (FDestination == adPrinter) {
+    ixa::StartPage(Handle());
+    FixupPage();
+    FIxaCanvas->ApplyFont();
+  } else if (Records() && FIxaFile) {
+    // A setup changed between pages is recorded with the new page.
+    FIxaFile->SetIxaPrinterSetup(*FIxaPrinterSetup);
+    FIxaFile->NewPage();
+    FIxaFile->SetPercentDone(FLoadPercent);
+  }
+}
+
+void TIxaOutput::EndPage() {
+  if (FDestination == adPrinter) ixa::EndPage(Handle());
+}
+
+void TIxaOutput::NewPage() {
+  EndPage();
+  StartPage();
+}
+
+void TIxaOutput::EndDoc() {
+  FLoadPercent = 100.0f;
+  FIxaCanvas->SetHandle(0);
+  if (FDestination == adPrinter) {
+    FPrinter->EndDoc();
+  } else if (Records() && FIxaFile) {
+    FIxaFile->EndDoc();
+    FIxaFile->SetPercentDone(100.0f);
+  }
+}
+
+void TIxaOutput::Abort() {
+  FIxaCanvas->SetHandle(0);
+  if (FDestination == adPrinter) {
+    // A job the printer already cancelled (after a spooler failure) needs
+    // no second cancellation.
+    if (FPrinter->Printing()) {
+      const HDC dc = FPrinter->Handle();
+      FPrinter->Abort();
+      AbortDoc(dc);
+    }
+  } else {
+    EndDoc();
+  }
+}
+
+void TIxaOutput::FixupPage() {
+  if (FDestination != adPrinter) return;
+  const HDC dc = Handle();
+  const int32_t logX = GetDeviceCaps(dc, LOGPIXELSX);
+  const int32_t logY = GetDeviceCaps(dc, LOGPIXELSY);
+  FPixelsPerInchX = logX;
+  FPixelsPerInchY = logY;
+  SetMapMode(dc, MM_ANISOTROPIC);
+  if (FixupPageHook) FixupPageHook(dc);
+  const int32_t x = MulDiv(PageOffsetX, logX, 300) - RoundEven(FPixelsPerInchX * FIxaPrinterSetup->LeftPrintArea());
+  const int32_t y = MulDiv(PageOffsetY, logY, 300) - RoundEven(FPixelsPerInchY * FIxaPrinterSetup->TopPrintArea());
+  SetViewportOrgEx(dc, x, y, nullptr);
+}
+
+}  // namespace ixa

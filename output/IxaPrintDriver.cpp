@@ -1,0 +1,218 @@
+#include "output/IxaPrintDriver.h"
+
+#include <cmath>
+
+#include "platform/base/IxaErrors.h"
+#include "platform/streams/IxaStream.h"
+#include "output/IxaOutput.h"
+#include "printing/IxaPrinterSetup.h"
+
+namespace ixa {
+
+bool NewJobOnDuplexChange = false;
+
+namespace {
+
+TIxaIxaFile& ReportDocument(TIxaFile& ixaFile) {
+  auto* doc = dynamic_cast<TIxaIxaFile*>(&ixaFile);
+  if (!doc) throw EIxaError("Only report documents can be printed");
+  return *doc;
+}
+
+bool IsRunning(const TIxaFile& ixaFile) {
+  const auto* doc = dynamic_cast<const TIxaIxaFile*>(&ixaFile);
+  return doc && doc->Running();
+}
+
+// The page of a single-page request, within the pages that can be printed
+// (a page still being recorded cannot).
+int32_t ClampPage(const TIxaFile& ixaFile, int32_t page) {
+  const int32_t n = ixaFile.PageCount();
+  if (IsRunning(ixaFile) && page >= n) page = n - 1;
+  if (!IsRunning(ixaFile) && page > n) page = n;
+  return page < 1 ? 1 : page;
+}
+
+int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// A job of its own for what follows: the output closes the current one and
+// opens the next with setup s on one copy.
+void NewJob(TIxaOutput& out, const TIxaPrinterSetup& s) {
+  out.EndDoc();
+  out.SetIxaPrinterSetup(s);
+  out.IxaPrinterSetup().SetCopies(1);
+  out.BeginDoc();
+}
+
+}  // namespace
+
+bool ReadPageSetup(TIxaIxaFile& doc, TIxaPrinterSetup& s, int32_t page) {
+  if (!doc.GetPagePrinterInfo(s, page)) return false;
+  const int32_t orientation = s.Orientation();
+  s.SetOrientation(orientation == 1 ? 2 : 1);
+  s.SetOrientation(orientation);
+  const int32_t paper = s.PaperSize();
+  s.SetPaperSize(paper + 1);
+  s.SetPaperSize(paper);
+  return true;
+}
+
+void TIxaPrinter::LoadPage(TIxaFile& ixaFile, int32_t page) {
+  page = ClampPage(ixaFile, page);
+  LoadPages(ixaFile, page, page);
+}
+
+void TIxaPrinter::LoadPages(TIxaFile& ixaFile, int32_t startPage, int32_t endPage) {
+  FAbortPrinting = false;
+  FStopPrinting = false;
+  TIxaIxaFile& doc = ReportDocument(ixaFile);
+  const int32_t n = doc.PageCount();
+  if (doc.Running() && endPage >= n) endPage = n - 1;
+  if (!doc.Running() && endPage > n) endPage = n;
+  if (startPage < 1) startPage = 1;
+  if (startPage > endPage) return;
+  Run(doc, startPage, endPage);
+}
+
+void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
+  TIxaPrinterSetup prev;
+  TIxaOutput out;
+  TIxaPrinterSetup& s = doc.IxaPrinterSetup();
+  out.SetDescription(doc.Description());
+  out.SetDestination(adPrinter);
+  ReadPageSetup(doc, s, startPage);
+
+  // The printer always prints one copy: the run makes the copies itself.
+  int32_t copies;
+  bool collated;
+  if (!IgnorePrinterSettings()) {
+    copies = s.Copies();
+    s.SetCopies(1);
+    collated = s.CollatedCopies();
+    s.SetData();
+    s.GetData();
+  } else {
+    s.GetData();
+    copies = s.Copies();
+    collated = s.CollatedCopies();
+    if (copies > 1) {
+      s.SetCopies(1);
+      s.SetData();
+    }
+  }
+  out.SetIxaPrinterSetup(s);
+  prev.Assign(&s);
+
+  FPageNumber = startPage;
+  Status();
+  out.BeginDoc();
+  bool open = true;
+  try {
+    // Playback draws at the printer's own resolution, without zoom.
+    doc.SetHorzScale(100);
+    doc.SetVertScale(100);
+    doc.SetSetOrigin(true);
+    // A job begun for the coming page has begun that page already.
+    bool pageBegun = true;
+    int32_t page = startPage;
+    int32_t copyIndex = 0;
+    int32_t lastDuplex = -1;
+    while (page <= endPage) {
+      FPageNumber = page;
+      Status();
+      const bool printing = !FAbortPrinting && !FStopPrinting;
+      if (printing) {
+        if (lastDuplex != -1 && NewJobOnDuplexChange) {
+          ReadPageSetup(doc, s, page);
+          if (s.Duplex() != lastDuplex) {
+            NewJob(out, s);
+            pageBegun = true;
+          }
+        }
+        if (page > startPage || copyIndex > 0) {
+          if (!IgnorePrinterSettings() && (copyIndex == 0 || collated)) {
+            bool changed = true;
+            s.SetCopies(copies);
+            ReadPageSetup(doc, s, page);
+            if (page > startPage) {
+              doc.GetPagePrinterInfo(prev, page - 1);
+              prev.SetCopies(1);
+              changed = !prev.IsRunningEqual(s);
+            }
+            // Set up again only where a setting that matters mid-job differs.
+            if (changed) {
+              if (!collated) copies = s.Copies();
+              s.SetCopies(1);
+              s.SetData();
+            }
+          }
+          s.GetData();
+          if (!pageBegun) out.StartPage();
+        }
+        pageBegun = false;
+        // The unprintable margins in the report's own resolution.
+        doc.SetOrgX(-RoundEven(doc.PixelsPerInchX() * s.LeftPrintArea()));
+        doc.SetOrgY(-RoundEven(doc.PixelsPerInchY() * s.TopPrintArea()));
+        doc.PlayPage(out.Handle(), page);
+        out.EndPage();
+      }
+      if (FOnProcessMessages) FOnProcessMessages(*this);
+
+      if (copies <= 1) {
+        ++page;
+      } else if (collated) {
+        ++page;
+        if (page > endPage) {
+          ++copyIndex;
+          if (copyIndex < copies) {
+            page = startPage;
+            // Two-sided sets are jobs of their own, so that no set begins on
+            // the back of the one before. A cancelled run opens no more jobs.
+            if (s.Duplex() != 1 && !FAbortPrinting && !FStopPrinting) {
+              NewJob(out, s);
+              pageBegun = true;
+            }
+          }
+        }
+      } else {
+        ++copyIndex;
+        if (copyIndex >= copies) {
+          copyIndex = 0;
+          ++page;
+        }
+      }
+      lastDuplex = s.Duplex();
+    }
+    doc.SetSetOrigin(false);
+    open = false;
+    if (FAbortPrinting)
+      out.Abort();
+    else
+      out.EndDoc();
+  } catch (...) {
+    doc.SetSetOrigin(false);
+    // A run that fails leaves no half-printed job behind.
+    if (open) {
+      try {
+        out.Abort();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  Status();
+}
+
+void TIxaPrinter::LoadFromFile(const std::string& fileName) {
+  TFileStream stream(fileName, TFileMode::OpenRead);
+  LoadFromStream(stream);
+}
+
+void TIxaDeviceContext::LoadPage(TIxaFile& ixaFile, int32_t page) { ixaFile.PlayPage(FDC, ClampPage(ixaFile, page)); }
+
+void TIxaDeviceContext::LoadFromFile(const std::string& fileName) {
+  TFileStream stream(fileName, TFileMode::OpenRead);
+  LoadFromStream(stream);
+}
+
+}  // namespace ixa

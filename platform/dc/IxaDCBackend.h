@@ -1,0 +1,143 @@
+// The backend side of a device context. Internal to the platform layer.
+//
+// A device context (TIxaDC) keeps the state (selected objects, colours,
+// modes, mapping, clip, current position) and turns every call into device
+// space: paths in device pixels with the edge rules already applied, resolved
+// pens and brushes, text as a laid-out line with its placement matrix, pixels
+// with their destination. A device only draws what it is given; it never
+// sees logical coordinates or handles. Devices that log (the recording
+// backend) also receive one line per call, formatted by the context.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dc/IxaGdiTypes.h"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ixa {
+
+// x' = xx*x + xy*y + x0, y' = yx*x + yy*y + y0 (cairo's layout).
+struct TAffine {
+  double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+  void Apply(double& x, double& y) const {
+    const double nx = xx * x + xy * y + x0;
+    y = yx * x + yy * y + y0;
+    x = nx;
+  }
+  // this after first: (this * first)(p) = this(first(p)).
+  TAffine operator*(const TAffine& first) const {
+    TAffine r;
+    r.xx = xx * first.xx + xy * first.yx;
+    r.yx = yx * first.xx + yy * first.yx;
+    r.xy = xx * first.xy + xy * first.yy;
+    r.yy = yx * first.xy + yy * first.yy;
+    r.x0 = xx * first.x0 + xy * first.y0 + x0;
+    r.y0 = yx * first.x0 + yy * first.y0 + y0;
+    return r;
+  }
+  double Determinant() const { return xx * yy - xy * yx; }
+  bool Invertible() const { return Determinant() != 0; }
+  TAffine Inverse() const;
+  bool AxisAligned() const { return xy == 0 && yx == 0; }
+  static TAffine Translate(double x, double y) { return TAffine{1, 0, 0, 1, x, y}; }
+  static TAffine Scale(double sx, double sy) { return TAffine{sx, 0, 0, sy, 0, 0}; }
+  static TAffine Rotate(double radians);
+};
+
+// A path in device pixels.
+struct TPath {
+  enum TOp : uint8_t { opMove, opLine, opCurve, opClose };
+  struct TSeg {
+    TOp Op;
+    double X[3];
+    double Y[3];
+  };
+  std::vector<TSeg> Segs;
+  void MoveTo(double x, double y) { Segs.push_back({opMove, {x, 0, 0}, {y, 0, 0}}); }
+  void LineTo(double x, double y) { Segs.push_back({opLine, {x, 0, 0}, {y, 0, 0}}); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    Segs.push_back({opCurve, {x1, x2, x3}, {y1, y2, y3}});
+  }
+  void Close() { Segs.push_back({opClose, {0, 0, 0}, {0, 0, 0}}); }
+  bool Empty() const { return Segs.empty(); }
+  void Append(const TPath& other) { Segs.insert(Segs.end(), other.Segs.begin(), other.Segs.end()); }
+};
+
+// Integer device rectangles; Right and Bottom exclusive.
+struct TDeviceRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+};
+
+// What every draw shares: where it may draw and how it combines.
+struct TDrawMode {
+  int Rop2 = R2_COPYPEN;
+  // Empty with Clipped set: nothing may be drawn.
+  bool Clipped = false;
+  std::vector<TDeviceRect> Clip;  // disjoint rectangles
+};
+
+struct TFillSpec {
+  enum TKind : uint8_t { fkSolid, fkHatch, fkPattern } Kind = fkSolid;
+  COLORREF Color = 0;       // solid colour, hatch line colour
+  uint32_t Hatch = 0;       // HS_*
+  std::array<uint8_t, 8> Pattern{};  // 1 bits = background
+  COLORREF Fore = 0;        // pattern 0 bits (the text colour)
+  COLORREF Back = 0;        // hatch gaps, pattern 1 bits (the background colour)
+  bool OpaqueBack = true;   // false: gaps and 1 bits are left unpainted
+  bool EvenOdd = true;      // ALTERNATE fill
+};
+
+struct TStrokeSpec {
+  COLORREF Color = 0;
+  double Width = 1;         // device pixels
+  uint32_t Style = PS_SOLID;  // PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_ALTERNATE
+  double DashUnit = 1;      // device pixels per unit of the dash pattern
+  uint32_t EndCap = PS_ENDCAP_ROUND;
+  uint32_t Join = PS_JOIN_ROUND;
+};
+
+struct TTextSpec {
+  PangoLayout* Layout = nullptr;
+  TAffine Placement;        // layout space (its top-left at 0,0) -> device pixels
+  COLORREF Color = 0;
+};
+
+struct TImageSpec {
+  cairo_surface_t* Source = nullptr;  // ARGB32
+  // Source rectangle in source pixels and where it lands in device pixels
+  // (the destination may be mirrored: negative width or height).
+  double SrcX = 0, SrcY = 0, SrcW = 0, SrcH = 0;
+  double DstX = 0, DstY = 0, DstW = 0, DstH = 0;
+  bool Smooth = false;  // HALFTONE stretching; otherwise nearest pixel
+};
+
+class TIxaDevice {
+ public:
+  virtual ~TIxaDevice() = default;
+  virtual void Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) = 0;
+  virtual void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) = 0;
+  virtual void DrawText(const TTextSpec& text, const TDrawMode& mode) = 0;
+  virtual void DrawImage(const TImageSpec& image, const TDrawMode& mode) = 0;
+  // The pixels behind the device, for block copies out of it; null if none.
+  virtual cairo_surface_t* Pixels() { return nullptr; }
+  // Devices that log get one line per call.
+  virtual bool Logs() const { return false; }
+  virtual void Log(std::string line) { (void)line; }
+};
+
+// Draws nothing: the device of a memory context without a bitmap.
+class TIxaNullDevice : public TIxaDevice {
+ public:
+  void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
+  void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}
+  void DrawText(const TTextSpec&, const TDrawMode&) override {}
+  void DrawImage(const TImageSpec&, const TDrawMode&) override {}
+};
+
+}  // namespace ixa

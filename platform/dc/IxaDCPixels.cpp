@@ -1,0 +1,198 @@
+// Pixels into a device context: device-independent bitmaps, ARGB pixels and
+// block copies out of memory contexts.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/dc/IxaDC.h"
+#include "platform/pictures/IxaDibDecode.h"
+
+namespace ixa {
+
+namespace {
+
+constexpr double kMaxCoord = double(1 << 22);
+// Larger pictures are refused rather than allocated.
+constexpr int64_t kMaxPixels = int64_t(1) << 27;
+
+std::string Num(int32_t v) { return std::to_string(v); }
+
+struct TSurfaceHolder {
+  cairo_surface_t* Surface = nullptr;
+  ~TSurfaceHolder() {
+    if (Surface) cairo_surface_destroy(Surface);
+  }
+};
+
+// Destination of a logical rectangle given by origin and size, in device
+// pixels; the size keeps its sign (a negative one mirrors).
+bool DeviceDest(const TAffine& m, int32_t x, int32_t y, int32_t w, int32_t h, TImageSpec& imageSpec) {
+  double x0 = x, y0 = y, x1 = double(x) + w, y1 = double(y) + h;
+  m.Apply(x0, y0);
+  m.Apply(x1, y1);
+  x0 = std::nearbyint(x0), y0 = std::nearbyint(y0), x1 = std::nearbyint(x1), y1 = std::nearbyint(y1);
+  if (std::abs(x0) > kMaxCoord || std::abs(y0) > kMaxCoord || std::abs(x1) > kMaxCoord || std::abs(y1) > kMaxCoord)
+    return false;
+  imageSpec.DstX = x0;
+  imageSpec.DstY = y0;
+  imageSpec.DstW = x1 - x0;
+  imageSpec.DstH = y1 - y0;
+  return imageSpec.DstW != 0 && imageSpec.DstH != 0;
+}
+
+}  // namespace
+
+int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, int32_t xSrc, int32_t ySrc,
+                          int32_t wSrc, int32_t hSrc, std::span<const uint8_t> bits, std::span<const uint8_t> header,
+                          uint32_t usage, uint32_t rop) {
+  if (Logging())
+    Log("StretchDIBits(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(xSrc) +
+        "," + Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
+        ",header=" + std::to_string(header.size()) + "," + std::to_string(usage) + "," + std::to_string(rop) + ") " +
+        "stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  if (usage != DIB_RGB_COLORS || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) return 0;
+  TDibDecodeOptions options;
+  options.MaxPixels = kMaxPixels;
+  const std::optional<TArgbImage> image = TryDecodeDib(header, bits, options);
+  if (!image || image->Empty()) return 0;
+  // The source rectangle counts rows from the bottom of a bottom-up picture.
+  const bool bottomUp = ReadDibHeader(header).Height > 0;
+  double sx = xSrc, sw = wSrc, sh = hSrc;
+  double sy = bottomUp ? double(image->Height) - ySrc - hSrc : double(ySrc);
+  double dx = xDest, dy = yDest, dw = wDest, dh = hDest;
+  // A negative source size mirrors as a negative destination size does.
+  if (sw < 0) sx += sw, sw = -sw, dx += dw, dw = -dw;
+  if (sh < 0) sy += sh, sh = -sh, dy += dh, dh = -dh;
+  // Parts of the source rectangle outside the picture draw nothing.
+  const double cx0 = std::max(sx, 0.0), cy0 = std::max(sy, 0.0);
+  const double cx1 = std::min(sx + sw, double(image->Width)), cy1 = std::min(sy + sh, double(image->Height));
+  if (cx1 <= cx0 || cy1 <= cy0) return 0;
+  const double fx = dw / sw, fy = dh / sh;
+  dx += (cx0 - sx) * fx;
+  dy += (cy0 - sy) * fy;
+  dw = (cx1 - cx0) * fx;
+  dh = (cy1 - cy0) * fy;
+  TImageSpec imageSpec;
+  double x0 = dx, y0 = dy, x1 = dx + dw, y1 = dy + dh;
+  const TAffine m = Matrix();
+  m.Apply(x0, y0);
+  m.Apply(x1, y1);
+  if (!(std::abs(x0) <= kMaxCoord && std::abs(y0) <= kMaxCoord && std::abs(x1) <= kMaxCoord &&
+        std::abs(y1) <= kMaxCoord))
+    return 0;
+  imageSpec.DstX = std::nearbyint(x0);
+  imageSpec.DstY = std::nearbyint(y0);
+  imageSpec.DstW = std::nearbyint(x1) - imageSpec.DstX;
+  imageSpec.DstH = std::nearbyint(y1) - imageSpec.DstY;
+  if (imageSpec.DstW == 0 || imageSpec.DstH == 0) return 0;
+  TSurfaceHolder copy;
+  copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image->Width, image->Height);
+  if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return 0;
+  cairo_surface_flush(copy.Surface);
+  unsigned char* data = cairo_image_surface_get_data(copy.Surface);
+  const int stride = cairo_image_surface_get_stride(copy.Surface);
+  for (int row = 0; row < image->Height; ++row)
+    std::memcpy(data + size_t(row) * stride, image->Pixels.data() + size_t(row) * image->Width,
+                size_t(image->Width) * 4);
+  cairo_surface_mark_dirty(copy.Surface);
+  imageSpec.Source = copy.Surface;
+  imageSpec.SrcX = cx0;
+  imageSpec.SrcY = cy0;
+  imageSpec.SrcW = cx1 - cx0;
+  imageSpec.SrcH = cy1 - cy0;
+  imageSpec.Smooth = S.StretchMode == HALFTONE;
+  // Raster operations other than the plain copy are drawn as the copy.
+  (void)rop;
+  FDevice->DrawImage(imageSpec, CopyMode());
+  return static_cast<int>(cy1 - cy0);
+}
+
+bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, const uint32_t* pixels,
+                         int32_t width, int32_t height, int32_t stridePixels) {
+  if (!pixels || width <= 0 || height <= 0 || stridePixels < width || int64_t(width) * height > kMaxPixels ||
+      int64_t(stridePixels) * height > kMaxPixels * 2)
+    return false;
+  if (Logging())
+    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," +
+        Num(width) + "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  TImageSpec imageSpec;
+  if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
+  TSurfaceHolder copy;
+  copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(copy.Surface);
+  unsigned char* data = cairo_image_surface_get_data(copy.Surface);
+  const int stride = cairo_image_surface_get_stride(copy.Surface);
+  for (int32_t row = 0; row < height; ++row)
+    std::memcpy(data + size_t(row) * stride, pixels + size_t(row) * stridePixels, size_t(width) * 4);
+  cairo_surface_mark_dirty(copy.Surface);
+  imageSpec.Source = copy.Surface;
+  imageSpec.SrcW = width;
+  imageSpec.SrcH = height;
+  imageSpec.Smooth = S.StretchMode == HALFTONE;
+  FDevice->DrawImage(imageSpec, CopyMode());
+  return true;
+}
+
+bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIxaDC* src, int32_t xSrc, int32_t ySrc,
+                        uint32_t rop) {
+  if (Logging())
+    Log("BitBlt(" + Num(x) + "," + Num(y) + "," + Num(width) + "," + Num(height) + "," + (src ? "dc" : "null") + "," +
+        Num(xSrc) + "," + Num(ySrc) + "," + std::to_string(rop) + ") " + StateText(lsMap));
+  if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY) {
+    TPath path;
+    TImageSpec box;
+    if (!DeviceDest(Matrix(), x, y, width, height, box)) return true;
+    path.MoveTo(box.DstX, box.DstY);
+    path.LineTo(box.DstX + box.DstW, box.DstY);
+    path.LineTo(box.DstX + box.DstW, box.DstY + box.DstH);
+    path.LineTo(box.DstX, box.DstY + box.DstH);
+    path.Close();
+    TFillSpec fill;
+    if (rop == PATCOPY) {
+      if (!MakeFill(S.Brush.get(), fill)) return true;
+    } else {
+      fill.Color = rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    }
+    FDevice->Fill(path, fill, CopyMode());
+    return true;
+  }
+  if (!src) return false;
+  cairo_surface_t* pixels = src->Device()->Pixels();
+  if (!pixels) return true;  // a source without pixels (a recording) copies nothing
+  TImageSpec imageSpec;
+  if (!DeviceDest(Matrix(), x, y, width, height, imageSpec)) return true;
+  // The source rectangle in the source's device pixels.
+  double sx0 = xSrc, sy0 = ySrc, sx1 = double(xSrc) + width, sy1 = double(ySrc) + height;
+  const TAffine sm = src->Matrix();
+  sm.Apply(sx0, sy0);
+  sm.Apply(sx1, sy1);
+  imageSpec.SrcX = std::nearbyint(sx0);
+  imageSpec.SrcY = std::nearbyint(sy0);
+  imageSpec.SrcW = std::nearbyint(sx1) - imageSpec.SrcX;
+  imageSpec.SrcH = std::nearbyint(sy1) - imageSpec.SrcY;
+  if (imageSpec.SrcW == 0 || imageSpec.SrcH == 0 || std::abs(imageSpec.SrcX) > kMaxCoord || std::abs(imageSpec.SrcY) > kMaxCoord)
+    return true;
+  TSurfaceHolder copy;
+  if (pixels == FDevice->Pixels()) {
+    // Copying within one bitmap goes through a snapshot of it.
+    const int w = cairo_image_surface_get_width(pixels), h = cairo_image_surface_get_height(pixels);
+    copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(copy.Surface);
+    cairo_set_source_surface(cr, pixels, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    pixels = copy.Surface;
+  }
+  imageSpec.Source = pixels;
+  imageSpec.Smooth = false;
+  // Raster operations other than the plain copy are drawn as the copy.
+  FDevice->DrawImage(imageSpec, CopyMode());
+  return true;
+}
+
+}  // namespace ixa

@@ -1,0 +1,57 @@
+// A decoded raster picture: premultiplied 32-bit ARGB pixels (cairo's ARGB32,
+// native endian), row after row from the top, no padding. Every picture
+// decoder of the platform layer produces one; StretchArgbPixels draws it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/IxaErrors.h"
+
+namespace ixa {
+
+// Data that a picture decoder cannot read: unknown format, damaged or
+// truncated data, or a size beyond what we agree to decode.
+class EInvalidGraphic : public EIxaError {
+ public:
+  using EIxaError::EIxaError;
+};
+
+// Larger pictures are refused before anything is allocated for them.
+constexpr int64_t KMaxImagePixels = 200'000'000;
+
+struct TArgbImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;  // Width * Height
+
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + x]; }
+  uint32_t& At(int x, int y) { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + x]; }
+};
+
+// Checks the size against maxPixels (and against a positive, int-sized width
+// and height) and gives an image of that size, every pixel transparent.
+// what names the format in the error message.
+TArgbImage MakeArgbImage(int64_t width, int64_t height, int64_t maxPixels, const char* what);
+// Only the check of MakeArgbImage; raises the same error.
+void CheckImageSize(int64_t width, int64_t height, int64_t maxPixels, const char* what);
+
+constexpr uint32_t OpaqueArgb(uint8_t r, uint8_t g, uint8_t b) {
+  return 0xFF000000u | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
+}
+
+// Straight (unassociated) alpha to the premultiplied form.
+constexpr uint32_t PremultipliedArgb(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
+  if (a == 255) return OpaqueArgb(r, g, b);
+  auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
+  return (static_cast<uint32_t>(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+constexpr uint8_t ArgbAlpha(uint32_t p) { return static_cast<uint8_t>(p >> 24); }
+constexpr uint8_t ArgbRed(uint32_t p) { return static_cast<uint8_t>(p >> 16); }
+constexpr uint8_t ArgbGreen(uint32_t p) { return static_cast<uint8_t>(p >> 8); }
+constexpr uint8_t ArgbBlue(uint32_t p) { return static_cast<uint8_t>(p); }
+
+}  // namespace ixa

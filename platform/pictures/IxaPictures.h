@@ -1,0 +1,87 @@
+// The framework's picture kinds: BMP bitmaps, metafiles (enhanced and
+// placeable Windows), icons, PNG, GIF and JPEG. Each loads from the rest of a
+// stream and raises EInvalidGraphic (an EIxaError) on data it cannot read,
+// leaving itself empty; each draws stretched into a rectangle, raster
+// pictures with their transparency, metafiles by replaying their records.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/pictures/IxaArgbImage.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/metafiles/IxaMetafile.h"
+
+namespace ixa {
+
+// Pictures decoded into pixels when loaded.
+class TRasterGraphic : public TGraphic {
+ public:
+  void LoadFromStream(TStream& stream) override;
+  // Decodes bytes already in memory.
+  void LoadFromBytes(std::span<const uint8_t> data);
+  int Width() const override { return FImage.Width; }
+  int Height() const override { return FImage.Height; }
+  bool Empty() const override { return FImage.Empty(); }
+  void Draw(HDC dc, const TRect& rect) const override;
+  const TArgbImage& Image() const { return FImage; }
+
+ protected:
+  virtual TArgbImage Decode(std::span<const uint8_t> data) const = 0;
+
+ private:
+  TArgbImage FImage;
+};
+
+// BMP files with any header version (core, information, 52, 56, 108, 124).
+class TBitmap : public TRasterGraphic {
+ protected:
+  TArgbImage Decode(std::span<const uint8_t> data) const override;
+};
+
+// Icon files: the largest image, its mask or alpha as transparency.
+class TIcon : public TRasterGraphic {
+ protected:
+  TArgbImage Decode(std::span<const uint8_t> data) const override;
+};
+
+class TPngImage : public TRasterGraphic {
+ protected:
+  TArgbImage Decode(std::span<const uint8_t> data) const override;
+};
+
+// The first frame.
+class TGIFImage : public TRasterGraphic {
+ protected:
+  TArgbImage Decode(std::span<const uint8_t> data) const override;
+};
+
+class TJPEGImage : public TRasterGraphic {
+ protected:
+  TArgbImage Decode(std::span<const uint8_t> data) const override;
+};
+
+// Enhanced metafiles and placeable Windows metafiles, kept as their bytes
+// and replayed at every draw.
+class TMetafile : public TGraphic {
+ public:
+  void LoadFromStream(TStream& stream) override;
+  void LoadFromBytes(std::span<const uint8_t> data);
+  // Screen pixels, from the picture frame (0.01 mm) at the screen's resolution.
+  int Width() const override;
+  int Height() const override;
+  bool Empty() const override { return FData.empty(); }
+  // Plays the records with the frame mapped onto rect; the context's state
+  // is saved before and restored after.
+  void Draw(HDC dc, const TRect& rect) const override;
+  bool IsMetafile() const override { return true; }
+  bool Enhanced() const { return FHeader.Kind == TMetafileKind::mkEnhanced; }
+  const TMetafileHeader& Header() const { return FHeader; }
+
+ private:
+  std::vector<uint8_t> FData;
+  TMetafileHeader FHeader;
+};
+
+}  // namespace ixa

@@ -1,0 +1,438 @@
+#include "platform/printers/IxaCupsPrinter.h"
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaPaperNames.h"
+#include "platform/text/IxaTextConversion.h"
+
+namespace ixa {
+
+namespace {
+
+// libcups resources, released when they go out of scope.
+struct TDestsDeleter {
+  int Count;
+  void operator()(cups_dest_t* d) const { cupsFreeDests(Count, d); }
+};
+using TDests = std::unique_ptr<cups_dest_t, TDestsDeleter>;
+struct TDestDeleter {
+  void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+};
+using TDest = std::unique_ptr<cups_dest_t, TDestDeleter>;
+struct TDinfoDeleter {
+  void operator()(cups_dinfo_t* d) const { cupsFreeDestInfo(d); }
+};
+using TDinfo = std::unique_ptr<cups_dinfo_t, TDinfoDeleter>;
+struct THttpDeleter {
+  void operator()(http_t* h) const { httpClose(h); }
+};
+using THttp = std::unique_ptr<http_t, THttpDeleter>;
+
+std::string LastError() {
+  const char* s = cupsLastErrorString();
+  return s && *s ? s : "unknown spooler error";
+}
+
+// "name" or "name/instance".
+std::string DestName(const cups_dest_t& d) {
+  std::string n = d.name;
+  if (d.instance) n += std::string("/") + d.instance;
+  return n;
+}
+
+TDest NamedDest(const std::string& name) {
+  const size_t slash = name.find('/');
+  const std::string queue = name.substr(0, slash);
+  const std::string instance = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+  cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str());
+  if (d == nullptr) throw EPrinter("Printer \"" + name + "\" is not available: " + LastError());
+  return TDest(d);
+}
+
+TDinfo DestInfo(http_t* http, cups_dest_t* dest, const std::string& name) {
+  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+  if (info == nullptr) throw EPrinter("Cannot read what printer \"" + name + "\" supports: " + LastError());
+  return TDinfo(info);
+}
+
+std::vector<std::string> Strings(ipp_attribute_t* attr) {
+  std::vector<std::string> r;
+  if (attr == nullptr) return r;
+  for (int i = 0; i < ippGetCount(attr); ++i)
+    if (const char* s = ippGetString(attr, i, nullptr)) r.push_back(s);
+  return r;
+}
+
+std::string DefaultString(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
+  ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
+  if (attr == nullptr) return {};
+  const char* s = ippGetString(attr, 0, nullptr);
+  return s ? s : "";
+}
+
+int DefaultInteger(cups_dest_t* dest, cups_dinfo_t* info, const char* option, int fallback) {
+  ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
+  if (attr == nullptr) return fallback;
+  const ipp_tag_t tag = ippGetValueTag(attr);
+  if (tag != IPP_TAG_INTEGER && tag != IPP_TAG_ENUM) return fallback;
+  return ippGetInteger(attr, 0);
+}
+
+// The queue's InputSlot choices (keyword, text) from its PPD, if it has one.
+std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::string& queue) {
+  std::vector<std::pair<std::string, std::string>> r;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
+  if (file == nullptr) return r;
+  const std::string path = file;
+  if (ppd_file_t* ppd = ppdOpenFile(path.c_str())) {
+    if (ppd_option_t* slot = ppdFindOption(ppd, "InputSlot"))
+      for (int i = 0; i < slot->num_choices; ++i) r.emplace_back(slot->choices[i].choice, slot->choices[i].text);
+    ppdClose(ppd);
+  }
+#pragma GCC diagnostic pop
+  ::unlink(path.c_str());
+  return r;
+}
+
+// A connection of its own to the scheduler, for one job's request stream.
+THttp ConnectScheduler(const std::string& name) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (http == nullptr) throw EPrinter("Cannot reach the spooler for printer \"" + name + "\": " + LastError());
+  return THttp(http);
+}
+
+// Bins: Windows numbers where the source means the same, numbers of our own
+// above 256 for the rest.
+void AddBin(TPrinterCapabilities& caps, int& nextOwn, const std::string& source, const std::u16string& name,
+            const std::string& choice) {
+  int number = WindowsBinForSource(source);
+  for (const TPrinterBin& b : caps.Bins)
+    if (b.Number == number) number = 0;  // taken by a source listed earlier
+  if (number == 0) number = nextOwn++;
+  caps.Bins.push_back({name, number, source, choice});
+}
+
+class TCupsJob : public TIxaSpoolJob {
+ public:
+  TCupsJob(const std::string& name, const std::string& title, const std::vector<std::pair<std::string, std::string>>& options)
+      : FName(name) {
+    FDest = NamedDest(name);
+    FHttp = ConnectScheduler(name);
+    FInfo = DestInfo(FHttp.get(), FDest.get(), name);
+    cups_option_t* opts = nullptr;
+    int count = 0;
+    for (const auto& [key, value] : options) count = cupsAddOption(key.c_str(), value.c_str(), count, &opts);
+    const ipp_status_t st = cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), count, opts);
+    cupsFreeOptions(count, opts);
+    if (st > IPP_STATUS_OK_CONFLICTING || FJobId <= 0)
+      throw EPrinter("Printer \"" + name + "\" refused the job: " + LastError());
+    if (cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0,
+                              nullptr, 1) != HTTP_STATUS_CONTINUE) {
+      const std::string message = "Printer \"" + name + "\" refused the document: " + LastError();
+      Cancel();
+      throw EPrinter(message);
+    }
+    FOpen = true;
+  }
+  ~TCupsJob() override { Cancel(); }
+
+  void Write(const uint8_t* data, size_t size) override {
+    if (!FOpen) throw EPrinter("The job on printer \"" + FName + "\" is closed");
+    if (cupsWriteRequestData(FHttp.get(), reinterpret_cast<const char*>(data), size) != HTTP_STATUS_CONTINUE)
+      throw EPrinter("Sending the job to printer \"" + FName + "\" failed: " + LastError());
+  }
+
+  void Finish() override {
+    if (!FOpen) return;
+    FOpen = false;
+    const ipp_status_t st = cupsFinishDestDocument(FHttp.get(), FDest.get(), FInfo.get());
+    if (st > IPP_STATUS_OK_CONFLICTING) {
+      const std::string message = "Printer \"" + FName + "\" failed the job: " + LastError();
+      FOpen = true;
+      Cancel();
+      throw EPrinter(message);
+    }
+    FDone = true;
+  }
+
+  void Cancel() noexcept override {
+    if (FDone || FJobId <= 0) return;
+    FDone = true;
+    // Dropping the connection ends the document half-sent; the job is then
+    // cancelled on a fresh one so that nothing of it prints.
+    FHttp.reset();
+    try {
+      THttp http = ConnectScheduler(FName);
+      cupsCancelDestJob(http.get(), FDest.get(), FJobId);
+    } catch (const std::exception&) {
+      // The spooler is out of reach: the unfinished document is all it has.
+    }
+  }
+
+ private:
+  std::string FName;
+  TDest FDest;
+  THttp FHttp;
+  TDinfo FInfo;
+  int FJobId = 0;
+  bool FOpen = false;
+  bool FDone = false;
+};
+
+class TCupsPrinterBackend : public TIxaPrinterBackend {
+ public:
+  std::vector<TPrinterDestination> Destinations() override {
+    cups_dest_t* raw = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
+    TDests dests(raw, TDestsDeleter{count});
+    std::vector<TPrinterDestination> r;
+    for (int i = 0; i < count; ++i) {
+      const cups_dest_t& d = raw[i];
+      const char* model = cupsGetOption("printer-make-and-model", d.num_options, d.options);
+      const char* uri = cupsGetOption("device-uri", d.num_options, d.options);
+      r.push_back({DestName(d), model ? model : "CUPS", uri ? uri : ""});
+    }
+    return r;
+  }
+
+  std::string DefaultDestination() override {
+    // The user's default (environment, lpoptions), then the server's.
+    cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (d == nullptr) return {};
+    TDest dest(d);
+    return DestName(*d);
+  }
+
+  TPrinterCapabilities Capabilities(const std::string& name) override {
+    TDest dest = NamedDest(name);
+    TDinfo info = DestInfo(CUPS_HTTP_DEFAULT, dest.get(), name);
+    cups_dest_t* d = dest.get();
+    cups_dinfo_t* in = info.get();
+    TPrinterCapabilities caps;
+
+    int nextOwnPaper = DMPAPER_FIRST_DRIVER;
+    const int media = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, in, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < media; ++i) {
+      cups_size_t size;
+      if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, in, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
+      const std::string mediaName = size.media;
+      if (std::any_of(caps.Papers.begin(), caps.Papers.end(), [&](const TPrinterPaper& p) { return p.Media == mediaName; }))
+        continue;
+      TPrinterPaper paper;
+      paper.Media = mediaName;
+      paper.Size = {static_cast<int32_t>(std::lround(size.width / 10.0)),
+                    static_cast<int32_t>(std::lround(size.length / 10.0))};
+      paper.MarginLeft = size.left;
+      paper.MarginTop = size.top;
+      paper.MarginRight = size.right;
+      paper.MarginBottom = size.bottom;
+      const TStandardPaper* standard = FindStandardPaperByMedia(mediaName);
+      if (standard == nullptr) standard = FindStandardPaperBySize(paper.Size.X, paper.Size.Y);
+      if (standard != nullptr &&
+          std::none_of(caps.Papers.begin(), caps.Papers.end(), [&](const TPrinterPaper& p) { return p.Number == standard->Number; })) {
+        paper.Number = standard->Number;
+        paper.Name = standard->Name;
+      } else {
+        paper.Number = nextOwnPaper++;
+        paper.Name = MediaDisplayName(mediaName);
+      }
+      caps.Papers.push_back(std::move(paper));
+    }
+    for (const std::string& m : Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media")))
+      if (m.starts_with("custom_min_")) caps.CustomSizes = true;
+    if (caps.CustomSizes) caps.Papers.push_back({u"Custom", DMPAPER_USER, {0, 0}, 0, 0, 0, 0, ""});
+
+    int nextOwnBin = DMBIN_FIRST_DRIVER;
+    const auto slots = InputSlotChoices(d->name);
+    if (!slots.empty()) {
+      for (const auto& [choice, text] : slots)
+        AddBin(caps, nextOwnBin, SourceFromInputSlot(choice),
+               text.empty() || text == choice ? SourceDisplayName(SourceFromInputSlot(choice)) : Utf8ToUtf16(text),
+               choice);
+    } else {
+      for (const std::string& source : Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media-source")))
+        AddBin(caps, nextOwnBin, source, SourceDisplayName(source), "");
+    }
+    if (caps.Bins.empty()) caps.Bins.push_back({u"Auto", DMBIN_AUTO, "auto", ""});
+
+    caps.Duplex = cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_SIDES, CUPS_SIDES_TWO_SIDED_PORTRAIT);
+
+    if (ipp_attribute_t* res = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "printer-resolution")) {
+      for (int i = 0; i < ippGetCount(res); ++i) {
+        int y = 0;
+        ipp_res_t units;
+        int x = ippGetResolution(res, i, &y, &units);
+        if (units == IPP_RES_PER_CM) {
+          x = static_cast<int>(std::lround(x * 2.54));
+          y = static_cast<int>(std::lround(y * 2.54));
+        }
+        if (x > 0 && y > 0) caps.Resolutions.push_back({x, y});
+      }
+    }
+    if (!caps.Resolutions.empty()) {
+      caps.DefaultResolution = caps.Resolutions.back();
+      if (ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, in, "printer-resolution")) {
+        int y = 0;
+        ipp_res_t units;
+        const int x = ippGetResolution(def, 0, &y, &units);
+        if (units == IPP_RES_PER_INCH && x > 0 && y > 0) caps.DefaultResolution = {x, y};
+      }
+    }
+
+    caps.Copies = 1;
+    if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_COPIES)) {
+      int upper = 1;
+      if (ippGetValueTag(copies) == IPP_TAG_RANGE) ippGetRange(copies, 0, &upper);
+      else upper = ippGetInteger(copies, 0);
+      caps.Copies = std::max(1, upper);
+    }
+    const std::vector<std::string> colors =
+        Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_PRINT_COLOR_MODE));
+    caps.Color = colors.empty() || std::find(colors.begin(), colors.end(), "color") != colors.end();
+    return caps;
+  }
+
+  TDeviceMode DefaultDeviceMode(const std::string& name) override {
+    const TPrinterCapabilities caps = Capabilities(name);
+    TDest dest = NamedDest(name);
+    TDinfo info = DestInfo(CUPS_HTTP_DEFAULT, dest.get(), name);
+    cups_dest_t* d = dest.get();
+    cups_dinfo_t* in = info.get();
+    TDeviceMode mode;
+    mode.dmFields = DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX |
+                    DM_YRESOLUTION | DM_COLLATE;
+    const std::string media = DefaultString(d, in, CUPS_MEDIA);
+    const TPrinterPaper* paper = nullptr;
+    for (const TPrinterPaper& p : caps.Papers)
+      if (p.Media == media && !media.empty()) paper = &p;
+    if (paper == nullptr && !caps.Papers.empty() && caps.Papers.front().Number != DMPAPER_USER)
+      paper = &caps.Papers.front();
+    if (paper != nullptr) {
+      mode.dmFields |= DM_PAPERSIZE | DM_FORMNAME;
+      mode.dmPaperSize = static_cast<int16_t>(paper->Number);
+      mode.dmFormName = paper->Name.substr(0, CCHFORMNAME - 1);
+    }
+    const std::string source = DefaultString(d, in, "media-source");
+    mode.dmDefaultSource = static_cast<int16_t>(caps.Bins.front().Number);
+    for (const TPrinterBin& b : caps.Bins)
+      if (b.Source == source) mode.dmDefaultSource = static_cast<int16_t>(b.Number);
+    mode.dmFields |= DM_DEFAULTSOURCE;
+    const std::string sides = DefaultString(d, in, CUPS_SIDES);
+    mode.dmDuplex = sides == CUPS_SIDES_TWO_SIDED_PORTRAIT    ? DMDUP_VERTICAL
+                    : sides == CUPS_SIDES_TWO_SIDED_LANDSCAPE ? DMDUP_HORIZONTAL
+                                                              : DMDUP_SIMPLEX;
+    const int quality = DefaultInteger(d, in, CUPS_PRINT_QUALITY, 4);
+    mode.dmPrintQuality = quality == 3 ? DMRES_DRAFT : quality == 5 ? DMRES_HIGH : DMRES_MEDIUM;
+    mode.dmColor = DefaultString(d, in, CUPS_PRINT_COLOR_MODE) == "monochrome" || !caps.Color ? DMCOLOR_MONOCHROME
+                                                                                               : DMCOLOR_COLOR;
+    mode.dmYResolution = static_cast<int16_t>(caps.DefaultResolution.VertRes);
+    return mode;
+  }
+
+  std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,
+                                        const TPrinterCapabilities& caps) override {
+    return std::make_unique<TCupsJob>(name, title, CupsJobOptions(mode, caps));
+  }
+
+  // The medium is a job option too, and the queue's filters fit every page
+  // onto it: a new paper begins a new job. The sheet changes there anyway,
+  // so two-sided printing loses nothing by it.
+  bool NeedsNewJob(const TDeviceMode& jobMode, const TDeviceMode& next) const override {
+    if (TIxaPrinterBackend::NeedsNewJob(jobMode, next)) return true;
+    return CupsMediaOf(jobMode) != CupsMediaOf(next);
+  }
+
+ private:
+  static std::string CupsMediaOf(const TDeviceMode& mode) {
+    std::string key;
+    if (mode.Has(DM_FORMNAME)) key += Utf16ToUtf8(mode.dmFormName);
+    key += '|';
+    if (mode.Has(DM_PAPERSIZE)) key += std::to_string(mode.dmPaperSize);
+    if (mode.Has(DM_PAPERSIZE) && mode.dmPaperSize == DMPAPER_USER)
+      key += "|" + std::to_string(mode.dmPaperWidth) + "x" + std::to_string(mode.dmPaperLength);
+    return key;
+  }
+};
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMode& mode,
+                                                                const TPrinterCapabilities& caps) {
+  std::vector<std::pair<std::string, std::string>> o;
+  // The print driver makes copies and collated sets itself.
+  o.emplace_back(CUPS_COPIES, "1");
+
+  const TPrinterPaper* paper = nullptr;
+  if (mode.Has(DM_FORMNAME) && !mode.dmFormName.empty())
+    for (const TPrinterPaper& p : caps.Papers)
+      if (p.Name == mode.dmFormName && paper == nullptr) paper = &p;
+  if (paper == nullptr && mode.Has(DM_PAPERSIZE)) {
+    for (const TPrinterPaper& p : caps.Papers)
+      if (p.Number == mode.dmPaperSize && paper == nullptr) paper = &p;
+    if (paper == nullptr) throw EPrinter("Paper number " + std::to_string(mode.dmPaperSize) + " is not available");
+  }
+  if (paper != nullptr) {
+    if (paper->Number == DMPAPER_USER || paper->Media.empty()) {
+      if (mode.Has(DM_PAPERLENGTH) && mode.Has(DM_PAPERWIDTH) && mode.dmPaperLength > 0 && mode.dmPaperWidth > 0)
+        o.emplace_back(CUPS_MEDIA, CustomMediaName(mode.dmPaperWidth, mode.dmPaperLength));
+    } else {
+      o.emplace_back(CUPS_MEDIA, paper->Media);
+    }
+  }
+
+  if (mode.Has(DM_DEFAULTSOURCE)) {
+    const TPrinterBin* bin = nullptr;
+    for (const TPrinterBin& b : caps.Bins)
+      if (b.Number == mode.dmDefaultSource && bin == nullptr) bin = &b;
+    if (bin == nullptr) throw EPrinter("Bin number " + std::to_string(mode.dmDefaultSource) + " is not available");
+    // Through a queue the tray is its InputSlot choice; a bare media-source
+    // option would be dropped on the way.
+    if (!bin->Choice.empty()) o.emplace_back("InputSlot", bin->Choice);
+    else if (!bin->Source.empty() && bin->Source != "auto") o.emplace_back(CUPS_MEDIA_SOURCE, bin->Source);
+  }
+
+  if (mode.Has(DM_DUPLEX) && caps.Duplex) {
+    const char* sides = mode.dmDuplex == DMDUP_VERTICAL     ? CUPS_SIDES_TWO_SIDED_PORTRAIT
+                        : mode.dmDuplex == DMDUP_HORIZONTAL ? CUPS_SIDES_TWO_SIDED_LANDSCAPE
+                                                            : CUPS_SIDES_ONE_SIDED;
+    o.emplace_back(CUPS_SIDES, sides);
+  }
+
+  if (mode.Has(DM_PRINTQUALITY)) {
+    switch (mode.dmPrintQuality) {
+      case DMRES_DRAFT:
+      case DMRES_LOW: o.emplace_back(CUPS_PRINT_QUALITY, CUPS_PRINT_QUALITY_DRAFT); break;
+      case DMRES_MEDIUM: o.emplace_back(CUPS_PRINT_QUALITY, CUPS_PRINT_QUALITY_NORMAL); break;
+      case DMRES_HIGH: o.emplace_back(CUPS_PRINT_QUALITY, CUPS_PRINT_QUALITY_HIGH); break;
+      default:
+        if (mode.dmPrintQuality > 0) {
+          const int y = mode.Has(DM_YRESOLUTION) && mode.dmYResolution > 0 ? mode.dmYResolution : mode.dmPrintQuality;
+          const TPrinterResolution wanted{mode.dmPrintQuality, y};
+          if (std::find(caps.Resolutions.begin(), caps.Resolutions.end(), wanted) != caps.Resolutions.end())
+            o.emplace_back("printer-resolution", wanted.HorzRes == wanted.VertRes
+                                                     ? std::to_string(wanted.HorzRes) + "dpi"
+                                                     : std::to_string(wanted.HorzRes) + "x" +
+                                                           std::to_string(wanted.VertRes) + "dpi");
+        }
+    }
+  }
+
+  if (mode.Has(DM_COLOR)) {
+    if (mode.dmColor == DMCOLOR_MONOCHROME) o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_MONOCHROME);
+    else if (mode.dmColor == DMCOLOR_COLOR && caps.Color)
+      o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_COLOR);
+  }
+  return o;
+}
+
+std::unique_ptr<TIxaPrinterBackend> CreateCupsPrinterBackend() { return std::make_unique<TCupsPrinterBackend>(); }
+
+}  // namespace ixa

@@ -1,0 +1,173 @@
+#include "platform/printers/IxaPdfPrinter.h"
+
+#include <paper.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaPaperNames.h"
+#include "platform/streams/IxaStream.h"
+
+namespace ixa {
+
+namespace {
+
+constexpr size_t kMaxTitleBytes = 200;
+
+// Cuts UTF-8 text to at most max bytes without splitting a character.
+std::string CutUtf8(const std::string& s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+class TPdfFileJob : public TIxaSpoolJob {
+ public:
+  explicit TPdfFileJob(std::string path) : FPath(std::move(path)) {
+    FStream = std::make_unique<TFileStream>(FPath, TFileMode::OpenReadWrite);
+  }
+  ~TPdfFileJob() override { Cancel(); }
+  void Write(const uint8_t* data, size_t size) override {
+    if (!FStream) throw EPrinter("The PDF file \"" + FPath + "\" is already closed");
+    try {
+      FStream->WriteBuffer(data, static_cast<int64_t>(size));
+    } catch (const EStreamError&) {
+      throw EPrinter("Cannot write the PDF file \"" + FPath + "\": " + std::strerror(errno));
+    }
+  }
+  void Finish() override {
+    if (!FStream) return;
+    FStream.reset();
+    FDone = true;
+    std::cerr << FPath << std::endl;
+  }
+  void Cancel() noexcept override {
+    if (FDone) return;
+    FStream.reset();
+    std::error_code ec;
+    std::filesystem::remove(FPath, ec);
+    FDone = true;
+  }
+
+ private:
+  std::string FPath;
+  std::unique_ptr<TFileStream> FStream;
+  bool FDone = false;
+};
+
+class TPdfPrinterBackend : public TIxaPrinterBackend {
+ public:
+  std::vector<TPrinterDestination> Destinations() override { return {{PdfPrinterName, PdfPrinterName, "PDF:"}}; }
+  std::string DefaultDestination() override { return PdfPrinterName; }
+
+  TPrinterCapabilities Capabilities(const std::string&) override {
+    TPrinterCapabilities caps;
+    for (const TStandardPaper& p : StandardPapers())
+      caps.Papers.push_back({p.Name, p.Number, {p.Width, p.Length}, 0, 0, 0, 0, p.Media});
+    caps.Papers.push_back({u"Custom", DMPAPER_USER, {0, 0}, 0, 0, 0, 0, ""});
+    caps.Bins.push_back({u"Auto", DMBIN_AUTO, "auto", ""});
+    caps.Duplex = false;
+    caps.Resolutions = {{300, 300}, {600, 600}, {1200, 1200}};
+    caps.DefaultResolution = {600, 600};
+    caps.Copies = 9999;
+    caps.CustomSizes = true;
+    caps.Color = true;
+    return caps;
+  }
+
+  TDeviceMode DefaultDeviceMode(const std::string&) override {
+    TDeviceMode mode;
+    const TStandardPaper* paper = FindStandardPaperByNumber(SystemPaperNumber());
+    mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_COPIES |
+                    DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE |
+                    DM_FORMNAME;
+    mode.dmPaperSize = static_cast<int16_t>(paper->Number);
+    mode.dmPaperLength = static_cast<int16_t>(paper->Length);
+    mode.dmPaperWidth = static_cast<int16_t>(paper->Width);
+    mode.dmFormName = paper->Name;
+    mode.dmDefaultSource = DMBIN_AUTO;
+    mode.dmPrintQuality = 600;
+    mode.dmYResolution = 600;
+    mode.dmDuplex = DMDUP_SIMPLEX;
+    mode.dmColor = DMCOLOR_COLOR;
+    return mode;
+  }
+
+  std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string&, const std::string& title, const TDeviceMode&,
+                                        const TPrinterCapabilities&) override {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (ec) throw EPrinter("Print to PDF: no working folder: " + ec.message());
+    return std::make_unique<TPdfFileJob>(CreateUniquePdfFile(folder.string(), title));
+  }
+
+  // One file per job, whatever the options.
+  bool NeedsNewJob(const TDeviceMode&, const TDeviceMode&) const override { return false; }
+};
+
+}  // namespace
+
+std::string PdfFileNameForTitle(const std::string& title) {
+  std::string name;
+  for (char c : title) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool unsafe = u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
+    name += unsafe ? '_' : c;
+  }
+  // No hidden files and no names that are only dots or spaces.
+  const size_t first = name.find_first_not_of(". ");
+  if (first == std::string::npos) name = "Untitled";
+  else if (first > 0) name.replace(0, first, std::string(first, '_'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return CutUtf8(name, kMaxTitleBytes) + ".pdf";
+}
+
+std::string CreateUniquePdfFile(const std::string& folder, const std::string& title) {
+  const std::string file = PdfFileNameForTitle(title);
+  const std::string stem = file.substr(0, file.size() - 4);
+  for (int n = 1; n < 100000; ++n) {
+    const std::string name = n == 1 ? file : stem + " (" + std::to_string(n) + ").pdf";
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) throw EPrinter("Print to PDF: cannot create \"" + path + "\": " + std::strerror(errno));
+  }
+  throw EPrinter("Print to PDF: no free file name for \"" + file + "\" in \"" + folder + "\"");
+}
+
+int SystemPaperNumber() {
+  int number = DMPAPER_LETTER;
+  paperinit();
+  if (char* name = systempapername()) {
+    if (const struct paper* info = paperinfo(name)) {
+      // Points to tenths of a millimetre.
+      const int w = static_cast<int>(std::lround(paperpswidth(info) * 254.0 / 72.0));
+      const int l = static_cast<int>(std::lround(paperpsheight(info) * 254.0 / 72.0));
+      for (const TStandardPaper& p : StandardPapers())
+        if (std::abs(p.Width - w) <= 10 && std::abs(p.Length - l) <= 10) {
+          number = p.Number;
+          break;
+        }
+    }
+    std::free(name);
+  }
+  paperdone();
+  return number;
+}
+
+std::unique_ptr<TIxaPrinterBackend> CreatePdfPrinterBackend() { return std::make_unique<TPdfPrinterBackend>(); }
+
+}  // namespace ixa

@@ -1,0 +1,142 @@
+// The printer object, one per process, and the spooler calls on its device
+// context. The printers are those of its backends in order: the CUPS
+// spooler's destinations, then the built-in "Print to PDF" printer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dc/IxaGdiTypes.h"
+#include "platform/printers/IxaPrinterBackend.h"
+#include "platform/printers/IxaPrinterTypes.h"
+
+namespace ixa {
+
+class TPrinter {
+ public:
+  explicit TPrinter(std::vector<std::unique_ptr<TIxaPrinterBackend>> backends);
+  ~TPrinter();
+  TPrinter(const TPrinter&) = delete;
+  TPrinter& operator=(const TPrinter&) = delete;
+
+  // The printer names, read from the backends on first use.
+  const std::vector<std::string>& Printers();
+  void Refresh();
+
+  // Reading selects the default printer when none is selected and fails
+  // with EPrinter when there is none.
+  int PrinterIndex();
+  // -1 selects the default printer. Another printer (or -1) comes with its
+  // default device mode; the current index changes nothing.
+  void SetPrinterIndex(int index);
+
+  // The current printer's names and the handle of its device mode.
+  void GetPrinter(std::string& device, std::string& driver, std::string& port, TDeviceModeHandle& mode);
+  // Selects the printer named device; a mode handle of 0 makes it take the
+  // driver's default device mode, its own current handle keeps the mode.
+  void SetPrinter(const std::string& device, const std::string& driver, const std::string& port,
+                  TDeviceModeHandle mode);
+  // The device mode behind a handle of GetPrinter, null for any other. What
+  // is written into it is what the printer uses from then on.
+  TDeviceMode* LockDeviceMode(TDeviceModeHandle mode);
+  void UnlockDeviceMode(TDeviceModeHandle mode) { (void)mode; }
+
+  // The device context: while a job is open, the job's; otherwise one that
+  // draws nowhere, built from the current device mode.
+  HDC Handle();
+  bool Printing() const { return FPrinting; }
+  bool Aborted() const { return FAborted; }
+  int PageNumber() const { return FPageNumber; }
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& title) { FTitle = title; }
+
+  // Opens a job and its first page.
+  void BeginDoc();
+  // Ends an open page and the job.
+  void EndDoc();
+  void NewPage();
+  // Abandons the job, also at the spooler.
+  void Abort();
+
+  // The spooler's calls on a device context of this printer; other handles
+  // are refused (false, or a value of 0 or less).
+  int StartPage(HDC dc);
+  int EndPage(HDC dc);
+  int AbortDoc(HDC dc);
+  // The job's next page prints with mode (paper and orientation may change
+  // from page to page). Outside a job the device context is rebuilt.
+  bool ResetDC(HDC dc, const TDeviceMode& mode);
+
+  // What the printer called device can do; fails with EPrinter when there is
+  // no such printer.
+  TPrinterCapabilities DeviceCapabilities(const std::string& device);
+  // The default printer's name, empty when there is none.
+  std::string DefaultPrinterName();
+
+  // Drops every cached capability list.
+  void ClearCapabilityCache();
+  // The sheet a page printed with mode on the current printer comes out on:
+  // its size as it lies, margins and resolution. A paper the printer does not
+  // have gives its first one.
+  TPageSpec PageSpecFor(const TDeviceMode& mode);
+
+ private:
+  struct TEntry;
+  TEntry& Current();
+  TEntry* Find(const std::string& device);
+  int DefaultIndex();
+  void Select(int index);
+  const TPrinterCapabilities& CapsOf(TEntry& entry);
+  void OpenSpoolJob(const TDeviceMode& mode);
+  void StartJobPage();
+  void EndJobPage();
+  void FinishJob();
+  void CancelJob() noexcept;
+  void Cleanup() noexcept;
+  void CheckSink();
+  bool IsJobDC(HDC dc) const;
+
+  std::vector<std::unique_ptr<TIxaPrinterBackend>> FBackends;
+  std::vector<std::unique_ptr<TEntry>> FEntries;
+  std::vector<std::string> FNames;
+  bool FListed = false;
+  int FIndex = -1;
+  TDeviceMode FDevMode;
+  TDeviceModeHandle FDevModeHandle = 0;
+  TDeviceModeHandle FNextHandle = 1;
+
+  // The device context outside a job, and the mode it was built from.
+  std::unique_ptr<TIxaSurface> FInfoSurface;
+  TDeviceMode FInfoMode;
+  int FInfoIndex = -1;
+
+  // The open job.
+  bool FPrinting = false;
+  bool FAborted = false;
+  bool FPageOpen = false;
+  int FPageNumber = 0;
+  std::string FTitle;
+  TDeviceMode FJobMode;   // the options the spooler job was opened with
+  TDeviceMode FPageMode;  // what the next page prints with
+  std::unique_ptr<TIxaSpoolJob> FSpoolJob;
+  std::unique_ptr<TIxaSurface> FSurface;
+  int FSurfacePages = 0;
+  // The first failure of the spooler while the document was being written.
+  std::shared_ptr<std::string> FSinkError = std::make_shared<std::string>();
+};
+
+// The process's printer object, made with the CUPS and PDF backends on first use.
+TPrinter& Printer();
+// Puts another printer object in its place (tests); gives the old one back.
+std::unique_ptr<TPrinter> ReplacePrinter(std::unique_ptr<TPrinter> printer);
+
+// The spooler calls, on the process's printer.
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int AbortDoc(HDC dc);
+bool ResetDC(HDC dc, const TDeviceMode& mode);
+// The operating system family: 2, the NT family, whose form names count.
+int GetPlatformId();
+
+}  // namespace ixa

@@ -1,0 +1,57 @@
+// The back side of the printer object: where printers, their capabilities and
+// default device modes come from, and where a job's document goes. Backends:
+// the CUPS spooler, the built-in "Print to PDF" printer, and a test printer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/printers/IxaPrinterTypes.h"
+#include "platform/surfaces/IxaSurface.h"
+
+namespace ixa {
+
+struct TPrinterDestination {
+  std::string Name;
+  std::string Driver;
+  std::string Port;
+};
+
+// One spooler job receiving one document as it is drawn.
+class TIxaSpoolJob {
+ public:
+  virtual ~TIxaSpoolJob() = default;
+  virtual void Write(const uint8_t* data, size_t size) = 0;
+  // Completes the job; fails with EPrinter carrying the spooler's message.
+  virtual void Finish() = 0;
+  // Abandons the job, also at the spooler. Never throws.
+  virtual void Cancel() noexcept = 0;
+};
+
+class TIxaPrinterBackend {
+ public:
+  virtual ~TIxaPrinterBackend() = default;
+  virtual std::vector<TPrinterDestination> Destinations() = 0;
+  // The backend's default printer, empty when it has none.
+  virtual std::string DefaultDestination() = 0;
+  virtual TPrinterCapabilities Capabilities(const std::string& name) = 0;
+  virtual TDeviceMode DefaultDeviceMode(const std::string& name) = 0;
+  // Opens a job with the options of mode; fails with EPrinter.
+  virtual std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title,
+                                                const TDeviceMode& mode, const TPrinterCapabilities& caps) = 0;
+  // True when a page printed with next cannot go on in a job opened with
+  // jobMode (the spooler takes bin, duplex, colour and quality per job).
+  virtual bool NeedsNewJob(const TDeviceMode& jobMode, const TDeviceMode& next) const;
+  // The drawing surface of a job; its bytes go to sink.
+  virtual std::unique_ptr<TIxaSurface> CreateJobSurface(TByteSink sink, const TPageSpec& first);
+  // Told of every page as it begins, with the device mode it prints with.
+  virtual void PageStarted(const TDeviceMode& mode, const TPageSpec& page) {
+    (void)mode;
+    (void)page;
+  }
+};
+
+}  // namespace ixa

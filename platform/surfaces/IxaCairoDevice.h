@@ -1,0 +1,43 @@
+// The Cairo backend of a device context. Internal to the platform layer.
+#pragma once
+
+#include <memory>
+
+#include "platform/dc/IxaDCBackend.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ixa {
+
+// Draws with cr, whose transformation at the time of each call maps device
+// pixels to the target (the surface sets it up once). Not owned.
+class TIxaCairoDevice : public TIxaDevice {
+ public:
+  explicit TIxaCairoDevice(cairo_t* cr);
+  ~TIxaCairoDevice() override;
+  TIxaCairoDevice(const TIxaCairoDevice&) = delete;
+  TIxaCairoDevice& operator=(const TIxaCairoDevice&) = delete;
+  void SetContext(cairo_t* cr) { FCr = cr; }
+  cairo_t* Context() const { return FCr; }
+  void Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) override;
+  void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) override;
+  void DrawText(const TTextSpec& text, const TDrawMode& mode) override;
+  void DrawImage(const TImageSpec& image, const TDrawMode& mode) override;
+  cairo_surface_t* Pixels() override { return FPixels; }
+  void SetPixels(cairo_surface_t* pixels) { FPixels = pixels; }
+
+ private:
+  // Sets clip and operator; false when nothing may be drawn.
+  bool Begin(const TDrawMode& mode, COLORREF& color);
+  void End();
+  void AddPath(const TPath& path);
+  cairo_t* FCr;
+  cairo_surface_t* FPixels = nullptr;
+};
+
+// A device drawing into an image surface (a memory context's bitmap); owns
+// its cairo context, not the surface.
+std::unique_ptr<TIxaDevice> CreateCairoImageDevice(cairo_surface_t* surface);
+
+}  // namespace ixa

@@ -1,0 +1,29 @@
+// What every surface does with its device context. Internal to the platform layer.
+#pragma once
+
+#include <string>
+
+#include "platform/surfaces/IxaSurface.h"
+
+namespace ixa {
+
+class TIxaDevice;
+
+// A device context for a surface's device (not owned); DeleteDC refuses it.
+HDC CreateSurfaceDC(TIxaDevice* device, const TPageSpec& page);
+// A new page format for the context; logs the page change on logging devices.
+void SetSurfacePage(HDC dc, const TPageSpec& page);
+void LogSurfaceCall(HDC dc, const std::string& line);
+// Removes the context of a surface that is going away.
+void DestroySurfaceDC(HDC dc);
+// The page size in points and the device pixel of the printable corner.
+struct TPageGeometry {
+  double WidthPoints, HeightPoints;
+  double WidthPixels, HeightPixels;
+  double OffsetX, OffsetY;  // device pixels from the paper's corner
+};
+TPageGeometry PageGeometry(const TPageSpec& page);
+// The page description checked: positive sizes and resolutions; throws EIxaError otherwise.
+void CheckPageSpec(const TPageSpec& page);
+
+}  // namespace ixa

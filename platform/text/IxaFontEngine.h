@@ -1,0 +1,76 @@
+// Fonts realised through Pango (fontconfig, FreeType and HarfBuzz beneath).
+// Internal to the platform layer.
+//
+// Text is laid out in logical units with hinting switched off (no hinted
+// metrics, no rounded glyph positions) and without kerning or ligatures, as
+// the classic device-context text calls do: a string is as wide as the sum of
+// its characters, and a line measured is exactly the line drawn at any scale.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dc/IxaGdiTypes.h"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoAttrList PangoAttrList;
+
+namespace ixa {
+
+class TIxaRealisedFont {
+ public:
+  TIxaRealisedFont(const LOGFONTW& lf, double em);
+  ~TIxaRealisedFont();
+  TIxaRealisedFont(const TIxaRealisedFont&) = delete;
+  TIxaRealisedFont& operator=(const TIxaRealisedFont&) = delete;
+
+  // The font's layout holding text (the layout is reused between calls).
+  PangoLayout* Layout(std::u16string_view text);
+  // Advance width of text, logical units.
+  double Width(std::u16string_view text);
+  // The advance of each UTF-16 code unit of text (the second unit of a
+  // surrogate pair and the later units of a cluster get 0); they add up to
+  // Width(text).
+  std::vector<double> Advances(std::u16string_view text);
+  // Distance from the layout's top to its baseline, logical units.
+  double LayoutBaseline(PangoLayout* layout) const;
+
+  double Em() const { return FEm; }
+  double Ascent() const { return FAscent; }
+  double Descent() const { return FDescent; }
+  const TEXTMETRICW& Metrics() const { return FMetrics; }
+  // The family the face name was resolved to.
+  const std::string& Family() const { return FFamily; }
+
+ private:
+  void SetText(std::u16string_view text);
+  double FEm;
+  double FAscent = 0;
+  double FDescent = 0;
+  TEXTMETRICW FMetrics;
+  std::string FFamily;
+  PangoFontDescription* FDesc = nullptr;
+  PangoAttrList* FAttrs = nullptr;
+  PangoLayout* FLayout = nullptr;
+  std::u16string FText;
+  std::vector<int> FByteOfUnit;  // UTF-8 offset of each UTF-16 unit of FText
+};
+
+// The Pango family for a Windows face name (Arial -> Liberation Sans, ...).
+std::string ResolveFontFamily(std::u16string_view face, uint8_t pitchAndFamily);
+
+// The realised font for lf. Height: negative = em height, positive = cell
+// height (ascent + descent), 0 = defaultHeight (an em height); all logical
+// units. Realised fonts are shared and cached, so fonts made afresh for every
+// page reuse their layouts.
+std::shared_ptr<TIxaRealisedFont> RealiseFont(const LOGFONTW& lf, int32_t defaultHeight);
+
+// UTF-16 to UTF-8; byteOfUnit (if given) receives the UTF-8 offset of every
+// UTF-16 unit and, at the end, the total length. Lone surrogates become U+FFFD.
+std::string Utf16ToUtf8WithOffsets(std::u16string_view text, std::vector<int>* byteOfUnit);
+
+}  // namespace ixa

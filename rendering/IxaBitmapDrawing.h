@@ -1,0 +1,148 @@
+// Pictures on a device context: TIxaBitmap draws the BMP files of a report's
+// bitmap records straight from their bytes; GraphicFromStream recognises a
+// stored picture and makes the framework graphic that loads it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/dc/IxaGdiTypes.h"
+#include "platform/streams/IxaStream.h"
+
+namespace ixa {
+
+class TGraphic;
+
+// Base of the report system's own picture classes.
+class TIxaImage {
+ public:
+  virtual ~TIxaImage() = default;
+};
+
+enum TIxaBitmapType : uint8_t {
+  abtNone,     // nothing loaded
+  abtWindows,  // information header of 40 bytes
+  abtPresMan,  // core header of 12 bytes
+};
+
+// The headers of a BMP file, as read (little-endian in the file).
+struct TIxaBmpFileHeader {  // 14 bytes
+  uint16_t bfType = 0;
+  uint32_t bfSize = 0;
+  uint16_t bfReserved1 = 0;
+  uint16_t bfReserved2 = 0;
+  uint32_t bfOffBits = 0;
+};
+struct TIxaBmpCoreHeader {  // 12 bytes
+  uint32_t bcSize = 0;
+  uint16_t bcWidth = 0;
+  uint16_t bcHeight = 0;
+  uint16_t bcPlanes = 0;
+  uint16_t bcBitCount = 0;
+};
+struct TIxaBmpInfoHeader {  // 40 bytes
+  uint32_t biSize = 0;
+  int32_t biWidth = 0;
+  int32_t biHeight = 0;
+  uint16_t biPlanes = 0;
+  uint16_t biBitCount = 0;
+  uint32_t biCompression = 0;
+  uint32_t biSizeImage = 0;
+  int32_t biXPelsPerMeter = 0;
+  int32_t biYPelsPerMeter = 0;
+  uint32_t biClrUsed = 0;
+  uint32_t biClrImportant = 0;
+};
+
+// Colours in a table of a bitmap of this depth: 2, 16 or 256; 0 for the
+// depths that have none.
+uint32_t NumColors(uint16_t bitCount);
+
+// A device-independent bitmap in the BMP file format (core or information
+// header), drawn with StretchDIBits straight from the loaded bytes. Load once,
+// draw any number of times. Other header versions, and data too short for
+// the header and colour table they declare, leave the bitmap empty: it then
+// draws nothing.
+class TIxaBitmap : public TIxaImage {
+ public:
+  TIxaBitmap();
+  ~TIxaBitmap() override;
+  TIxaBitmap(const TIxaBitmap&) = delete;
+  TIxaBitmap& operator=(const TIxaBitmap&) = delete;
+
+  // Back to nothing loaded: data, headers and palette are forgotten.
+  void Clear();
+  // Reads a BMP file from the stream's position to its end.
+  void LoadFromStream(TStream& stream);
+  // Stretched into rect, whose right and bottom edges are inclusive.
+  void StretchDraw(HDC dc, const TRect& rect);
+  // At (x, y), scaled from the bitmap's resolution to the device's.
+  void Draw(HDC dc, int32_t x, int32_t y);
+
+  int32_t Width() const { return FWidth; }
+  void SetWidth(int32_t value) { FWidth = value; }
+  // As stored: negative for a bitmap whose rows run top down.
+  int32_t Height() const { return FHeight; }
+  void SetHeight(int32_t value) { FHeight = value; }
+  // The resolution taken when the bitmap states none; the screen's at first.
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int32_t value) { FPixelsPerInch = value; }
+
+  TIxaBitmapType BitmapType() const { return FBitmapType; }
+  bool Monochrome() const { return FMonochrome; }
+  const TIxaBmpFileHeader& FileHeader() const { return FBitmapFileHeader; }
+  const TIxaBmpCoreHeader& CoreHeader() const { return FCoreHeader; }
+  const TIxaBmpInfoHeader& InfoHeader() const { return FInfoHeader; }
+  // Bytes of colour table, bit-field masks included.
+  uint32_t ColorSize() const { return FColorSize; }
+  // Bytes of pixel data (biSizeImage when that is smaller than what follows).
+  int64_t BitsSize() const { return FBitsSize; }
+  // Where the pixel data start, counted from the byte after the file header.
+  size_t DIBBitsOffset() const { return FDIBBits; }
+  // The palette made for the first device drawn on; 0 when none.
+  HPALETTE Palette() const { return FPalette; }
+  // The header block handed to StretchDIBits: header and colour table.
+  std::span<const uint8_t> HeaderBlock() const;
+  // The pixel data handed to StretchDIBits: every byte behind the colour table.
+  std::span<const uint8_t> PixelData() const;
+
+  int32_t DeviceWidth(HDC dc) const;
+  int32_t DeviceHeight(HDC dc) const;
+
+ private:
+  bool ReadHeader();
+  bool ReadColorTable();
+  void MakePalette();
+  void MakeWindowsPalette();
+  void MakePresManPalette();
+  int32_t SourceWidth() const;
+  int32_t SourceHeight() const;
+
+  HPALETTE FPalette = 0;
+  size_t FDIBBits = 0;
+  bool FMonochrome = false;
+  TIxaBitmapType FBitmapType = abtNone;
+  TIxaBmpFileHeader FBitmapFileHeader;
+  // Every byte of the file behind the file header.
+  TMemoryStream FBitmapStream;
+  TIxaBmpCoreHeader FCoreHeader;
+  TIxaBmpInfoHeader FInfoHeader;
+  uint32_t FColorSize = 0;
+  int64_t FBitsSize = 0;
+  // Header followed by its colour table, as StretchDIBits takes it.
+  std::vector<uint8_t> FBitmapInfo;      // abtWindows
+  std::vector<uint8_t> FBitmapCoreInfo;  // abtPresMan
+  HDC FDC = 0;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  int32_t FPixelsPerInch;
+};
+
+// A new framework graphic loaded from the stream (a bitmap, an enhanced or
+// placeable metafile, an icon, a PNG, GIF or JPEG picture, tried in that
+// order), or none when no kind can load it. Never raises for bad data.
+std::unique_ptr<TGraphic> GraphicFromStream(TStream& stream);
+
+}  // namespace ixa

@@ -1,0 +1,790 @@
+#include "rendering/richtext/IxaRtfReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/text/IxaTextConversion.h"
+#include "rendering/richtext/IxaCodePage.h"
+
+namespace ixa {
+
+namespace {
+
+// Twip and size values are clamped so that sums of a few of them never overflow.
+constexpr int kMaxTwips = 1 << 22;
+// Sizes of things on the page (pictures, line and paragraph spacing) stop at
+// about 22 inches, as far as any page goes.
+constexpr int kMaxExtent = 32767;
+constexpr int kMaxControlWordLength = 32;
+
+int ClampTwips(int v) { return std::clamp(v, -kMaxTwips, kMaxTwips); }
+
+enum class TDest : uint8_t {
+  Text,        // visible document text
+  Skip,        // content dropped
+  FontTable,   // font entries
+  ColorTable,  // colour entries
+  Picture,     // \pict data
+};
+
+struct TGroupState {
+  TDest Dest = TDest::Text;
+  TIxaRtfCharFormat Char;
+  TIxaRtfParaFormat Para;
+  int UnicodeSkip = 1;  // \uc
+  bool Destination = false;  // this group began with a destination word
+  bool Starred = false;      // \* seen: an unknown word makes the group skipped
+};
+
+class TReader {
+ public:
+  TReader(std::string_view input, const TIxaRtfReaderLimits& limits) : FIn(input), FLimits(limits) {}
+
+  TIxaRtfDocument Run() {
+    if (LooksLikeRtf()) ParseRtf();
+    else ParsePlainText();
+    Finish();
+    return std::move(FDoc);
+  }
+
+ private:
+  std::string_view FIn;
+  size_t FPos = 0;
+  TIxaRtfReaderLimits FLimits;
+  TIxaRtfDocument FDoc;
+  std::vector<TGroupState> FStack;
+  TGroupState FState;
+  int FSkippedDepth = 0;  // groups nested beyond the cap, being skipped
+  bool FDone = false;
+
+  // Current paragraph being built.
+  TIxaRtfParagraph FPara;
+  // Interned character formats.
+  std::map<std::string, int> FFormatIndex;
+  // \fN numbers to font table indexes.
+  std::map<int, int> FFontNumbers;
+  int FDefaultFontNumber = -1;
+  // Font table entry under construction.
+  int FFontEntry = -1;
+  // Colour table entry under construction.
+  int FRed = 0, FGreen = 0, FBlue = 0;
+  bool FColorSet = false;
+  std::vector<COLORREF> FColors;
+  std::vector<bool> FColorAuto;
+  // Picture under construction.
+  TIxaRtfPicture FPict;
+  int FPictGoalW = 0, FPictGoalH = 0, FPictScaleX = 100, FPictScaleY = 100;
+  int FPictHexHigh = -1;
+  // Characters still to skip after \u.
+  int FPendingSkip = 0;
+  // A double-byte lead byte waiting for its trail.
+  int FLeadByte = -1;
+  // \cell seen: a tab is due before the next cell's text unless the row ends.
+  bool FCellPending = false;
+  TIxaRtfTabKind FNextTabKind = TIxaRtfTabKind::Left;
+
+  bool LooksLikeRtf() const {
+    size_t p = 0;
+    while (p < FIn.size() && (FIn[p] == ' ' || FIn[p] == '\r' || FIn[p] == '\n' || FIn[p] == '\t')) ++p;
+    return FIn.substr(p, 5) == "{\\rtf";
+  }
+
+  // --- Emitting text
+
+  static std::string FormatKey(const TIxaRtfCharFormat& f) {
+    std::string key(sizeof(int) * 8 + 16, '\0');
+    size_t o = 0;
+    auto put = [&](const void* p, size_t n) {
+      std::memcpy(key.data() + o, p, n);
+      o += n;
+    };
+    put(&f.Font, sizeof f.Font);
+    put(&f.SizeHalfPoints, sizeof f.SizeHalfPoints);
+    uint8_t flags = (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Strike ? 4 : 0) | (f.Hidden ? 8 : 0) |
+                    (f.AutoColor ? 16 : 0) | (f.HasHighlight ? 32 : 0);
+    put(&flags, 1);
+    put(&f.Underline, 1);
+    put(&f.Color, sizeof f.Color);
+    put(&f.Highlight, sizeof f.Highlight);
+    put(&f.Script, 1);
+    put(&f.OffsetHalfPoints, sizeof f.OffsetHalfPoints);
+    put(&f.Explicit, sizeof f.Explicit);
+    key.resize(o);
+    return key;
+  }
+
+  int InternFormat(const TIxaRtfCharFormat& f) {
+    auto [it, added] = FFormatIndex.emplace(FormatKey(f), static_cast<int>(FDoc.CharFormats.size()));
+    if (added) FDoc.CharFormats.push_back(f);
+    return it->second;
+  }
+
+  void AppendChar(char16_t c, int picture = -1) {
+    if (FCellPending && c != kRtfParagraphEnd) {
+      FCellPending = false;
+      AppendChar(kRtfTab);
+    }
+    const int format = InternFormat(FState.Char);
+    const int pos = FDoc.Length();
+    FDoc.Text.push_back(c);
+    if (FPara.Runs.empty() || FPara.Runs.back().Format != format || FPara.Runs.back().Picture >= 0 || picture >= 0) {
+      TIxaRtfRun run;
+      run.Start = pos;
+      run.Format = format;
+      run.Picture = picture;
+      FPara.Runs.push_back(run);
+    }
+    FPara.Runs.back().Length++;
+    FPara.Length++;
+  }
+
+  void EndParagraph() {
+    FCellPending = false;
+    AppendChar(kRtfParagraphEnd);
+    FPara.Format = FState.Para;
+    FDoc.Paragraphs.push_back(std::move(FPara));
+    FPara = TIxaRtfParagraph();
+    FPara.Start = FDoc.Length();
+  }
+
+  void Finish() {
+    // Input that ends inside groups closes them, so that what they were
+    // collecting (a picture) is kept.
+    FPendingSkip = 0;
+    FlushLeadByte();
+    while (FStack.size() > 1) {
+      EndDestination();
+      FState = std::move(FStack.back());
+      FStack.pop_back();
+    }
+    if (FPara.Length > 0) {
+      FPara.Format = FState.Para;
+      FDoc.Paragraphs.push_back(std::move(FPara));
+    } else if (!FDoc.Paragraphs.empty()) {
+      // The last paragraph mark of a document is the control's final one,
+      // which is not part of its text (saving and loading again must not
+      // add an empty paragraph each time).
+      TIxaRtfParagraph& last = FDoc.Paragraphs.back();
+      FDoc.Text.pop_back();
+      last.Length--;
+      if (--last.Runs.back().Length == 0) last.Runs.pop_back();
+      if (last.Length == 0) FDoc.Paragraphs.pop_back();
+    }
+    if (FDoc.CharFormats.empty()) FDoc.CharFormats.push_back(FState.Char);
+  }
+
+  // --- Plain text
+
+  void ParsePlainText() {
+    const TIxaCodePage& cp = TIxaCodePage::Get(1252);
+    for (size_t i = 0; i < FIn.size(); ++i) {
+      const uint8_t b = static_cast<uint8_t>(FIn[i]);
+      if (b == '\r') {
+        if (i + 1 < FIn.size() && FIn[i + 1] == '\n') ++i;
+        EndParagraph();
+      } else if (b == '\n') {
+        EndParagraph();
+      } else if (b == '\t') {
+        AppendChar(kRtfTab);
+      } else if (b >= 0x20 || b == 0x0B) {
+        AppendChar(b == 0x0B ? kRtfLineBreak : cp.Decode(b));
+      }
+    }
+  }
+
+  // --- Rich text
+
+  const TIxaCodePage& CurrentCodePage() const {
+    const int font = FState.Char.Font >= 0 ? FState.Char.Font : FDoc.DefaultFont;
+    if (font >= 0 && font < static_cast<int>(FDoc.Fonts.size()) && FDoc.Fonts[font].CodePage != 0)
+      return TIxaCodePage::Get(FDoc.Fonts[font].CodePage);
+    return TIxaCodePage::Get(FDoc.CodePage);
+  }
+
+  void ParseRtf() {
+    while (FPos < FIn.size() && !FDone) {
+      const char c = FIn[FPos];
+      if (FSkippedDepth > 0) {
+        SkipDeepGroup();
+        continue;
+      }
+      switch (c) {
+        case '{':
+          ++FPos;
+          OpenGroup();
+          break;
+        case '}':
+          ++FPos;
+          CloseGroup();
+          break;
+        case '\\':
+          ++FPos;
+          ControlSequence();
+          break;
+        case '\r':
+        case '\n':
+          ++FPos;
+          break;
+        default:
+          ++FPos;
+          if (static_cast<uint8_t>(c) < 0x20 && c != '\t') break;
+          ByteChar(static_cast<uint8_t>(c));
+          break;
+      }
+    }
+  }
+
+  // Inside groups nested beyond the depth limit: count braces and drop everything.
+  void SkipDeepGroup() {
+    const char c = FIn[FPos++];
+    if (c == '\\') {
+      if (FPos < FIn.size()) ++FPos;  // an escaped brace does not count
+    } else if (c == '{') {
+      ++FSkippedDepth;
+    } else if (c == '}') {
+      --FSkippedDepth;
+    }
+  }
+
+  void OpenGroup() {
+    FPendingSkip = 0;
+    FlushLeadByte();
+    if (static_cast<int>(FStack.size()) >= FLimits.MaxDepth) {
+      FSkippedDepth = 1;
+      return;
+    }
+    FStack.push_back(FState);
+    FState.Destination = false;
+    FState.Starred = false;
+  }
+
+  void CloseGroup() {
+    FPendingSkip = 0;
+    FlushLeadByte();
+    if (FStack.empty()) {
+      FDone = true;  // the document's own closing brace (or one too many)
+      return;
+    }
+    EndDestination();
+    if (FStack.size() == 1) {
+      // The document's group: its state stays, for the last paragraph.
+      FDone = true;
+      return;
+    }
+    FState = std::move(FStack.back());
+    FStack.pop_back();
+  }
+
+  // Completes what the group that is closing was collecting.
+  void EndDestination() {
+    const TDest parent = FStack.back().Dest;
+    if (FState.Dest == TDest::Picture && parent != TDest::Picture) FinishPicture();
+    if (FState.Dest == TDest::FontTable && parent == TDest::FontTable) FFontEntry = -1;
+  }
+
+  void FlushLeadByte() {
+    if (FLeadByte >= 0) {
+      FLeadByte = -1;
+      if (FState.Dest == TDest::Text) AppendChar(u'\uFFFD');
+    }
+  }
+
+  // One byte of text, raw or as \'hh.
+  void ByteChar(uint8_t b) {
+    if (FPendingSkip > 0) {
+      --FPendingSkip;
+      return;
+    }
+    switch (FState.Dest) {
+      case TDest::Text: {
+        if (b == '\t') {
+          AppendChar(kRtfTab);
+          return;
+        }
+        if (b < 0x20 && FLeadByte < 0) return;  // control bytes are no text
+        const TIxaCodePage& cp = CurrentCodePage();
+        if (FLeadByte >= 0) {
+          const uint8_t lead = static_cast<uint8_t>(FLeadByte);
+          FLeadByte = -1;
+          AppendChar(cp.DecodePair(lead, b));
+        } else if (cp.IsLeadByte(b)) {
+          FLeadByte = b;
+        } else {
+          AppendChar(cp.Decode(b));
+        }
+        return;
+      }
+      case TDest::FontTable:
+        FontNameByte(b);
+        return;
+      case TDest::ColorTable:
+        if (b == ';') EndColor();
+        return;
+      case TDest::Picture:
+        PictureHex(b);
+        return;
+      case TDest::Skip:
+        return;
+    }
+  }
+
+  void Unicode(int value) {
+    char16_t c = static_cast<char16_t>(value < 0 ? value + 65536 : value);
+    FLeadByte = -1;
+    if (FState.Dest == TDest::Text) AppendChar(c);
+    else if (FState.Dest == TDest::FontTable) FontNameChar(c);
+    FPendingSkip = FState.UnicodeSkip;
+  }
+
+  // A control symbol or word that stands for one character.
+  void SpecialChar(char16_t c) {
+    if (FPendingSkip > 0) {
+      --FPendingSkip;
+      return;
+    }
+    if (FState.Dest == TDest::Text) AppendChar(c);
+    else if (FState.Dest == TDest::FontTable) FontNameChar(c);
+  }
+
+  void ControlSequence() {
+    if (FPos >= FIn.size()) return;
+    const char c = FIn[FPos];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+      ++FPos;
+      ControlSymbol(c);
+      return;
+    }
+    std::string word;
+    while (FPos < FIn.size() && ((FIn[FPos] >= 'a' && FIn[FPos] <= 'z') || (FIn[FPos] >= 'A' && FIn[FPos] <= 'Z'))) {
+      if (static_cast<int>(word.size()) < kMaxControlWordLength) word.push_back(FIn[FPos]);
+      ++FPos;
+    }
+    bool hasParam = false;
+    int param = 0;
+    if (FPos < FIn.size() && (FIn[FPos] == '-' || (FIn[FPos] >= '0' && FIn[FPos] <= '9'))) {
+      bool negative = false;
+      if (FIn[FPos] == '-') {
+        negative = true;
+        ++FPos;
+      }
+      int64_t value = 0;
+      while (FPos < FIn.size() && FIn[FPos] >= '0' && FIn[FPos] <= '9') {
+        if (value < INT64_C(1) << 40) value = value * 10 + (FIn[FPos] - '0');
+        ++FPos;
+        hasParam = true;
+      }
+      value = std::min<int64_t>(value, INT_MAX);
+      param = static_cast<int>(negative ? -value : value);
+    }
+    if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;  // the delimiting space belongs to the word
+    ControlWord(word, hasParam, param);
+  }
+
+  void ControlSymbol(char c) {
+    switch (c) {
+      case '\\':
+      case '{':
+      case '}':
+        ByteChar(static_cast<uint8_t>(c));
+        return;
+      case '\'': {
+        int value = 0;
+        int digits = 0;
+        while (digits < 2 && FPos < FIn.size()) {
+          const int h = HexValue(FIn[FPos]);
+          if (h < 0) break;
+          value = value * 16 + h;
+          ++digits;
+          ++FPos;
+        }
+        if (digits > 0) ByteChar(static_cast<uint8_t>(value));
+        return;
+      }
+      case '*':
+        FState.Starred = true;
+        return;
+      case '~': SpecialChar(u'\u00A0'); return;
+      case '-': SpecialChar(u'\u00AD'); return;
+      case '_': SpecialChar(u'\u2011'); return;
+      case '\r':
+      case '\n':
+        if (FPendingSkip > 0) {
+          --FPendingSkip;
+          return;
+        }
+        if (FState.Dest == TDest::Text) EndParagraph();
+        return;
+      case '\t':
+        SpecialChar(kRtfTab);
+        return;
+      default:
+        if (FPendingSkip > 0) --FPendingSkip;
+        return;  // \| \: and other symbols without text
+    }
+  }
+
+  static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  // Destinations whose content is never document text.
+  static bool IsSkippedDestination(const std::string& w) {
+    static const char* const kSkipped[] = {
+        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+        "footerf", "footnote", "annotation", "atnid", "atnauthor", "xe", "tc", "fldinst", "pn", "pntext",
+        "pntxta", "pntxtb", "listtext", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
+        "themedata", "colorschememapping", "datastore", "latentstyles", "xmlnstbl", "mmathPr", "nonshppict",
+        "bkmkstart", "bkmkend", "object", "objdata", "objclass", "objname", "shpinst", "sp", "sn", "sv",
+        "datafield", "template", "private", "filetbl", "title", "subject", "author", "operator", "keywords",
+        "comment", "doccomm", "company", "manager", "category", "buptim", "creatim", "revtim", "printim",
+        "userprops", "docvar", "pgdsctbl", "defchp", "defpap", "fchars", "lchars", "ftnsep", "ftnsepc",
+        "ftncn", "aftnsep", "aftnsepc", "aftncn", "passwordhash", "wgrffmtfilter", "blipuid", "picprop",
+        "shpgrp", "background", "ud", "upr", "falt", "panose", "fname", "protusertbl", "mhtmltag", "htmltag",
+    };
+    for (const char* s : kSkipped)
+      if (w == s) return true;
+    return false;
+  }
+
+  void EnterDestination(TDest dest) {
+    FState.Dest = dest;
+    FState.Destination = true;
+    FPendingSkip = 0;
+  }
+
+  void ControlWord(const std::string& w, bool hasParam, int param) {
+    // A control word after \u counts as one of the characters to skip.
+    if (FPendingSkip > 0) {
+      --FPendingSkip;
+      if (w != "bin") return;
+    }
+    if (FState.Dest == TDest::Skip) {
+      if (w == "bin" && hasParam) SkipBinary(param, false);
+      return;
+    }
+    TIxaRtfCharFormat& cf = FState.Char;
+    TIxaRtfParaFormat& pf = FState.Para;
+    const bool on = !hasParam || param != 0;
+
+    // Destinations.
+    if (w == "fonttbl") return EnterDestination(TDest::FontTable);
+    if (w == "colortbl") {
+      EnterDestination(TDest::ColorTable);
+      FColors.clear();
+      FColorAuto.clear();
+      FColorSet = false;
+      FRed = FGreen = FBlue = 0;
+      return;
+    }
+    if (w == "pict") {
+      EnterDestination(TDest::Picture);
+      FPict = TIxaRtfPicture();
+      FPictGoalW = FPictGoalH = 0;
+      FPictScaleX = FPictScaleY = 100;
+      FPictHexHigh = -1;
+      return;
+    }
+    if (w == "fldrslt" || w == "shppict" || w == "result" || w == "shptxt") {
+      FState.Destination = true;
+      return;
+    }
+    if (IsSkippedDestination(w)) return EnterDestination(TDest::Skip);
+
+    switch (FState.Dest) {
+      case TDest::FontTable: return FontTableWord(w, hasParam, param);
+      case TDest::ColorTable: return ColorTableWord(w, param);
+      case TDest::Picture: return PictureWord(w, hasParam, param);
+      default: break;
+    }
+
+    // Document-wide.
+    if (w == "rtf" || w == "ansi") { if (w == "ansi") FDoc.CodePage = 1252; return; }
+    if (w == "mac") { FDoc.CodePage = 10000; return; }
+    if (w == "pc") { FDoc.CodePage = 437; return; }
+    if (w == "pca") { FDoc.CodePage = 850; return; }
+    if (w == "ansicpg") { if (hasParam && param > 0) FDoc.CodePage = TIxaCodePage::Get(param).Number(); return; }
+    if (w == "deff") {
+      FDefaultFontNumber = param;
+      if (auto it = FFontNumbers.find(param); it != FFontNumbers.end()) FDoc.DefaultFont = it->second;
+      return;
+    }
+    if (w == "deftab") { if (param > 0) FDoc.DefaultTabWidth = std::min(param, kMaxTwips); return; }
+    if (w == "uc") { FState.UnicodeSkip = std::clamp(param, 0, 16); return; }
+    if (w == "u") { if (hasParam) Unicode(std::clamp(param, -32768, 65535)); return; }
+    if (w == "bin") { if (hasParam) SkipBinary(param, false); return; }
+
+    // Characters.
+    if (w == "par" || w == "page" || w == "sect" || w == "row") {
+      if (FState.Dest == TDest::Text) EndParagraph();
+      return;
+    }
+    if (w == "line") return SpecialChar(kRtfLineBreak);
+    if (w == "tab") return SpecialChar(kRtfTab);
+    if (w == "cell" || w == "nestcell") {
+      if (FState.Dest == TDest::Text) FCellPending = true;
+      return;
+    }
+    if (w == "emdash") return SpecialChar(u'\u2014');
+    if (w == "endash") return SpecialChar(u'\u2013');
+    if (w == "bullet") return SpecialChar(u'\u2022');
+    if (w == "lquote") return SpecialChar(u'\u2018');
+    if (w == "rquote") return SpecialChar(u'\u2019');
+    if (w == "ldblquote") return SpecialChar(u'\u201C');
+    if (w == "rdblquote") return SpecialChar(u'\u201D');
+    if (w == "emspace") return SpecialChar(u'\u2003');
+    if (w == "enspace") return SpecialChar(u'\u2002');
+    if (w == "qmspace") return SpecialChar(u'\u2005');
+    if (w == "zwj") return SpecialChar(u'\u200D');
+    if (w == "zwnj") return SpecialChar(u'\u200C');
+    if (w == "ltrmark") return SpecialChar(u'\u200E');
+    if (w == "rtlmark") return SpecialChar(u'\u200F');
+
+    // Character formatting.
+    if (w == "plain") {
+      cf = TIxaRtfCharFormat();
+      return;
+    }
+    if (w == "f") {
+      auto it = FFontNumbers.find(param);
+      cf.Font = it == FFontNumbers.end() ? -1 : it->second;
+      cf.Explicit |= rcfFace;
+      return;
+    }
+    if (w == "fs") {
+      cf.SizeHalfPoints = hasParam && param > 0 ? std::clamp(param, 2, 3276) : 24;
+      cf.Explicit |= rcfSize;
+      return;
+    }
+    if (w == "b") { cf.Bold = on; cf.Explicit |= rcfBold; return; }
+    if (w == "i") { cf.Italic = on; cf.Explicit |= rcfItalic; return; }
+    if (w == "strike" || w == "striked") { cf.Strike = on; cf.Explicit |= rcfStrike; return; }
+    if (w == "v") { cf.Hidden = on; return; }
+    if (w == "ul" || w == "ulnone" || w == "ulw" || w == "uldb" || w == "uld" || w == "uldash" || w == "uldashd" ||
+        w == "uldashdd" || w == "ulwave" || w == "ululdbwave" || w == "ulth" || w == "ulthd" || w == "ulthdash" ||
+        w == "ulldash" || w == "ulhwave" || w == "ulthldash" || w == "ulthdashd" || w == "ulthdashdd") {
+      TIxaRtfUnderline u = TIxaRtfUnderline::Single;
+      if (w == "ulnone" || !on) u = TIxaRtfUnderline::None;
+      else if (w == "ulw") u = TIxaRtfUnderline::Words;
+      else if (w == "uldb") u = TIxaRtfUnderline::Double;
+      else if (w == "uld") u = TIxaRtfUnderline::Dotted;
+      else if (w.starts_with("uldash") || w == "ulldash") u = TIxaRtfUnderline::Dash;
+      else if (w.ends_with("wave")) u = TIxaRtfUnderline::Wave;
+      else if (w.starts_with("ulth")) u = TIxaRtfUnderline::Thick;
+      cf.Underline = u;
+      cf.Explicit |= rcfUnderline;
+      return;
+    }
+    if (w == "cf") {
+      SetColor(param, cf.AutoColor, cf.Color);
+      cf.Explicit |= rcfColor;
+      return;
+    }
+    if (w == "highlight" || w == "cb" || w == "chcbpat") {
+      bool autoColor = true;
+      COLORREF color = 0;
+      SetColor(param, autoColor, color);
+      cf.HasHighlight = !autoColor && param > 0;
+      cf.Highlight = color;
+      return;
+    }
+    if (w == "super") { cf.Script = 1; return; }
+    if (w == "sub") { cf.Script = -1; return; }
+    if (w == "nosupersub") { cf.Script = 0; cf.OffsetHalfPoints = 0; return; }
+    if (w == "up") { cf.OffsetHalfPoints = std::clamp(hasParam ? param : 6, 0, 3276); return; }
+    if (w == "dn") { cf.OffsetHalfPoints = -std::clamp(hasParam ? param : 6, 0, 3276); return; }
+
+    // Paragraph formatting.
+    if (w == "pard") {
+      pf = TIxaRtfParaFormat();
+      FNextTabKind = TIxaRtfTabKind::Left;
+      return;
+    }
+    if (w == "ql") { pf.Align = TIxaRtfAlign::Left; return; }
+    if (w == "qr") { pf.Align = TIxaRtfAlign::Right; return; }
+    if (w == "qc") { pf.Align = TIxaRtfAlign::Center; return; }
+    if (w == "qj" || w == "qd") { pf.Align = TIxaRtfAlign::Justify; return; }
+    if (w == "li") { pf.LeftIndent = ClampTwips(param); return; }
+    if (w == "ri") { pf.RightIndent = ClampTwips(param); return; }
+    if (w == "fi") { pf.FirstIndent = ClampTwips(param); return; }
+    if (w == "sb") { pf.SpaceBefore = std::clamp(param, 0, kMaxExtent); return; }
+    if (w == "sa") { pf.SpaceAfter = std::clamp(param, 0, kMaxExtent); return; }
+    if (w == "sl") { pf.LineSpacing = std::clamp(param, -kMaxExtent, kMaxExtent); return; }
+    if (w == "slmult") { pf.LineMultiple = on; return; }
+    if (w == "tqr") { FNextTabKind = TIxaRtfTabKind::Right; return; }
+    if (w == "tqc") { FNextTabKind = TIxaRtfTabKind::Center; return; }
+    if (w == "tqdec") { FNextTabKind = TIxaRtfTabKind::Decimal; return; }
+    if (w == "tx" || w == "tb") {
+      AddTab(std::clamp(param, 0, kMaxTwips), w == "tb" ? TIxaRtfTabKind::Left : FNextTabKind);
+      FNextTabKind = TIxaRtfTabKind::Left;
+      return;
+    }
+
+    // An unknown word after \* makes its group one to skip.
+    if (FState.Starred && !FState.Destination) EnterDestination(TDest::Skip);
+  }
+
+  void AddTab(int position, TIxaRtfTabKind kind) {
+    auto& tabs = FState.Para.Tabs;
+    auto it = std::lower_bound(tabs.begin(), tabs.end(), position,
+                               [](const TIxaRtfTabStop& t, int p) { return t.Position < p; });
+    if (it != tabs.end() && it->Position == position) {
+      it->Kind = kind;
+      return;
+    }
+    if (static_cast<int>(tabs.size()) >= FLimits.MaxTabStops) return;
+    tabs.insert(it, TIxaRtfTabStop{position, kind});
+  }
+
+  void SetColor(int index, bool& autoColor, COLORREF& color) const {
+    if (index <= 0 || index >= static_cast<int>(FColors.size()) || FColorAuto[index]) {
+      autoColor = true;
+      color = 0;
+      return;
+    }
+    autoColor = false;
+    color = FColors[index];
+  }
+
+  // \bin N: N raw bytes follow. Beyond the end of the input the data stops.
+  void SkipBinary(int count, bool keep) {
+    if (count <= 0) return;
+    const size_t n = std::min(static_cast<size_t>(count), FIn.size() - FPos);
+    if (keep) FPict.Data.insert(FPict.Data.end(), FIn.begin() + FPos, FIn.begin() + FPos + n);
+    FPos += n;
+  }
+
+  // --- Font table
+
+  void FontTableWord(const std::string& w, bool hasParam, int param) {
+    if (w == "f" && hasParam) {
+      auto it = FFontNumbers.find(param);
+      if (it == FFontNumbers.end()) {
+        it = FFontNumbers.emplace(param, static_cast<int>(FDoc.Fonts.size())).first;
+        FDoc.Fonts.emplace_back();
+      } else {
+        FDoc.Fonts[it->second] = TIxaRtfFont();
+      }
+      FFontEntry = it->second;
+      if (param == FDefaultFontNumber) FDoc.DefaultFont = FFontEntry;
+      return;
+    }
+    if (FFontEntry < 0) return;
+    TIxaRtfFont& font = FDoc.Fonts[FFontEntry];
+    if (w == "fcharset") {
+      font.CharSet = param;
+      if (font.CodePage == 0) font.CodePage = CodePageOfCharSet(param);
+    } else if (w == "cpg") {
+      if (param > 0) font.CodePage = TIxaCodePage::Get(param).Number();
+    } else if (w == "froman") {
+      font.Family = FF_ROMAN;
+    } else if (w == "fswiss") {
+      font.Family = FF_SWISS;
+    } else if (w == "fmodern") {
+      font.Family = FF_MODERN;
+    } else if (w == "fscript") {
+      font.Family = FF_SCRIPT;
+    } else if (w == "fdecor") {
+      font.Family = FF_DECORATIVE;
+    }
+  }
+
+  void FontNameByte(uint8_t b) {
+    if (b == ';') {
+      FFontEntry = -1;
+      return;
+    }
+    if (FFontEntry < 0) return;
+    const TIxaRtfFont& font = FDoc.Fonts[FFontEntry];
+    const TIxaCodePage& cp = TIxaCodePage::Get(font.CodePage ? font.CodePage : FDoc.CodePage);
+    FontNameChar(cp.IsDoubleByte() ? (b < 0x80 ? static_cast<char16_t>(b) : u'?') : cp.Decode(b));
+  }
+
+  void FontNameChar(char16_t c) {
+    if (FFontEntry < 0) return;
+    std::u16string& name = FDoc.Fonts[FFontEntry].Name;
+    if (name.empty() && c == u' ') return;
+    if (name.size() < 64) name.push_back(c);
+  }
+
+  // --- Colour table
+
+  void ColorTableWord(const std::string& w, int param) {
+    const int v = std::clamp(param, 0, 255);
+    if (w == "red") { FRed = v; FColorSet = true; }
+    else if (w == "green") { FGreen = v; FColorSet = true; }
+    else if (w == "blue") { FBlue = v; FColorSet = true; }
+  }
+
+  void EndColor() {
+    FColors.push_back(RGB(static_cast<uint8_t>(FRed), static_cast<uint8_t>(FGreen), static_cast<uint8_t>(FBlue)));
+    FColorAuto.push_back(!FColorSet);
+    FRed = FGreen = FBlue = 0;
+    FColorSet = false;
+  }
+
+  // --- Pictures
+
+  void PictureWord(const std::string& w, bool hasParam, int param) {
+    if (w == "pngblip") FPict.Kind = TIxaRtfPictureKind::Png;
+    else if (w == "jpegblip") FPict.Kind = TIxaRtfPictureKind::Jpeg;
+    else if (w == "emfblip") FPict.Kind = TIxaRtfPictureKind::Emf;
+    else if (w == "wmetafile") { FPict.Kind = TIxaRtfPictureKind::Wmf; FPict.MetafileMapMode = param; }
+    else if (w == "dibitmap") FPict.Kind = TIxaRtfPictureKind::Dib;
+    else if (w == "wbitmap") FPict.Kind = TIxaRtfPictureKind::DeviceBitmap;
+    else if (w == "picw") FPict.SourceWidth = std::clamp(param, 0, kMaxTwips);
+    else if (w == "pich") FPict.SourceHeight = std::clamp(param, 0, kMaxTwips);
+    else if (w == "picwgoal") FPictGoalW = std::clamp(param, 0, kMaxTwips);
+    else if (w == "pichgoal") FPictGoalH = std::clamp(param, 0, kMaxTwips);
+    else if (w == "picscalex") FPictScaleX = std::clamp(param, 1, 1000);
+    else if (w == "picscaley") FPictScaleY = std::clamp(param, 1, 1000);
+    else if (w == "bin" && hasParam) SkipBinary(param, true);
+  }
+
+  void PictureHex(uint8_t b) {
+    const int h = HexValue(static_cast<char>(b));
+    if (h < 0) return;
+    if (FPictHexHigh < 0) {
+      FPictHexHigh = h;
+    } else {
+      FPict.Data.push_back(static_cast<uint8_t>(FPictHexHigh * 16 + h));
+      FPictHexHigh = -1;
+    }
+  }
+
+  // Size on the page in twips: the goal sizes when given, else the source
+  // size (pixels at 96 per inch for bitmaps, hundredths of a millimetre for
+  // metafiles), scaled by \picscalex / \picscaley.
+  void FinishPicture() {
+    const bool metafile = FPict.Kind == TIxaRtfPictureKind::Wmf || FPict.Kind == TIxaRtfPictureKind::Emf;
+    auto fromSource = [&](int v) {
+      return metafile ? static_cast<int>(static_cast<int64_t>(v) * 1440 / 2540) : std::min(v * 15, kMaxTwips);
+    };
+    const int64_t w = FPictGoalW > 0 ? FPictGoalW : fromSource(FPict.SourceWidth);
+    const int64_t h = FPictGoalH > 0 ? FPictGoalH : fromSource(FPict.SourceHeight);
+    FPict.Width = static_cast<int>(std::min<int64_t>(w * FPictScaleX / 100, kMaxExtent));
+    FPict.Height = static_cast<int>(std::min<int64_t>(h * FPictScaleY / 100, kMaxExtent));
+    // The picture takes its place in the text of the group around it.
+    TIxaRtfCharFormat saved = FState.Char;
+    FState.Char = FStack.back().Char;
+    if (FStack.back().Dest == TDest::Text) {
+      FDoc.Pictures.push_back(std::move(FPict));
+      AppendChar(kRtfObject, static_cast<int>(FDoc.Pictures.size()) - 1);
+    }
+    FState.Char = saved;
+    FPict = TIxaRtfPicture();
+  }
+};
+
+}  // namespace
+
+TIxaRtfDocument ReadRtf(std::string_view bytes, const TIxaRtfReaderLimits& limits) {
+  return TReader(bytes, limits).Run();
+}
+
+}  // namespace ixa

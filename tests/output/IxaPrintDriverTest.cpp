@@ -1,0 +1,239 @@
+// The print driver on the test printer: page order with copies, collation
+// and duplex, ranges, progress events, abort and stop, per-page setups and
+// spooler failures.
+#include "output/IxaPrintDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaPrinterTypes.h"
+#include "platform/surfaces/IxaSurface.h"
+#include "tests/support/PrintTestSupport.h"
+
+namespace ixa {
+namespace {
+
+using test::JobPages;
+using test::NumberedReport;
+using VS = std::vector<std::string>;
+
+class PrintDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FLog = InstallTestPrinters({OfficeTestPrinter("Office")}, "Office"); }
+  void TearDown() override {
+    NewJobOnDuplexChange = false;
+    ReplacePrinter(nullptr);  // before the drawing layer goes at exit
+  }
+  std::shared_ptr<TTestPrinterLog> FLog;
+};
+
+TEST_F(PrintDriverTest, CopiesFollowCollationAndDuplex) {
+  struct TCase {
+    const char* Name;
+    bool Collated;
+    int Duplex;
+    VS Jobs;
+  };
+  const TCase cases[] = {
+      {"collated simplex", true, DMDUP_SIMPLEX, {"P1 P2 P3 P1 P2 P3"}},
+      {"collated duplex", true, DMDUP_VERTICAL, {"P1 P2 P3", "P1 P2 P3"}},
+      {"uncollated simplex", false, DMDUP_SIMPLEX, {"P1 P1 P2 P2 P3 P3"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FLog->Jobs.clear();
+    auto doc = NumberedReport(3, [&](TIxaPrinterSetup& s) {
+      s.SetCopies(2);
+      s.SetCollatedCopies(c.Collated);
+      s.SetDuplex(c.Duplex);
+    });
+    TIxaPrinter printer;
+    printer.LoadPages(*doc, 1, 3);
+    EXPECT_EQ(JobPages(*FLog), c.Jobs);
+    for (const TTestPrintedJob& job : FLog->Jobs) {
+      EXPECT_TRUE(job.Finished);
+      EXPECT_EQ(job.Mode.dmCopies, 1);  // the printer always makes one copy
+    }
+  }
+}
+
+TEST_F(PrintDriverTest, RangesAreClampedAndAnEmptyRangeDoesNothing) {
+  auto doc = NumberedReport(5);
+  TIxaPrinter printer;
+  int status = 0;
+  printer.SetOnStatus([&](TIxaPrinter&) { ++status; });
+  printer.LoadPages(*doc, 0, 99);
+  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2 P3 P4 P5"});
+  FLog->Jobs.clear();
+  status = 0;
+  printer.LoadPages(*doc, 4, 2);
+  EXPECT_TRUE(FLog->Jobs.empty());
+  EXPECT_EQ(status, 0);
+  printer.LoadPage(*doc, 9);  // clamped to the last page
+  EXPECT_EQ(JobPages(*FLog), VS{"P5"});
+}
+
+TEST_F(PrintDriverTest, StatusFiresBeforeTheJobOncePerPassAndAtTheEnd) {
+  auto doc = NumberedReport(3);
+  TIxaPrinter printer;
+  std::vector<int> pages;
+  printer.SetOnStatus([&](TIxaPrinter& p) { pages.push_back(p.PageNumber()); });
+  printer.LoadPages(*doc, 1, 3);
+  EXPECT_EQ(pages, (std::vector<int>{1, 1, 2, 3, 3}));
+  EXPECT_EQ(printer.PageNumber(), 3);
+}
+
+TEST_F(PrintDriverTest, AbortAfterPageTwoCancelsTheJobButThePassesGoOn) {
+  auto doc = NumberedReport(5);
+  TIxaPrinter printer;
+  std::vector<int> pages;
+  printer.SetOnStatus([&](TIxaPrinter& p) { pages.push_back(p.PageNumber()); });
+  printer.SetOnProcessMessages([](TIxaPrinter& p) {
+    if (p.PageNumber() == 2) p.SetAbortPrinting(true);
+  });
+  printer.LoadPages(*doc, 1, 5);
+  EXPECT_EQ(pages, (std::vector<int>{1, 1, 2, 3, 4, 5, 5}));
+  ASSERT_EQ(FLog->Jobs.size(), 1u);
+  EXPECT_TRUE(FLog->Jobs[0].Cancelled);
+  EXPECT_FALSE(FLog->Jobs[0].Finished);
+  EXPECT_EQ(test::PagesOf(FLog->Jobs[0]), "P1 P2");  // nothing after the request
+}
+
+TEST_F(PrintDriverTest, StopAfterPageTwoCompletesTheJobWithTwoPages) {
+  auto doc = NumberedReport(5);
+  TIxaPrinter printer;
+  printer.SetOnProcessMessages([](TIxaPrinter& p) {
+    if (p.PageNumber() == 2) p.SetStopPrinting(true);
+  });
+  printer.LoadPages(*doc, 1, 5);
+  ASSERT_EQ(FLog->Jobs.size(), 1u);
+  EXPECT_TRUE(FLog->Jobs[0].Finished);
+  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2"});
+  EXPECT_EQ(FLog->Jobs[0].Pages.size(), 2u);
+  // A new run clears the requests.
+  FLog->Jobs.clear();
+  printer.SetOnProcessMessages(nullptr);
+  printer.LoadPages(*doc, 4, 5);
+  EXPECT_EQ(JobPages(*FLog), VS{"P4 P5"});
+}
+
+TEST_F(PrintDriverTest, APageIsSetUpAgainOnlyWhereARunningSettingDiffers) {
+  // Print quality is not a running setting: page 2 prints as page 1 did.
+  auto quality = NumberedReport({[](TIxaPrinterSetup& s) { s.SetPrintQuality(DMRES_DRAFT); },
+                                 [](TIxaPrinterSetup& s) { s.SetPrintQuality(DMRES_HIGH); }});
+  TIxaPrinter printer;
+  printer.LoadPages(*quality, 1, 2);
+  ASSERT_EQ(FLog->Jobs.size(), 1u);
+  ASSERT_EQ(FLog->Jobs[0].Pages.size(), 2u);
+  EXPECT_EQ(FLog->Jobs[0].Pages[1].Mode.dmPrintQuality, FLog->Jobs[0].Pages[0].Mode.dmPrintQuality);
+
+  FLog->Jobs.clear();
+  auto orientation = NumberedReport({[](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_PORTRAIT); },
+                                     [](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_LANDSCAPE); }});
+  printer.LoadPages(*orientation, 1, 2);
+  ASSERT_EQ(FLog->Jobs.size(), 1u);
+  ASSERT_EQ(FLog->Jobs[0].Pages.size(), 2u);
+  EXPECT_EQ(FLog->Jobs[0].Pages[0].Mode.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(FLog->Jobs[0].Pages[1].Mode.dmOrientation, DMORIENT_LANDSCAPE);
+  const TPageSpec& second = FLog->Jobs[0].Pages[1].Page;
+  EXPECT_GT(second.WidthInches, second.HeightInches);
+}
+
+TEST(PrintDriverPaper, APageRecordedOnTheDefaultPaperKeepsItOnAPrinterSetToAnother) {
+  TTestPrinterDef legal = OfficeTestPrinter("Legal first");
+  legal.Default.dmPaperSize = DMPAPER_LEGAL;
+  legal.Default.dmFormName = u"Legal";
+  auto log = InstallTestPrinters({legal}, "Legal first");
+  auto doc = NumberedReport(2);  // Letter portrait: the setup's own defaults
+  TIxaPrinter printer;
+  printer.LoadPages(*doc, 1, 2);
+  ASSERT_EQ(log->Jobs.size(), 1u);
+  ASSERT_EQ(log->Jobs[0].Pages.size(), 2u);
+  for (const TTestPrintedPage& page : log->Jobs[0].Pages) {
+    EXPECT_EQ(page.Mode.dmPaperSize, DMPAPER_LETTER);
+    EXPECT_DOUBLE_EQ(page.Page.HeightInches, 11.0);
+  }
+  ReplacePrinter(nullptr);
+}
+
+TEST_F(PrintDriverTest, IgnoringPrinterSettingsTakesThePrintersCopiesAndNoRecordedSetup) {
+  TIxaPrinterSetup current;
+  current.SetCopies(2);
+  current.SetData();  // the printer's own setting now
+  auto doc = NumberedReport({[](TIxaPrinterSetup& s) { s.SetCopies(5); },
+                             [](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_LANDSCAPE); }});
+  TIxaPrinter printer;
+  printer.SetIgnorePrinterSettings(true);
+  printer.LoadPages(*doc, 1, 2);
+  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2 P1 P2"});
+  for (const TTestPrintedPage& page : FLog->Jobs.at(0).Pages) EXPECT_EQ(page.Mode.dmOrientation, DMORIENT_PORTRAIT);
+}
+
+TEST_F(PrintDriverTest, ADuplexChangeOpensANewJobWhenAskedTo) {
+  NewJobOnDuplexChange = true;
+  auto doc = NumberedReport({[](TIxaPrinterSetup& s) { s.SetDuplex(DMDUP_SIMPLEX); },
+                             [](TIxaPrinterSetup&) {},
+                             [](TIxaPrinterSetup& s) { s.SetDuplex(DMDUP_VERTICAL); }});
+  TIxaPrinter printer;
+  printer.LoadPages(*doc, 1, 3);
+  EXPECT_EQ(JobPages(*FLog), (VS{"P1 P2", "P3"}));
+  EXPECT_EQ(FLog->Jobs.at(1).Mode.dmDuplex, DMDUP_VERTICAL);
+}
+
+TEST_F(PrintDriverTest, TheJobIsTitledWithTheReportsDescription) {
+  auto doc = NumberedReport(1);
+  doc->SetDescription(u"Quarterly figures");
+  TIxaPrinter printer;
+  printer.LoadPages(*doc, 1, 1);
+  ASSERT_EQ(FLog->Jobs.size(), 1u);
+  EXPECT_EQ(FLog->Jobs[0].Title, "Quarterly figures");
+  EXPECT_EQ(doc->HorzScale(), 100);
+  EXPECT_FALSE(doc->SetOrigin());
+}
+
+TEST_F(PrintDriverTest, ASpoolerFailureCancelsTheJobAndReachesTheCaller) {
+  auto doc = NumberedReport(2);
+  TIxaPrinter printer;
+  FLog->FailFinish = "The spooler refused the job";
+  try {
+    printer.LoadPages(*doc, 1, 2);
+    FAIL() << "no error";
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "The spooler refused the job");
+  }
+  ASSERT_EQ(FLog->Jobs.size(), 1u);
+  EXPECT_FALSE(FLog->Jobs[0].Finished);
+  EXPECT_FALSE(doc->SetOrigin());
+
+  FLog->Jobs.clear();
+  FLog->FailFinish.clear();
+  FLog->FailOpen = "Printer is out of paper";
+  EXPECT_THROW(printer.LoadPages(*doc, 1, 2), EPrinter);
+  EXPECT_TRUE(FLog->Jobs.empty());
+  // The printer is usable again afterwards.
+  FLog->FailOpen.clear();
+  printer.LoadPages(*doc, 1, 2);
+  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2"});
+}
+
+TEST_F(PrintDriverTest, DeviceContextPlaysSinglePagesAndNoRanges) {
+  auto doc = NumberedReport(3);
+  TPageSpec pageSpec;
+  pageSpec.DpiX = pageSpec.DpiY = 96;
+  auto surface = CreateRecordingSurface(pageSpec);
+  TIxaDeviceContext target;
+  target.SetDC(surface->Handle());
+  target.LoadPages(*doc, 1, 3);
+  EXPECT_TRUE(surface->Log().empty());
+  doc->SendPage(target, 7);  // clamped to page 3
+  TTestPrintedJob seen;
+  seen.Calls = surface->Log();
+  EXPECT_EQ(test::PagesOf(seen), "P3");
+}
+
+}  // namespace
+}  // namespace ixa
