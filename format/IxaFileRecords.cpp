@@ -43,10 +43,7 @@ constexpr size_t kHeaderFixedPart = 15;  // Name, Key, Version, HeaderLen
 std::array<uint8_t, TIxaFileHeader::OldByteSize> EncodeOldFileHeader(const TIxaFileHeader& header) {
   std::array<uint8_t, TIxaFileHeader::OldByteSize> out{};
   TIxaBytePut put(out.data(), out.size());
-  for (uint8_t c : header.Name) put.U8(c);
-  put.I32(header.Key);
-  put.F32(header.Version);
-  put.I32(header.HeaderLen);
+  EncodeFixedPart(header, put);
   StoreAnsi(std::span<uint8_t>(out).subspan(kHeaderFixedPart), HeaderDescription(header));
   return out;
 }
@@ -54,10 +51,7 @@ std::array<uint8_t, TIxaFileHeader::OldByteSize> EncodeOldFileHeader(const TIxaF
 TIxaFileHeader DecodeOldFileHeader(std::span<const uint8_t, TIxaFileHeader::OldByteSize> bytes) {
   TIxaFileHeader header;
   TIxaByteGet get(bytes.data(), bytes.size());
-  for (uint8_t& c : header.Name) c = get.U8();
-  header.Key = get.I32();
-  header.Version = get.F32();
-  header.HeaderLen = get.I32();
+  DecodeFixedPart(header, get);
   SetHeaderDescription(header, AnsiUpToZero(bytes.subspan(kHeaderFixedPart)));
   return header;
 }

@@ -99,6 +99,42 @@ class TIxaByteGet {
   size_t FPos = 0;
 };
 
+// Walkers of a record's field list (the Fields function of each record
+// below): one writes every field, the other reads it. Short selects the older,
+// shorter form of a record that has one; a field that form lacks reads as
+// the value Absent gives.
+struct TIxaPutFields {
+  TIxaBytePut& Put;
+  bool Short = false;
+  constexpr void operator()(uint8_t v) { Put.U8(v); }
+  constexpr void operator()(char16_t v) { Put.U16(v); }
+  constexpr void operator()(uint16_t v) { Put.U16(v); }
+  constexpr void operator()(int16_t v) { Put.I16(v); }
+  constexpr void operator()(int32_t v) { Put.I32(v); }
+  constexpr void operator()(float v) { Put.F32(v); }
+  constexpr void operator()(double v) { Put.F64(v); }
+  constexpr void operator()(bool v) { Put.U8(v ? 1 : 0); }
+  template <class T>
+  constexpr void Absent(const T&, const T&) {}
+};
+
+struct TIxaGetFields {
+  TIxaByteGet& Get;
+  bool Short = false;
+  constexpr void operator()(uint8_t& v) { v = Get.U8(); }
+  constexpr void operator()(char16_t& v) { v = static_cast<char16_t>(Get.U16()); }
+  constexpr void operator()(uint16_t& v) { v = Get.U16(); }
+  constexpr void operator()(int16_t& v) { v = Get.I16(); }
+  constexpr void operator()(int32_t& v) { v = Get.I32(); }
+  constexpr void operator()(float& v) { v = Get.F32(); }
+  constexpr void operator()(double& v) { v = Get.F64(); }
+  constexpr void operator()(bool& v) { v = Get.U8() != 0; }
+  template <class T>
+  constexpr void Absent(T& field, const T& value) {
+    field = value;
+  }
+};
+
 // ---------------------------------------------------------------- records
 
 // Opens every report file. Current form 217 bytes; files below version 5.0
@@ -115,6 +151,20 @@ struct TIxaFileHeader {
   int32_t HeaderLen = 0;
   std::array<char16_t, DescriptionUnits> Description{};
 
+  // Name to HeaderLen: the part both forms share.
+  template <class R, class F>
+  static constexpr void FixedFields(R& r, F& f) {
+    for (auto& c : r.Name) f(c);
+    f(r.Key);
+    f(r.Version);
+    f(r.HeaderLen);
+  }
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    FixedFields(r, f);
+    for (auto& c : r.Description) f(c);
+  }
+
   friend bool operator==(const TIxaFileHeader&, const TIxaFileHeader&) = default;
 };
 
@@ -126,6 +176,14 @@ struct TIxaFileInfo {
   uint16_t Objects = 0;
   uint16_t PixelsPerInchX = 0;
   uint16_t PixelsPerInchY = 0;
+
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.Pages);
+    f(r.Objects);
+    f(r.PixelsPerInchX);
+    f(r.PixelsPerInchY);
+  }
 
   friend bool operator==(const TIxaFileInfo&, const TIxaFileInfo&) = default;
 };
@@ -150,6 +208,27 @@ struct TIxaFilePrinterInfo {
   uint16_t TTOption = 0;
   bool CollatedCopies = false;
 
+  // The short form lacks CollatedCopies, which is then taken as true.
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.Orientation);
+    f(r.PaperSize);
+    f(r.Length);
+    f(r.Width);
+    f(r.Scale);
+    f(r.Copies);
+    f(r.Source);
+    f(r.PrintQuality);
+    f(r.Color);
+    f(r.Duplex);
+    f(r.YResolution);
+    f(r.TTOption);
+    if (f.Short)
+      f.Absent(r.CollatedCopies, true);
+    else
+      f(r.CollatedCopies);
+  }
+
   friend bool operator==(const TIxaFilePrinterInfo&, const TIxaFilePrinterInfo&) = default;
 };
 
@@ -158,6 +237,12 @@ struct TIxaLogBrush {
 
   int32_t Color = 0;
   uint8_t Style = 0;  // TBrushStyle ordinal
+
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.Color);
+    f(r.Style);
+  }
 
   friend bool operator==(const TIxaLogBrush&, const TIxaLogBrush&) = default;
 };
@@ -169,6 +254,14 @@ struct TIxaLogPen {
   uint8_t Style = 0;   // TPenStyle ordinal
   uint16_t Width = 0;  // horizontal file pixels
   uint8_t Mode = 0;    // TPenMode ordinal
+
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.Color);
+    f(r.Style);
+    f(r.Width);
+    f(r.Mode);
+  }
 
   friend bool operator==(const TIxaLogPen&, const TIxaLogPen&) = default;
 };
@@ -196,130 +289,54 @@ struct TIxaLogFont {
   uint8_t PitchAndFamily = 0;
   std::array<char16_t, NameUnits> Name{};
 
+  // Colour to pitch-and-family: the part both forms share.
+  template <class R, class F>
+  static constexpr void FixedFields(R& r, F& f) {
+    f(r.Color);
+    f(r.Size);
+    f(r.Italic);
+    f(r.Underline);
+    f(r.StrikeOut);
+    f(r.Escapement);
+    f(r.Weight);
+    f(r.CharSet);
+    f(r.OutPrecision);
+    f(r.ClipPrecision);
+    f(r.Quality);
+    f(r.PitchAndFamily);
+  }
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    FixedFields(r, f);
+    for (auto& c : r.Name) f(c);
+  }
+
   friend bool operator==(const TIxaLogFont&, const TIxaLogFont&) = default;
 };
 
 // ---------------------------------------------------------------- codecs
 
-constexpr void EncodeFields(const TIxaFileHeader& r, TIxaBytePut& put) {
-  for (uint8_t c : r.Name) put.U8(c);
-  put.I32(r.Key);
-  put.F32(r.Version);
-  put.I32(r.HeaderLen);
-  for (char16_t c : r.Description) put.U16(c);
+// full false: the short form of a record that has one.
+template <class R>
+constexpr void EncodeFields(const R& r, TIxaBytePut& put, bool full = true) {
+  TIxaPutFields f{put, !full};
+  R::Fields(r, f);
 }
-constexpr void DecodeFields(TIxaFileHeader& r, TIxaByteGet& get) {
-  for (uint8_t& c : r.Name) c = get.U8();
-  r.Key = get.I32();
-  r.Version = get.F32();
-  r.HeaderLen = get.I32();
-  for (char16_t& c : r.Description) c = get.U16();
+template <class R>
+constexpr void DecodeFields(R& r, TIxaByteGet& get, bool full = true) {
+  TIxaGetFields f{get, !full};
+  R::Fields(r, f);
 }
-
-constexpr void EncodeFields(const TIxaFileInfo& r, TIxaBytePut& put) {
-  put.I32(r.Pages);
-  put.U16(r.Objects);
-  put.U16(r.PixelsPerInchX);
-  put.U16(r.PixelsPerInchY);
+// The part of a record that its older form shares.
+template <class R>
+constexpr void EncodeFixedPart(const R& r, TIxaBytePut& put) {
+  TIxaPutFields f{put};
+  R::FixedFields(r, f);
 }
-constexpr void DecodeFields(TIxaFileInfo& r, TIxaByteGet& get) {
-  r.Pages = get.I32();
-  r.Objects = get.U16();
-  r.PixelsPerInchX = get.U16();
-  r.PixelsPerInchY = get.U16();
-}
-
-// withCollated false: the 36-byte form of files below version 3.0.
-constexpr void EncodeFields(const TIxaFilePrinterInfo& r, TIxaBytePut& put, bool withCollated = true) {
-  put.U16(r.Orientation);
-  put.U16(r.PaperSize);
-  put.F64(r.Length);
-  put.F64(r.Width);
-  put.U16(r.Scale);
-  put.U16(r.Copies);
-  put.U16(r.Source);
-  put.I16(r.PrintQuality);
-  put.U16(r.Color);
-  put.U16(r.Duplex);
-  put.U16(r.YResolution);
-  put.U16(r.TTOption);
-  if (withCollated) put.U8(r.CollatedCopies ? 1 : 0);
-}
-// withCollated false: the 36-byte form; CollatedCopies is then taken as true.
-constexpr void DecodeFields(TIxaFilePrinterInfo& r, TIxaByteGet& get, bool withCollated = true) {
-  r.Orientation = get.U16();
-  r.PaperSize = get.U16();
-  r.Length = get.F64();
-  r.Width = get.F64();
-  r.Scale = get.U16();
-  r.Copies = get.U16();
-  r.Source = get.U16();
-  r.PrintQuality = get.I16();
-  r.Color = get.U16();
-  r.Duplex = get.U16();
-  r.YResolution = get.U16();
-  r.TTOption = get.U16();
-  r.CollatedCopies = withCollated ? get.U8() != 0 : true;
-}
-
-constexpr void EncodeFields(const TIxaLogBrush& r, TIxaBytePut& put) {
-  put.I32(r.Color);
-  put.U8(r.Style);
-}
-constexpr void DecodeFields(TIxaLogBrush& r, TIxaByteGet& get) {
-  r.Color = get.I32();
-  r.Style = get.U8();
-}
-
-constexpr void EncodeFields(const TIxaLogPen& r, TIxaBytePut& put) {
-  put.I32(r.Color);
-  put.U8(r.Style);
-  put.U16(r.Width);
-  put.U8(r.Mode);
-}
-constexpr void DecodeFields(TIxaLogPen& r, TIxaByteGet& get) {
-  r.Color = get.I32();
-  r.Style = get.U8();
-  r.Width = get.U16();
-  r.Mode = get.U8();
-}
-
-// The 18 bytes from Color to PitchAndFamily, shared by both font forms.
-constexpr void EncodeFixedPart(const TIxaLogFont& r, TIxaBytePut& put) {
-  put.I32(r.Color);
-  put.U16(r.Size);
-  put.U8(r.Italic);
-  put.U8(r.Underline);
-  put.U8(r.StrikeOut);
-  put.U16(r.Escapement);
-  put.U16(r.Weight);
-  put.U8(r.CharSet);
-  put.U8(r.OutPrecision);
-  put.U8(r.ClipPrecision);
-  put.U8(r.Quality);
-  put.U8(r.PitchAndFamily);
-}
-constexpr void DecodeFixedPart(TIxaLogFont& r, TIxaByteGet& get) {
-  r.Color = get.I32();
-  r.Size = get.U16();
-  r.Italic = get.U8();
-  r.Underline = get.U8();
-  r.StrikeOut = get.U8();
-  r.Escapement = get.U16();
-  r.Weight = get.U16();
-  r.CharSet = get.U8();
-  r.OutPrecision = get.U8();
-  r.ClipPrecision = get.U8();
-  r.Quality = get.U8();
-  r.PitchAndFamily = get.U8();
-}
-constexpr void EncodeFields(const TIxaLogFont& r, TIxaBytePut& put) {
-  EncodeFixedPart(r, put);
-  for (char16_t c : r.Name) put.U16(c);
-}
-constexpr void DecodeFields(TIxaLogFont& r, TIxaByteGet& get) {
-  DecodeFixedPart(r, get);
-  for (char16_t& c : r.Name) c = get.U16();
+template <class R>
+constexpr void DecodeFixedPart(R& r, TIxaByteGet& get) {
+  TIxaGetFields f{get};
+  R::FixedFields(r, f);
 }
 
 // Whole-record images in the current form.
@@ -396,6 +413,7 @@ static_assert(detail::DecodedSize<TIxaLogBrush>() == TIxaLogBrush::ByteSize);
 static_assert(detail::DecodedSize<TIxaLogPen>() == TIxaLogPen::ByteSize);
 static_assert(detail::DecodedSize<TIxaLogFont>() == TIxaLogFont::ByteSize);
 static_assert(TIxaFileHeader::OldByteSize == 15 + TIxaFileHeader::DescriptionUnits);
+static_assert(detail::EncodedSize<TIxaFileHeader>([](const auto& r, auto& p) { EncodeFixedPart(r, p); }) == 15);
 static_assert(TIxaLogFont::OldByteSize == TIxaLogFont::FixedPartSize + TIxaLogFont::NameUnits);
 
 }  // namespace ixa
