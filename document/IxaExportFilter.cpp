@@ -53,42 +53,17 @@ void TIxaExportFilter::SetFont(const TFont&) { throw EAbstractError(); }
 void TIxaExportFilter::SetLogFont(const TFont&, const TIxaLogFont&) { throw EAbstractError(); }
 void TIxaExportFilter::SetPen(const TPen&) { throw EAbstractError(); }
 void TIxaExportFilter::SetBrush(const TBrush&) { throw EAbstractError(); }
-void TIxaExportFilter::SetTextAlign(uint16_t) { throw EAbstractError(); }
-void TIxaExportFilter::Textout(int32_t, int32_t, std::u16string_view) { throw EAbstractError(); }
-void TIxaExportFilter::MoveTo(int32_t, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::LineTo(int32_t, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::PTextout(int32_t, int32_t, const char16_t*, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::ExtTextout(int32_t, int32_t, uint16_t, const TRect&, const char16_t*, uint16_t) {
-  throw EAbstractError();
-}
-void TIxaExportFilter::TextRect(const TRect&, int32_t, int32_t, std::u16string_view) { throw EAbstractError(); }
-void TIxaExportFilter::FillRect(const TRect&) { throw EAbstractError(); }
-void TIxaExportFilter::Rectangle(int32_t, int32_t, int32_t, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::RoundRect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::Ellipse(int32_t, int32_t, int32_t, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::Draw(int32_t, int32_t, const TGraphic&) { throw EAbstractError(); }
-void TIxaExportFilter::StretchDraw(const TRect&, const TGraphic&) { throw EAbstractError(); }
-void TIxaExportFilter::DrawBitmap(int32_t, int32_t, TStream&) { throw EAbstractError(); }
-void TIxaExportFilter::StretchDrawBitmap(const TRect&, TStream&) { throw EAbstractError(); }
-void TIxaExportFilter::ShadeRect(const TRect&, TIxaShadePercent) { throw EAbstractError(); }
-void TIxaExportFilter::SetBkColor(int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::TextJustify(const TRect&, int32_t, int32_t, std::u16string_view, bool, const TRect&) {
-  throw EAbstractError();
-}
-void TIxaExportFilter::RtfDraw(const TRect&, TStream&, int32_t, int32_t, bool) { throw EAbstractError(); }
-void TIxaExportFilter::DrawCheckBox(const TRect&, TIxaCheckStyle, TColor, int32_t) { throw EAbstractError(); }
-void TIxaExportFilter::DrawShapeType(TIxaDrawType, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                     int32_t) {
-  throw EAbstractError();
-}
-void TIxaExportFilter::PolyDrawType(uint8_t, std::span<const TPoint>) { throw EAbstractError(); }
-void TIxaExportFilter::Print3of9Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool,
-                                        std::u16string_view) {
-  throw EAbstractError();
-}
-void TIxaExportFilter::Print2of5Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool,
-                                        std::u16string_view) {
-  throw EAbstractError();
-}
+namespace {
+template <class... T>
+void Unused(const T&...) {}
+}  // namespace
+
+#define IXA_ABSTRACT_OPERATION(name, params, args) \
+  void TIxaExportFilter::name params {             \
+    Unused args;                                   \
+    throw EAbstractError();                        \
+  }
+IXA_REPORT_OPERATIONS(IXA_ABSTRACT_OPERATION)
+#undef IXA_ABSTRACT_OPERATION
 
 }  // namespace ixa

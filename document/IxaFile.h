@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "format/IxaFieldIO.h"
+#include "format/IxaRecordCodec.h"
 #include "document/IxaStyleObject.h"
 #include "format/IxaRecordTypes.h"
 #include "format/IxaFileRecords.h"
 #include "document/IxaPagedList.h"
 #include "platform/dc/IxaGdiTypes.h"
 #include "platform/streams/IxaStream.h"
+#include "rendering/IxaReportOperations.h"
 
 namespace ixa {
 
@@ -34,11 +36,6 @@ class TFont;
 class TPen;
 class TBrush;
 class TGraphic;
-
-// Shared with the canvas and the drawing helpers, which define them.
-enum TIxaShadePercent : uint8_t;
-enum TIxaCheckStyle : uint8_t;
-enum TIxaDrawType : uint8_t;
 
 // The text of the error with which a drawing call is refused by a document
 // that holds no record stream.
@@ -125,7 +122,7 @@ class TIxaFile {
 };
 
 // The report document.
-class TIxaIxaFile : public TIxaFile {
+class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
  public:
   TIxaIxaFile();
   ~TIxaIxaFile() override;
@@ -177,34 +174,8 @@ class TIxaIxaFile : public TIxaFile {
   void SetPen(const TPen& pen);
   void SetBrush(const TBrush& brush);
 
-  void SetTextAlign(uint16_t flags);
-  void Textout(int32_t x, int32_t y, std::u16string_view text);
-  void MoveTo(int32_t x, int32_t y);
-  void LineTo(int32_t x, int32_t y);
-  void PTextout(int32_t x, int32_t y, const char16_t* text, int32_t count);
-  void ExtTextout(int32_t x, int32_t y, uint16_t options, const TRect& rect, const char16_t* text, uint16_t count);
-  void TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text);
-  void FillRect(const TRect& rect);
-  void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
-  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void Draw(int32_t x, int32_t y, const TGraphic& graphic);
-  void StretchDraw(const TRect& rect, const TGraphic& graphic);
-  void DrawBitmap(int32_t x, int32_t y, TStream& stream);
-  void StretchDrawBitmap(const TRect& rect, TStream& stream);
-  void ShadeRect(const TRect& rect, TIxaShadePercent shade);
-  void SetBkColor(int32_t bkColor);
-  void TextJustify(const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,
-                   const TRect& fullRect);
-  void RtfDraw(const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont);
-  void DrawCheckBox(const TRect& rect, TIxaCheckStyle checkStyle, TColor color, int32_t thickness);
-  void DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                     int32_t x4, int32_t y4);
-  void PolyDrawType(uint8_t kind, std::span<const TPoint> points);
-  void Print3of9Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
-                        int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData);
-  void Print2of5Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
-                        int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData);
+  // The drawing calls: each appends one record.
+  IXA_REPORT_OPERATION_OVERRIDES
   void WritePrinterInfo(const TIxaFilePrinterInfo& pi);
 
   // ---- Record stream fields at the stream's position. Writers append and
@@ -293,9 +264,11 @@ class TIxaIxaFile : public TIxaFile {
   // Appends an entry unless an equal one exists; selects it; gives its index.
   int32_t SelectStyle(TIxaIxaFileObjectTypes type, const TIxaLogFont* font, const TIxaLogPen* pen,
                       const TIxaLogBrush* brush);
-  void WriteBarcode(uint16_t recType, int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
-                    int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData);
-  void WriteGraphic(uint16_t recType, const TRect* rect, int32_t x, int32_t y, const TGraphic& graphic);
+  // Appends one record.
+  template <class R>
+  void Write(const R& record);
+  // The picture's bytes as the graphic saves them; empty when it saves none.
+  TIxaBlob GraphicBytes(const TGraphic& graphic);
 
   std::vector<std::unique_ptr<TIxaIxaFileObject>> FObjects;
   std::string FFileName;

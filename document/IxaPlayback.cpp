@@ -1,20 +1,23 @@
 // Page playback: reads a page's records and draws them on a device context at
 // the device's resolution, or hands them to the document's export filter.
+// Each record is decoded by the record codec and played by one function of
+// TPagePlayer, which scales it and makes one report operation of it.
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "document/IxaExportFilter.h"
 #include "document/IxaFile.h"
 #include "document/IxaRecordHandlers.h"
 #include "document/IxaSpillStream.h"
+#include "format/IxaRecordCodec.h"
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/base/IxaMath.h"
 #include "printing/IxaPrinterSetup.h"
-#include "rendering/IxaBarCodes.h"
 #include "rendering/IxaBitmapDrawing.h"
-#include "rendering/richtext/IxaRtfDraw.h"
+#include "rendering/IxaDCPainter.h"
 #include "rendering/IxaDrawingHelpers.h"
-#include "document/IxaExportFilter.h"
 
 namespace ixa {
 namespace {
@@ -31,10 +34,10 @@ std::vector<THandlerEntry>& RecordHandlers() {
 
 int16_t Wrap16(int32_t v) { return static_cast<int16_t>(v); }
 
-// The conversions of one record from file pixels to device pixels.
+// The conversions of a page's records from file pixels to device pixels.
 class TScaler {
  public:
-  TScaler(TIxaIxaFile& file, HDC dc) : FFile(file) {
+  TScaler(const TIxaIxaFile& file, HDC dc) : FFile(file) {
     FDevX = GetDeviceCaps(dc, LOGPIXELSX);
     FDevY = GetDeviceCaps(dc, LOGPIXELSY);
     if (file.HorzScale() != 100) FDevX = MulDiv(FDevX, file.HorzScale(), 100);
@@ -47,12 +50,9 @@ class TScaler {
   // The 16-bit fields: read as int16, the result wraps to int16.
   int16_t X(int32_t v) const { return Wrap16(X32(static_cast<int16_t>(v))); }
   int16_t Y(int32_t v) const { return Wrap16(Y32(static_cast<int16_t>(v))); }
-  int16_t ReadX() { return X(FFile.ReadSmallInt()); }
-  int16_t ReadY() { return Y(FFile.ReadSmallInt()); }
   // Scales the size, not the far edge: a rectangle keeps its scaled width
   // wherever it lies.
-  TRect ReadRect() {
-    const TRect r = FFile.ReadRect();
+  TRect Rect(const TRect& r) const {
     TRect s;
     s.Left = X(r.Left);
     s.Top = Y(r.Top);
@@ -60,9 +60,11 @@ class TScaler {
     s.Bottom = Wrap16(s.Top + Y(Wrap16(r.Bottom - r.Top)));
     return s;
   }
+  // Both corners of a shape, each on its own.
+  TRect Corners(const TRect& r) const { return {X(r.Left), Y(r.Top), X(r.Right), Y(r.Bottom)}; }
 
  private:
-  TIxaIxaFile& FFile;
+  const TIxaIxaFile& FFile;
   int32_t FDevX;
   int32_t FDevY;
 };
@@ -71,8 +73,8 @@ class TScaler {
 // entry's own pen is selected again afterwards, also when drawing fails.
 class TScaledPen {
  public:
-  TScaledPen(TIxaIxaFile& file, HDC dc, const TScaler& scale) : FDC(dc) {
-    if (file.LastPen() == -1) return;
+  TScaledPen(TIxaIxaFile& file, HDC dc, const TScaler& scale, bool painting) : FDC(dc) {
+    if (!painting || file.LastPen() == -1) return;
     FEntry = &file.Objects(file.LastPen());
     if (FEntry->SelectPen == 0) return;
     LOGPEN lp;
@@ -93,6 +95,301 @@ class TScaledPen {
   HDC FDC;
   TIxaIxaFileObject* FEntry = nullptr;
   HPEN FPen = 0;
+};
+
+TMemoryStream BlobStream(const TIxaBlob& blob) {
+  TMemoryStream stream;
+  stream.WriteBuffer(blob.Bytes.data(), static_cast<int64_t>(blob.Bytes.size()));
+  stream.SetPosition(0);
+  return stream;
+}
+
+// Plays records of one document onto one device context, or into the
+// document's export filter while it exports.
+class TPagePlayer {
+ public:
+  TPagePlayer(TIxaIxaFile& doc, HDC dc)
+      : FDoc(doc),
+        FDC(dc),
+        FScale(doc, dc),
+        FFilter(doc.Exporting() && doc.ExportFilter() && !doc.ExportFilter()->IsGraphicExport() ? doc.ExportFilter()
+                                                                                               : nullptr),
+        FPainter(dc),
+        FOps(FFilter ? static_cast<TIxaReportOperations&>(*FFilter) : FPainter),
+        FIn(doc.Stream(), TIxaFieldReader::TSource::RecordStream) {}
+
+  // Plays the record whose type word has just been read.
+  void PlayRecord(uint16_t type) {
+    const bool known = ForRecordType(type, [&](auto record) {
+      using R = typename decltype(record)::type;
+      Play(ReadRecord<R>(FIn, FDoc.FormatVersion()));
+    });
+    if (!known) PlayCustom(type);
+  }
+
+ private:
+  bool Painting() const { return FFilter == nullptr; }
+
+  // The style entry last selected of a kind, made for the device; null when
+  // none is selected.
+  TIxaIxaFileObject* Selected(int32_t index) {
+    if (index == -1) return nullptr;
+    TIxaIxaFileObject& entry = FDoc.Objects(index);
+    entry.CreateObject(FScale.DevY());
+    return &entry;
+  }
+  TIxaIxaFileObject* SelectedBrush() {
+    TIxaIxaFileObject* entry = Selected(FDoc.LastBrush());
+    if (entry) FPainter.UseBrush(entry->Brush.get(), entry->SelectBrush);
+    return entry;
+  }
+
+  void Play(const TIxaSelectObjectRecord& r) {
+    TIxaIxaFileObject& entry = FDoc.Objects(r.Index);
+    entry.CreateObject(FScale.DevY());
+    switch (entry.ObjectType) {
+      case aotBrush:
+        if (FFilter) {
+          FFilter->SetBrush(*entry.Brush);
+        } else {
+          SelectObject(FDC, entry.SelectBrush);
+          ixa::SetBkColor(FDC, ColorToRGB(entry.Brush->Color()));
+          SetBkMode(FDC, entry.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+        }
+        FDoc.SetLastBrush(r.Index);
+        break;
+      case aotFont:
+        if (FFilter) {
+          FFilter->SetLogFont(*entry.Font, entry.LogFont);
+        } else {
+          SelectObject(FDC, entry.SelectFont);
+          SetTextColor(FDC, ColorToRGB(entry.Font->Color()));
+        }
+        FDoc.SetLastFont(r.Index);
+        break;
+      case aotPen:
+        if (FFilter)
+          FFilter->SetPen(*entry.Pen);
+        else
+          SelectObject(FDC, entry.SelectPen);
+        FDoc.SetLastPen(r.Index);
+        break;
+      case aotNone:
+        break;
+    }
+  }
+
+  void Play(const TIxaBeginPageRecord&) {}
+  void Play(const TIxaEndPageRecord&) {}
+  void Play(const TIxaSetTextAlignRecord& r) { FOps.SetTextAlign(r.Flags); }
+  void Play(const TIxaTextoutRecord& r) { FOps.Textout(FScale.X(r.X), FScale.Y(r.Y), r.Text); }
+  void Play(const TIxaMoveToRecord& r) { FOps.MoveTo(FScale.X(r.X), FScale.Y(r.Y)); }
+  void Play(const TIxaLineToRecord& r) { FOps.LineTo(FScale.X(r.X), FScale.Y(r.Y)); }
+
+  void Play(const TIxaPTextoutRecord& r) {
+    FOps.PTextout(FScale.X(r.X), FScale.Y(r.Y), r.Text.c_str(), static_cast<int32_t>(r.Text.size()));
+  }
+
+  void Play(const TIxaExtTextoutRecord& r) {
+    const TRect clip = FScale.Rect(r.Clip);
+    // The operation counts in 16 bits; a longer text from a foreign producer
+    // is still drawn whole on a device.
+    if (Painting() && r.Text.size() > UINT16_MAX) {
+      ExtTextOutW(FDC, FScale.X(r.X), FScale.Y(r.Y), r.Options, &clip, r.Text.data(),
+                  static_cast<uint32_t>(r.Text.size()), nullptr);
+      return;
+    }
+    FOps.ExtTextout(FScale.X(r.X), FScale.Y(r.Y), r.Options, clip, r.Text.c_str(),
+                    static_cast<uint16_t>(r.Text.size()));
+  }
+
+  void Play(const TIxaTextRectRecord& r) {
+    const TRect rect = FScale.Rect(r.Rect);
+    if (!SelectedBrush()) FPainter.UseBrush(nullptr, 0);
+    FOps.TextRect(rect, FScale.X(r.X), FScale.Y(r.Y), r.Text);
+  }
+
+  void Play(const TIxaFillRectRecord& r) {
+    TRect rect = FScale.Rect(r.Rect);
+    if (IsDisplayDC(FDC)) {
+      if (rect.Left >= rect.Right) rect.Right = rect.Left + 1;
+      if (rect.Top >= rect.Bottom) rect.Bottom = rect.Top + 1;
+    }
+    if (SelectedBrush()) FOps.FillRect(rect);
+  }
+
+  // Rectangles and ellipses: both corners, outlined with the scaled pen.
+  template <uint16_t Type>
+  void Play(const TIxaRectRecord<Type>& r) {
+    const TRect c = FScale.Corners(r.Rect);
+    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    if constexpr (Type == rtRectangle)
+      FOps.Rectangle(c.Left, c.Top, c.Right, c.Bottom);
+    else
+      FOps.Ellipse(c.Left, c.Top, c.Right, c.Bottom);
+  }
+
+  void Play(const TIxaRoundRectRecord& r) {
+    const TRect c = FScale.Corners(r.Rect);
+    const int32_t x3 = FScale.X(r.CornerX);
+    const int32_t y3 = FScale.Y(r.CornerY);
+    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    FOps.RoundRect(c.Left, c.Top, c.Right, c.Bottom, x3, y3);
+  }
+
+  // Both picture records draw stretched: the picture's own pixels count as
+  // file pixels.
+  void Play(const TIxaDrawRecord& r) {
+    const int32_t x = FScale.X(r.X);
+    const int32_t y = FScale.Y(r.Y);
+    TMemoryStream blob = BlobStream(r.Picture);
+    const std::unique_ptr<TGraphic> graphic = GraphicFromStream(blob);
+    if (!graphic) return;
+    FOps.StretchDraw({x, y, x + FScale.X32(graphic->Width()), y + FScale.Y32(graphic->Height())}, *graphic);
+  }
+
+  void Play(const TIxaStretchDrawRecord& r) {
+    const TRect rect = FScale.Rect(r.Rect);
+    TMemoryStream blob = BlobStream(r.Picture);
+    const std::unique_ptr<TGraphic> graphic = GraphicFromStream(blob);
+    if (graphic) FOps.StretchDraw(rect, *graphic);
+  }
+
+  void Play(const TIxaShadeRectRecord& r) {
+    FOps.ShadeRect(FScale.Rect(r.Rect), static_cast<TIxaShadePercent>(static_cast<uint8_t>(r.Shade)));
+  }
+
+  void Play(const TIxaSetBkColorRecord& r) { FOps.SetBkColor(r.Color); }
+
+  void Play(const TIxaTextJustifyRecord& r) {
+    if (FDoc.LastFont() == -1) return;
+    FOps.TextJustify(FScale.Rect(r.Rect), FScale.X(r.X), FScale.Y(r.Y), r.Text, r.EndParagraph != 0,
+                     FScale.Rect(r.FullRect));
+  }
+
+  void Play(const TIxaDrawBitmapRecord& r) {
+    TMemoryStream blob = BlobStream(r.Bitmap);
+    // The file's resolution corrected for the zoom.
+    FPainter.SetBitmapResolution(MulDiv(FDoc.PixelsPerInchX(), 100, FDoc.VertScale()), std::nullopt);
+    FOps.DrawBitmap(FScale.X(r.X), FScale.Y(r.Y), blob);
+  }
+
+  void Play(const TIxaStretchDrawBitmapRecord& r) {
+    TMemoryStream blob = BlobStream(r.Bitmap);
+    FPainter.SetBitmapResolution(std::nullopt, FDoc.PixelsPerInchX());
+    FOps.StretchDrawBitmap(FScale.Rect(r.Rect), blob);
+  }
+
+  void Play(const TIxaRtfDrawRecord& r) {
+    const TRect rect = FScale.Rect(r.Rect);
+    TIxaIxaFileObject* font = Selected(FDoc.LastFont());
+    if (!font) return;
+    TMemoryStream blob = BlobStream(r.RichText);
+    FPainter.UseFont(font->Font.get());
+    FPainter.SetResolution(FScale.DevX(), FScale.DevY());
+    FOps.RtfDraw(rect, blob, r.StartPos, r.EndPos, r.SetDefaultFont != 0);
+  }
+
+  void Play(const TIxaDrawCheckBoxRecord& r) {
+    FOps.DrawCheckBox(FScale.Rect(r.Rect), static_cast<TIxaCheckStyle>(static_cast<uint8_t>(r.Style)), r.Color,
+                      FScale.X(r.Thickness));
+  }
+
+  // Stored as x1..x4, y1..y4; drawn as (x1, y1) .. (x4, y4).
+  void Play(const TIxaDrawShapeTypeRecord& r) {
+    int32_t x[4];
+    int32_t y[4];
+    for (int i = 0; i < 4; ++i) {
+      x[i] = Wrap16(FScale.X32(r.X[i]));
+      y[i] = Wrap16(FScale.Y32(r.Y[i]));
+    }
+    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    FOps.DrawShapeType(static_cast<TIxaDrawType>(static_cast<uint8_t>(r.Shape)), x[0], y[0], x[1], y[1], x[2],
+                       y[2], x[3], y[3]);
+  }
+
+  void Play(const TIxaPolyDrawTypeRecord& r) {
+    std::vector<TPoint> points;
+    points.reserve(r.Points.Points.size());
+    for (const TPoint& p : r.Points.Points) points.push_back({FScale.X32(p.X), FScale.Y32(p.Y)});
+    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    FOps.PolyDrawType(static_cast<uint8_t>(r.Kind), points);
+  }
+
+  template <uint16_t Type>
+  void Play(const TIxaBarcodeRecord<Type>& r) {
+    int32_t narrow = r.NarrowWidth;
+    int32_t wide = r.WideWidth;
+    // Element widths in thousandths of an inch are the printer's to convert.
+    const bool inches = r.Inches != 0;
+    const bool vertical = r.Vertical != 0;
+    if (!(inches && !IsDisplayDC(FDC))) {
+      narrow = vertical ? FScale.Y(narrow) : FScale.X(narrow);
+      wide = vertical ? FScale.Y(wide) : FScale.X(wide);
+    }
+    if (!SelectedBrush()) return;
+    auto print = Type == rtPrint3of9Barcode ? &TIxaReportOperations::Print3of9Barcode
+                                            : &TIxaReportOperations::Print2of5Barcode;
+    (FOps.*print)(FScale.X(r.Left), FScale.Y(r.Top), FScale.X(r.Width), FScale.Y(r.Height), narrow, wide, inches,
+                  vertical, r.BarData);
+  }
+
+  void Play(const TIxaPrinterInfoRecord& r) { FDoc.IxaFilePrinterInfo = r.Info(); }
+
+  void Play(const TIxaPrinterSetupRecord& r) {
+    TMemoryStream items;
+    TIxaFieldWriter(items).I32(r.Setup.Length);
+    items.WriteBuffer(r.Setup.Bytes.data(), static_cast<int64_t>(r.Setup.Bytes.size()));
+    items.SetPosition(0);
+    FDoc.IxaPrinterSetup().ReadFromStream(items);
+  }
+
+  // A record type the format leaves to applications: the handler reads its
+  // payload from the record stream, which stands just behind the type word.
+  void PlayCustom(uint16_t type) {
+    if (const TIxaRecordHandler* found = FindRecordHandler(static_cast<int16_t>(type))) {
+      // A copy: the handler may change the registry while it runs.
+      const TIxaRecordHandler handler = *found;
+      handler(FDC, FDoc);
+    }
+  }
+
+  TIxaIxaFile& FDoc;
+  HDC FDC;
+  TScaler FScale;
+  TIxaExportFilter* FFilter;
+  TIxaDCPainter FPainter;
+  TIxaReportOperations& FOps;
+  TIxaFieldReader FIn;
+};
+
+// What a page leaves on the device context and in the style table is undone,
+// and the record stream is put back, also when a record fails.
+class TPageCleanup {
+ public:
+  TPageCleanup(TIxaIxaFile& doc, HDC dc, TStream& stream) : FDoc(doc), FDC(dc), FStream(stream) {
+    FSaved = stream.Position();
+  }
+  ~TPageCleanup() {
+    SelectObject(FDC, GetStockObject(SYSTEM_FONT));
+    SelectObject(FDC, GetStockObject(NULL_BRUSH));
+    SelectObject(FDC, GetStockObject(BLACK_PEN));
+    for (int32_t i = 0; i < FDoc.ObjectCount(); ++i) FDoc.Objects(i).DeleteObject();
+    try {
+      FStream.SetPosition(FSaved);
+    } catch (...) {
+      // A stream that cannot seek back has failed already; the error that
+      // brought us here is the one to report.
+    }
+  }
+  TPageCleanup(const TPageCleanup&) = delete;
+  TPageCleanup& operator=(const TPageCleanup&) = delete;
+
+ private:
+  TIxaIxaFile& FDoc;
+  HDC FDC;
+  TStream& FStream;
+  int64_t FSaved;
 };
 
 }  // namespace
@@ -124,397 +421,22 @@ void TIxaIxaFile::PlayPage(HDC dc, int32_t page) {
   // The page being recorded is never played.
   if (FRunning && !(n >= 2 && page >= 1 && page <= n - 1)) return;
   TStream& stream = Stream();
-  const int64_t saved = stream.Position();
-  stream.SetPosition(PagePosition(page - 1).Pos);
+  const int32_t start = PagePosition(page - 1).Pos;
+  TPageCleanup cleanup(*this, dc, stream);
+  stream.SetPosition(start);
+  TPagePlayer player(*this, dc);
   const int64_t size = stream.Size();
   // A page cut short ends with the stream; a type word needs two bytes.
   while (stream.Position() + 2 <= size) {
     const uint16_t recType = ReadType();
     if (recType == rtEndPage) break;
-    PlayRecord(recType, dc);
+    player.PlayRecord(recType);
   }
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  for (auto& object : FObjects) object->DeleteObject();
-  stream.SetPosition(saved);
 }
 
 void TIxaIxaFile::PlayRecord(int32_t recType, HDC dc) {
-  TScaler scale(*this, dc);
-  TIxaExportFilter* const filter =
-      (FExporting && FExportFilter && !FExportFilter->IsGraphicExport()) ? FExportFilter : nullptr;
-
-  switch (recType) {
-    case rtSelectObject: {
-      const int16_t index = ReadSmallInt();
-      TIxaIxaFileObject& entry = Objects(index);
-      entry.CreateObject(scale.DevY());
-      switch (entry.ObjectType) {
-        case aotBrush:
-          if (filter) {
-            filter->SetBrush(*entry.Brush);
-          } else {
-            SelectObject(dc, entry.SelectBrush);
-            ixa::SetBkColor(dc, ColorToRGB(entry.Brush->Color()));
-            SetBkMode(dc, entry.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
-          }
-          FLastBrush = index;
-          break;
-        case aotFont:
-          if (filter) {
-            filter->SetLogFont(*entry.Font, entry.LogFont);
-          } else {
-            SelectObject(dc, entry.SelectFont);
-            SetTextColor(dc, ColorToRGB(entry.Font->Color()));
-          }
-          FLastFont = index;
-          break;
-        case aotPen:
-          if (filter)
-            filter->SetPen(*entry.Pen);
-          else
-            SelectObject(dc, entry.SelectPen);
-          FLastPen = index;
-          break;
-        case aotNone:
-          break;
-      }
-      break;
-    }
-    case rtBeginPage:
-    case rtEndPage:
-      break;
-    case rtSetTextAlign: {
-      const uint16_t flags = ReadWord();
-      if (filter)
-        filter->SetTextAlign(flags);
-      else
-        ixa::SetTextAlign(dc, flags);
-      break;
-    }
-    case rtTextout: {
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      const std::u16string text = ReadString();
-      if (filter)
-        filter->Textout(x, y, text);
-      else
-        TextOutW(dc, x, y, text.data(), static_cast<int32_t>(text.size()));
-      break;
-    }
-    case rtMoveTo:
-    case rtLineTo: {
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      if (recType == rtMoveTo) {
-        if (filter)
-          filter->MoveTo(x, y);
-        else
-          MoveToEx(dc, x, y, nullptr);
-      } else {
-        if (filter)
-          filter->LineTo(x, y);
-        else
-          ixa::LineTo(dc, x, y);
-      }
-      break;
-    }
-    case rtPTextout: {
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      const std::u16string text = ReadPChar();
-      if (filter)
-        filter->PTextout(x, y, text.c_str(), static_cast<int32_t>(text.size()));
-      else
-        TextOutW(dc, x, y, text.data(), static_cast<int32_t>(text.size()));
-      break;
-    }
-    case rtExtTextout: {
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      const uint16_t options = ReadWord();
-      const TRect rect = scale.ReadRect();
-      const std::u16string text = ReadPChar();
-      if (filter)
-        filter->ExtTextout(x, y, options, rect, text.c_str(), static_cast<uint16_t>(text.size()));
-      else
-        ExtTextOutW(dc, x, y, options, &rect, text.data(), static_cast<uint32_t>(text.size()), nullptr);
-      break;
-    }
-    case rtTextRect: {
-      const TRect rect = scale.ReadRect();
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      const std::u16string text = ReadString();
-      uint32_t options = ETO_CLIPPED;
-      if (FLastBrush != -1) {
-        TIxaIxaFileObject& entry = Objects(FLastBrush);
-        entry.CreateObject(scale.DevY());
-        if (entry.Brush && entry.Brush->Style() != bsClear) options |= ETO_OPAQUE;
-      }
-      if (filter)
-        filter->TextRect(rect, x, y, text);
-      else
-        ExtTextOutW(dc, x, y, options, &rect, text.data(), static_cast<uint32_t>(text.size()), nullptr);
-      break;
-    }
-    case rtFillRect: {
-      TRect rect = scale.ReadRect();
-      if (IsDisplayDC(dc)) {
-        if (rect.Left >= rect.Right) rect.Right = rect.Left + 1;
-        if (rect.Top >= rect.Bottom) rect.Bottom = rect.Top + 1;
-      }
-      if (FLastBrush != -1) {
-        TIxaIxaFileObject& entry = Objects(FLastBrush);
-        entry.CreateObject(scale.DevY());
-        if (filter)
-          filter->FillRect(rect);
-        else
-          ixa::FillRect(dc, rect, entry.SelectBrush);
-      }
-      break;
-    }
-    case rtRectangle:
-    case rtRoundRect:
-    case rtEllipse: {
-      const int32_t x1 = scale.ReadX();
-      const int32_t y1 = scale.ReadY();
-      const int32_t x2 = scale.ReadX();
-      const int32_t y2 = scale.ReadY();
-      int32_t x3 = 0, y3 = 0;
-      if (recType == rtRoundRect) {
-        x3 = scale.ReadX();
-        y3 = scale.ReadY();
-      }
-      if (filter) {
-        if (recType == rtRectangle) filter->Rectangle(x1, y1, x2, y2);
-        if (recType == rtRoundRect) filter->RoundRect(x1, y1, x2, y2, x3, y3);
-        if (recType == rtEllipse) filter->Ellipse(x1, y1, x2, y2);
-      } else {
-        TScaledPen pen(*this, dc, scale);
-        if (recType == rtRectangle) ixa::Rectangle(dc, x1, y1, x2, y2);
-        if (recType == rtRoundRect) ixa::RoundRect(dc, x1, y1, x2, y2, x3, y3);
-        if (recType == rtEllipse) ixa::Ellipse(dc, x1, y1, x2, y2);
-      }
-      break;
-    }
-    case rtDraw:
-    case rtStretchDraw: {
-      TRect rect;
-      int32_t x = 0, y = 0;
-      if (recType == rtDraw) {
-        x = scale.ReadX();
-        y = scale.ReadY();
-      } else {
-        rect = scale.ReadRect();
-      }
-      ReadSmallInt();  // the picture kind: the bytes tell what it is
-      TMemoryStream blob;
-      ReadStream(blob);
-      blob.SetPosition(0);
-      std::unique_ptr<TGraphic> graphic = GraphicFromStream(blob);
-      if (!graphic) break;
-      if (recType == rtDraw) {
-        // The picture's own pixels count as file pixels.
-        rect = {x, y, x + scale.X32(graphic->Width()), y + scale.Y32(graphic->Height())};
-      }
-      if (filter)
-        filter->StretchDraw(rect, *graphic);
-      else
-        StretchDrawGraphicDC(dc, rect, *graphic);
-      break;
-    }
-    case rtShadeRect: {
-      const TRect rect = scale.ReadRect();
-      const auto shade = static_cast<TIxaShadePercent>(static_cast<uint8_t>(ReadSmallInt()));
-      if (filter)
-        filter->ShadeRect(rect, shade);
-      else
-        ShadeRectDC(dc, rect, shade);
-      break;
-    }
-    case rtSetBkColor: {
-      const int32_t color = ReadLongInt();
-      if (filter)
-        filter->SetBkColor(color);
-      else
-        ixa::SetBkColor(dc, static_cast<COLORREF>(color));
-      break;
-    }
-    case rtTextJustify: {
-      const TRect rect = scale.ReadRect();
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      const std::u16string text = ReadString();
-      const bool endParagraph = ReadBoolean();
-      const TRect fullRect = FormatVersion().HasJustifyFullRect() ? scale.ReadRect() : rect;
-      if (FLastFont == -1) break;
-      if (filter)
-        filter->TextJustify(rect, x, y, text, endParagraph, fullRect);
-      else
-        TextJustifyDC(dc, rect, x, y, text, endParagraph, fullRect);
-      break;
-    }
-    case rtDrawBitmap:
-    case rtStretchDrawBitmap: {
-      TRect rect;
-      int32_t x = 0, y = 0;
-      if (recType == rtDrawBitmap) {
-        x = scale.ReadX();
-        y = scale.ReadY();
-      } else {
-        rect = scale.ReadRect();
-      }
-      TMemoryStream blob;
-      ReadStream(blob);
-      blob.SetPosition(0);
-      if (filter) {
-        if (recType == rtDrawBitmap)
-          filter->DrawBitmap(x, y, blob);
-        else
-          filter->StretchDrawBitmap(rect, blob);
-        break;
-      }
-      TIxaBitmap bitmap;
-      bitmap.LoadFromStream(blob);
-      if (recType == rtDrawBitmap) {
-        // The file's resolution corrected for the zoom.
-        bitmap.SetPixelsPerInch(MulDiv(PixelsPerInchX(), 100, VertScale()));
-        bitmap.Draw(dc, x, y);
-      } else {
-        bitmap.SetPixelsPerInch(PixelsPerInchX());
-        bitmap.StretchDraw(dc, rect);
-      }
-      break;
-    }
-    case rtRtfDraw: {
-      ReadLongInt();  // the payload size
-      const TRect rect = scale.ReadRect();
-      const bool setDefaultFont = ReadBoolean();
-      const int32_t startPos = ReadLongInt();
-      const int32_t endPos = ReadLongInt();
-      TMemoryStream blob;
-      ReadStream(blob);
-      blob.SetPosition(0);
-      if (FLastFont == -1) break;
-      TIxaIxaFileObject& entry = Objects(FLastFont);
-      entry.CreateObject(scale.DevY());
-      if (filter) {
-        filter->RtfDraw(rect, blob, startPos, endPos, setDefaultFont);
-        break;
-      }
-      TIxaRtfDraw rtf;
-      if (entry.Font) rtf.SetFont(*entry.Font);
-      rtf.SetDefaultFont = setDefaultFont;
-      rtf.SetHandle(dc);
-      rtf.SetRangeStart(startPos);
-      rtf.SetRangeEnd(endPos);
-      rtf.SetPixelsPerInchX(scale.DevX());
-      rtf.SetPixelsPerInchY(scale.DevY());
-      rtf.SetOutRect(rect);
-      rtf.LoadFromStream(blob);
-      rtf.Print();
-      break;
-    }
-    case rtDrawCheckBox: {
-      const TRect rect = scale.ReadRect();
-      const auto style = static_cast<TIxaCheckStyle>(static_cast<uint8_t>(ReadSmallInt()));
-      const TColor color = ReadLongInt();
-      const int32_t thickness = scale.ReadX();
-      if (filter)
-        filter->DrawCheckBox(rect, style, color, thickness);
-      else
-        DrawCheckBoxDC(dc, rect, style, color, thickness);
-      break;
-    }
-    case rtDrawShapeType: {
-      const auto shape = static_cast<TIxaDrawType>(static_cast<uint8_t>(ReadSmallInt()));
-      int32_t v[8];
-      for (int i = 0; i < 4; ++i) v[i] = Wrap16(scale.X32(ReadLongInt()));
-      for (int i = 4; i < 8; ++i) v[i] = Wrap16(scale.Y32(ReadLongInt()));
-      // Stored as x1..x4, y1..y4; drawn as (x1, y1) .. (x4, y4).
-      if (filter) {
-        filter->DrawShapeType(shape, v[0], v[4], v[1], v[5], v[2], v[6], v[3], v[7]);
-      } else {
-        TScaledPen pen(*this, dc, scale);
-        DrawShapeTypeDC(dc, shape, v[0], v[4], v[1], v[5], v[2], v[6], v[3], v[7]);
-      }
-      break;
-    }
-    case rtPolyDrawType: {
-      const auto kind = static_cast<uint8_t>(ReadSmallInt());
-      const int16_t count = ReadSmallInt();
-      std::vector<TPoint> points;
-      if (count > 0) {
-        points.reserve(static_cast<size_t>(count));  // at most 32767 points
-        for (int16_t i = 0; i < count; ++i) {
-          TPoint p;
-          p.X = scale.X32(ReadLongInt());
-          p.Y = scale.Y32(ReadLongInt());
-          points.push_back(p);
-        }
-      }
-      if (filter) {
-        filter->PolyDrawType(kind, points);
-      } else {
-        TScaledPen pen(*this, dc, scale);
-        PolyDrawTypeDC(dc, kind, points);
-      }
-      break;
-    }
-    case rtPrint3of9Barcode:
-    case rtPrint2of5Barcode: {
-      std::unique_ptr<TIxaBarCode> painter;
-      if (recType == rtPrint3of9Barcode)
-        painter = std::make_unique<TIxa3of9BarCode>();
-      else
-        painter = std::make_unique<TIxa2of5BarCode>();
-      const int32_t x = scale.ReadX();
-      const int32_t y = scale.ReadY();
-      painter->SetWidth(scale.ReadX());
-      painter->SetHeight(scale.ReadY());
-      painter->SetNarrowWidth(ReadSmallInt());
-      painter->SetWideWidth(ReadSmallInt());
-      painter->SetWidthInInches_1000(ReadBoolean());
-      painter->SetVertical(ReadBoolean());
-      const std::u16string barData = ReadString();
-      if (!(painter->WidthInInches_1000() && !IsDisplayDC(dc))) {
-        if (painter->Vertical()) {
-          painter->SetNarrowWidth(scale.Y(painter->NarrowWidth()));
-          painter->SetWideWidth(scale.Y(painter->WideWidth()));
-        } else {
-          painter->SetNarrowWidth(scale.X(painter->NarrowWidth()));
-          painter->SetWideWidth(scale.X(painter->WideWidth()));
-        }
-      }
-      if (FLastBrush == -1) break;
-      TIxaIxaFileObject& entry = Objects(FLastBrush);
-      entry.CreateObject(scale.DevY());
-      if (filter) {
-        auto print = recType == rtPrint3of9Barcode ? &TIxaExportFilter::Print3of9Barcode
-                                                   : &TIxaExportFilter::Print2of5Barcode;
-        (filter->*print)(x, y, painter->Width(), painter->Height(), painter->NarrowWidth(), painter->WideWidth(),
-                         painter->WidthInInches_1000(), painter->Vertical(), barData);
-      } else {
-        painter->PrintDC(dc, entry.SelectBrush, x, y, barData);
-      }
-      break;
-    }
-    case rtPrinterInfo:
-      IxaFilePrinterInfo = ReadPrinterInfo();
-      break;
-    case rtPrinterSetup:
-      IxaPrinterSetup().ReadFromIxaFile(*this);
-      break;
-    default:
-      if (const TIxaRecordHandler* found = FindRecordHandler(static_cast<int16_t>(recType))) {
-        // A copy: the handler may change the registry while it runs.
-        const TIxaRecordHandler handler = *found;
-        handler(dc, *this);
-      }
-      break;
-  }
+  TPagePlayer player(*this, dc);
+  player.PlayRecord(static_cast<uint16_t>(recType));
 }
 
 }  // namespace ixa

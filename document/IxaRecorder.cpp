@@ -135,216 +135,186 @@ void TIxaIxaFile::SetBrush(const TBrush& brush) {
 
 // ---------------------------------------------------------------- drawing calls
 
-void TIxaIxaFile::SetTextAlign(uint16_t flags) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtSetTextAlign);
-  out.U16(flags);
+namespace {
+
+// What the format keeps of an Integer coordinate: its low 16 bits.
+int16_t Low16(int32_t v) { return static_cast<int16_t>(v); }
+
+// All of the stream, from its start.
+TIxaBlob StreamBytes(TStream& stream) {
+  const int64_t size = stream.Size();
+  if (size > INT32_MAX) throw EWriteError("Data too large for a report record");
+  TIxaBlob blob;
+  blob.Bytes.resize(static_cast<size_t>(size));
+  stream.SetPosition(0);
+  stream.ReadBuffer(blob.Bytes.data(), static_cast<int64_t>(blob.Bytes.size()));
+  return blob;
 }
+
+}  // namespace
+
+template <class R>
+void TIxaIxaFile::Write(const R& record) {
+  TIxaFieldWriter out = RecordWriter();
+  WriteRecord(out, record);
+}
+
+void TIxaIxaFile::SetTextAlign(uint16_t flags) { Write(TIxaSetTextAlignRecord{.Flags = flags}); }
 
 void TIxaIxaFile::Textout(int32_t x, int32_t y, std::u16string_view text) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtTextout);
-  out.Low16(x);
-  out.Low16(y);
-  out.String(text);
+  Write(TIxaTextoutRecord{.X = Low16(x), .Y = Low16(y), .Text = std::u16string(text)});
 }
 
-void TIxaIxaFile::MoveTo(int32_t x, int32_t y) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtMoveTo);
-  out.Low16(x);
-  out.Low16(y);
-}
+void TIxaIxaFile::MoveTo(int32_t x, int32_t y) { Write(TIxaMoveToRecord{.X = Low16(x), .Y = Low16(y)}); }
 
-void TIxaIxaFile::LineTo(int32_t x, int32_t y) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtLineTo);
-  out.Low16(x);
-  out.Low16(y);
+void TIxaIxaFile::LineTo(int32_t x, int32_t y) { Write(TIxaLineToRecord{.X = Low16(x), .Y = Low16(y)}); }
+
+namespace {
+std::u16string CountedText(const char16_t* text, int32_t count) {
+  return count > 0 && text ? std::u16string(text, static_cast<size_t>(count)) : std::u16string();
 }
+}  // namespace
 
 void TIxaIxaFile::PTextout(int32_t x, int32_t y, const char16_t* text, int32_t count) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtPTextout);
-  out.Low16(x);
-  out.Low16(y);
-  WritePChar(text, count);
+  Stream();  // refuse before the text is copied
+  Write(TIxaPTextoutRecord{.X = Low16(x), .Y = Low16(y), .Text = CountedText(text, count)});
 }
 
 void TIxaIxaFile::ExtTextout(int32_t x, int32_t y, uint16_t options, const TRect& rect, const char16_t* text,
                              uint16_t count) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtExtTextout);
-  out.Low16(x);
-  out.Low16(y);
-  out.U16(options);
-  out.Rect(rect);
-  WritePChar(text, count);
+  Stream();
+  Write(TIxaExtTextoutRecord{
+      .X = Low16(x), .Y = Low16(y), .Options = options, .Clip = rect, .Text = CountedText(text, count)});
 }
 
 void TIxaIxaFile::TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtTextRect);
-  out.Rect(rect);
-  out.Low16(x);
-  out.Low16(y);
-  out.String(text);
+  Write(TIxaTextRectRecord{.Rect = rect, .X = Low16(x), .Y = Low16(y), .Text = std::u16string(text)});
 }
 
-void TIxaIxaFile::FillRect(const TRect& rect) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtFillRect);
-  out.Rect(rect);
-}
+void TIxaIxaFile::FillRect(const TRect& rect) { Write(TIxaFillRectRecord{.Rect = rect}); }
 
 void TIxaIxaFile::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtRectangle);
-  for (int32_t v : {x1, y1, x2, y2}) out.Low16(v);
+  Write(TIxaRectangleRecord{.Rect = {x1, y1, x2, y2}});
 }
 
 void TIxaIxaFile::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtRoundRect);
-  for (int32_t v : {x1, y1, x2, y2, x3, y3}) out.Low16(v);
+  Write(TIxaRoundRectRecord{.Rect = {x1, y1, x2, y2}, .CornerX = Low16(x3), .CornerY = Low16(y3)});
 }
 
 void TIxaIxaFile::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtEllipse);
-  for (int32_t v : {x1, y1, x2, y2}) out.Low16(v);
+  Write(TIxaEllipseRecord{.Rect = {x1, y1, x2, y2}});
 }
 
-void TIxaIxaFile::WriteGraphic(uint16_t recType, const TRect* rect, int32_t x, int32_t y, const TGraphic& graphic) {
-  TStream& stream = Stream();
+TIxaBlob TIxaIxaFile::GraphicBytes(const TGraphic& graphic) {
+  Stream();  // refuse before the picture is saved
   TMemoryStream picture;
   graphic.SaveToStream(picture);
-  if (picture.DataSize() == 0) return;
-  TIxaFieldWriter out(stream);
-  out.U16(recType);
-  if (rect) {
-    out.Rect(*rect);
-  } else {
-    out.Low16(x);
-    out.Low16(y);
-  }
-  out.I16(static_cast<int16_t>(graphic.RecordKind()));
-  out.Blob(picture);
+  if (picture.DataSize() > INT32_MAX) throw EWriteError("Data too large for a report record");
+  TIxaBlob blob;
+  blob.Bytes.assign(picture.Memory(), picture.Memory() + picture.DataSize());
+  return blob;
 }
 
-void TIxaIxaFile::Draw(int32_t x, int32_t y, const TGraphic& graphic) { WriteGraphic(rtDraw, nullptr, x, y, graphic); }
+void TIxaIxaFile::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
+  TIxaBlob picture = GraphicBytes(graphic);
+  if (picture.Bytes.empty()) return;
+  Write(TIxaDrawRecord{.X = Low16(x),
+                       .Y = Low16(y),
+                       .Kind = static_cast<int16_t>(graphic.RecordKind()),
+                       .Picture = std::move(picture)});
+}
 
 void TIxaIxaFile::StretchDraw(const TRect& rect, const TGraphic& graphic) {
-  WriteGraphic(rtStretchDraw, &rect, 0, 0, graphic);
+  TIxaBlob picture = GraphicBytes(graphic);
+  if (picture.Bytes.empty()) return;
+  Write(TIxaStretchDrawRecord{
+      .Rect = rect, .Kind = static_cast<int16_t>(graphic.RecordKind()), .Picture = std::move(picture)});
 }
 
 void TIxaIxaFile::DrawBitmap(int32_t x, int32_t y, TStream& stream) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtDrawBitmap);
-  out.Low16(x);
-  out.Low16(y);
-  out.Blob(stream);
+  Stream();
+  Write(TIxaDrawBitmapRecord{.X = Low16(x), .Y = Low16(y), .Bitmap = StreamBytes(stream)});
 }
 
 void TIxaIxaFile::StretchDrawBitmap(const TRect& rect, TStream& stream) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtStretchDrawBitmap);
-  out.Rect(rect);
-  out.Blob(stream);
+  Stream();
+  Write(TIxaStretchDrawBitmapRecord{.Rect = rect, .Bitmap = StreamBytes(stream)});
 }
 
 void TIxaIxaFile::ShadeRect(const TRect& rect, TIxaShadePercent shade) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtShadeRect);
-  out.Rect(rect);
-  out.I16(static_cast<int16_t>(shade));
+  Write(TIxaShadeRectRecord{.Rect = rect, .Shade = static_cast<int16_t>(shade)});
 }
 
-void TIxaIxaFile::SetBkColor(int32_t bkColor) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtSetBkColor);
-  out.I32(bkColor);
-}
+void TIxaIxaFile::SetBkColor(int32_t bkColor) { Write(TIxaSetBkColorRecord{.Color = bkColor}); }
 
 void TIxaIxaFile::TextJustify(const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,
                               const TRect& fullRect) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtTextJustify);
-  out.Rect(rect);
-  out.Low16(x);
-  out.Low16(y);
-  out.String(text);
-  out.Bool(endParagraph);
-  out.Rect(fullRect);
+  Write(TIxaTextJustifyRecord{.Rect = rect,
+                              .X = Low16(x),
+                              .Y = Low16(y),
+                              .Text = std::u16string(text),
+                              .EndParagraph = endParagraph,
+                              .FullRect = fullRect});
 }
 
 void TIxaIxaFile::RtfDraw(const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont) {
-  TIxaFieldWriter out = RecordWriter();
+  Stream();
   const int64_t size = stream.Size();
   if (size > INT32_MAX - 25) throw EWriteError("Rich text too large for a report record");
-  out.U16(rtRtfDraw);
-  out.I32(static_cast<int32_t>(size + 25));  // the payload's size: this field, rect, flag, positions, count
-  out.Rect(rect);
-  out.Bool(setDefFont);
-  out.I32(startPos);
-  out.I32(endPos);
-  out.Blob(stream);
+  Write(TIxaRtfDrawRecord{.RecordSize = static_cast<int32_t>(size + 25),  // this field, rect, flag, positions, count
+                          .Rect = rect,
+                          .SetDefaultFont = setDefFont,
+                          .StartPos = startPos,
+                          .EndPos = endPos,
+                          .RichText = StreamBytes(stream)});
 }
 
 void TIxaIxaFile::DrawCheckBox(const TRect& rect, TIxaCheckStyle checkStyle, TColor color, int32_t thickness) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtDrawCheckBox);
-  out.Rect(rect);
-  out.I16(static_cast<int16_t>(checkStyle));
-  out.I32(color);
-  out.Low16(thickness);
+  Write(TIxaDrawCheckBoxRecord{
+      .Rect = rect, .Style = static_cast<int16_t>(checkStyle), .Color = color, .Thickness = Low16(thickness)});
 }
 
 void TIxaIxaFile::DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                                 int32_t y3, int32_t x4, int32_t y4) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtDrawShapeType);
-  out.I16(static_cast<int16_t>(dt));
-  for (int32_t v : {x1, x2, x3, x4, y1, y2, y3, y4}) out.I32(v);
+  Write(TIxaDrawShapeTypeRecord{.Shape = static_cast<int16_t>(dt), .X = {x1, x2, x3, x4}, .Y = {y1, y2, y3, y4}});
 }
 
 void TIxaIxaFile::PolyDrawType(uint8_t kind, std::span<const TPoint> points) {
-  TIxaFieldWriter out = RecordWriter();
+  Stream();
   if (points.size() > INT16_MAX) throw EWriteError("Too many points for a report record");
-  out.U16(rtPolyDrawType);
-  out.I16(kind);
-  out.I16(static_cast<int16_t>(points.size()));
-  for (const TPoint& p : points) {
-    out.I32(p.X);
-    out.I32(p.Y);
-  }
+  Write(TIxaPolyDrawTypeRecord{
+      .Kind = kind,
+      .Points = {.Count = static_cast<int16_t>(points.size()), .Points = {points.begin(), points.end()}}});
 }
 
-void TIxaIxaFile::WriteBarcode(uint16_t recType, int32_t left, int32_t top, int32_t width, int32_t height,
-                               int32_t narrowWidth, int32_t wideWidth, bool inches, bool vertical,
-                               std::u16string_view barData) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(recType);
-  for (int32_t v : {left, top, width, height, narrowWidth, wideWidth}) out.Low16(v);
-  out.Bool(inches);
-  out.Bool(vertical);
-  out.String(barData);
+namespace {
+template <class R>
+R BarcodeRecord(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth, int32_t wideWidth,
+                bool inches, bool vertical, std::u16string_view barData) {
+  return R{.Left = Low16(left),
+           .Top = Low16(top),
+           .Width = Low16(width),
+           .Height = Low16(height),
+           .NarrowWidth = Low16(narrowWidth),
+           .WideWidth = Low16(wideWidth),
+           .Inches = inches,
+           .Vertical = vertical,
+           .BarData = std::u16string(barData)};
 }
+}  // namespace
 
 void TIxaIxaFile::Print3of9Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
                                    int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData) {
-  WriteBarcode(rtPrint3of9Barcode, left, top, width, height, narrowWidth, wideWidth, inches, vertical, barData);
+  Write(BarcodeRecord<TIxa3of9BarcodeRecord>(left, top, width, height, narrowWidth, wideWidth, inches, vertical,
+                                             barData));
 }
 
 void TIxaIxaFile::Print2of5Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
                                    int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData) {
-  WriteBarcode(rtPrint2of5Barcode, left, top, width, height, narrowWidth, wideWidth, inches, vertical, barData);
+  Write(BarcodeRecord<TIxa2of5BarcodeRecord>(left, top, width, height, narrowWidth, wideWidth, inches, vertical,
+                                             barData));
 }
 
-void TIxaIxaFile::WritePrinterInfo(const TIxaFilePrinterInfo& pi) {
-  TIxaFieldWriter out = RecordWriter();
-  out.U16(rtPrinterInfo);
-  out.Record(pi);
-}
+void TIxaIxaFile::WritePrinterInfo(const TIxaFilePrinterInfo& pi) { Write(TIxaPrinterInfoRecord::From(pi)); }
 
 }  // namespace ixa

@@ -4,94 +4,37 @@
 #include <string>
 
 #include "format/IxaFieldIO.h"
+#include "format/IxaRecordCodec.h"
 #include "document/IxaSpillStream.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
 namespace {
 
+// Rewrites records of an older version in the current layout.
 class TRecordConverter {
  public:
   TRecordConverter(TStream& source, TIxaFormatVersion version, TStream& target)
-      : FIn(source, TIxaFieldReader::TSource::RecordStream), FTarget(target), FOut(target), FVersion(version) {}
+      : FIn(source, TIxaFieldReader::TSource::RecordStream), FOut(target), FVersion(version) {}
 
   // Converts the record whose type word stands at the reader's position.
   void Record() {
     const int64_t at = FIn.Offset();
     const uint16_t type = FIn.U16("record type");
-    FOut.U16(type);
-    switch (type) {
-      case rtBeginPage:
-      case rtEndPage: break;
-      case rtSelectObject:
-      case rtSetTextAlign: Copy(2); break;
-      case rtTextout: Copy(4); String(); break;
-      case rtMoveTo:
-      case rtLineTo:
-      case rtSetBkColor: Copy(4); break;
-      case rtPTextout: Copy(4); CountedText(); break;
-      case rtExtTextout: Copy(4 + 2 + 8); CountedText(); break;
-      case rtTextRect: Copy(8 + 4); String(); break;
-      case rtFillRect:
-      case rtRectangle:
-      case rtEllipse: Copy(8); break;
-      case rtRoundRect: Copy(12); break;
-      case rtDraw: Copy(4 + 2); Blob(); break;
-      case rtStretchDraw: Copy(8 + 2); Blob(); break;
-      case rtShadeRect: Copy(8 + 2); break;
-      case rtTextJustify: TextJustify(); break;
-      case rtDrawBitmap: Copy(4); Blob(); break;
-      case rtStretchDrawBitmap: Copy(8); Blob(); break;
-      case rtRtfDraw: Copy(4 + 8 + 1 + 4 + 4); Blob(); break;
-      case rtDrawCheckBox: Copy(8 + 2 + 4 + 2); break;
-      case rtDrawShapeType: Copy(2 + 8 * 4); break;
-      case rtPolyDrawType: Poly(); break;
-      case rtPrint3of9Barcode:
-      case rtPrint2of5Barcode: Copy(8 + 2 + 2 + 1 + 1); String(); break;
-      case rtPrinterInfo: Copy(static_cast<int64_t>(TIxaFilePrinterInfo::ByteSize)); break;
-      case rtPrinterSetup: PrinterSetup(); break;
-      default:
-        FIn.Damaged("record type " + std::to_string(type) + " at offset " + std::to_string(at) +
-                    " is not part of the format, so the report cannot be converted to version 5.0");
+    const bool known = ForRecordType(type, [&](auto record) {
+      using R = typename decltype(record)::type;
+      WriteRecord(FOut, ReadRecord<R>(FIn, FVersion));
+    });
+    if (!known) {
+      FIn.Damaged("record type " + std::to_string(type) + " at offset " + std::to_string(at) +
+                  " is not part of the format, so the report cannot be converted to version 5.0");
     }
   }
 
   TIxaFieldReader& In() { return FIn; }
 
  private:
-  void Copy(int64_t count) { FIn.CopyTo(FTarget, count, "record field"); }
-  void String() { FOut.String(FIn.String(FVersion, "string")); }
-  void CountedText() { FOut.CountedText(FIn.CountedText(FVersion, "text")); }
-  void Blob() {
-    const int32_t n = FIn.I32("data block size");
-    FOut.I32(n);
-    FIn.CopyTo(FTarget, n, "data block");
-  }
-  void TextJustify() {
-    const TRect rect = FIn.Rect("line rectangle");
-    FOut.Rect(rect);
-    Copy(4);
-    String();
-    Copy(1);
-    // Before version 1.0 was passed the record had no full rectangle; playback
-    // takes the line rectangle for it, so that is what the new record holds.
-    if (FVersion.HasJustifyFullRect()) Copy(8);
-    else FOut.Rect(rect);
-  }
-  void Poly() {
-    Copy(2);
-    const int16_t n = FIn.I16("point count");
-    FOut.I16(n);
-    if (n > 0) Copy(FIn.Count(n, 8, "points") * 8);
-  }
-  void PrinterSetup() {
-    const int32_t length = FIn.I32("printer setup length");
-    FOut.I32(length);
-    if (length > 0) Copy(length);
-  }
-
   TIxaFieldReader FIn;
-  TStream& FTarget;
   TIxaFieldWriter FOut;
   TIxaFormatVersion FVersion;
 };

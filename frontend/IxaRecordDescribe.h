@@ -20,9 +20,6 @@ struct TIxaRecordSummary {
   int32_t ObjectIndex = -1;  // rtSelectObject only
 };
 
-// The name of a record type ("rtTextout"), or "" for one the format lacks.
-const char* RecordTypeName(uint16_t type);
-
 // Reads the record at the reader's position (type word included). Fails with
 // EIxaFileError when a field runs past the end of the stream.
 TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion version);

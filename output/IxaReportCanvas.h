@@ -11,6 +11,7 @@
 
 #include "platform/dc/IxaGdiTypes.h"
 #include "rendering/IxaDrawingHelpers.h"
+#include "rendering/IxaReportOperations.h"
 
 namespace ixa {
 
@@ -21,6 +22,7 @@ class TGraphic;
 class TStream;
 class TIxaOutput;
 class TIxaIxaFile;
+class TIxaDCPainter;
 
 // Where an output job goes.
 enum TIxaDestination : uint8_t {
@@ -82,49 +84,32 @@ class TIxaCanvas {
   // records the font.
   void ApplyFont();
 
-  // ---- Drawing
-  void SetTextAlign(uint16_t flags);
-  void Textout(int32_t x, int32_t y, std::u16string_view text);
-  void MoveTo(int32_t x, int32_t y);
-  void LineTo(int32_t x, int32_t y);
+  // ---- Drawing: drawn on the handle (adPrinter), recorded (adIxaFile,
+  // adPreview) or dropped (adNoWhere).
+  IXA_CANVAS_OPERATIONS(IXA_DECLARE_OPERATION)
   void PTextOut(int32_t x, int32_t y, const char16_t* text, int32_t count);
-  void ExtTextout(int32_t x, int32_t y, uint16_t options, const TRect& rect, const char16_t* text, uint16_t count);
-  void TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text);
-  void FillRect(const TRect& rect);
-  void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
-  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // Null or empty graphics draw and record nothing.
   void Draw(int32_t x, int32_t y, const TGraphic* graphic);
   void StretchDraw(const TRect& rect, const TGraphic* graphic);
-  void ShadeRect(const TRect& rect, TIxaShadePercent shade);
-  // Angle in degrees; remakes the font.
-  void SetFontAngle(int32_t angle);
-  void SetBkColor(int32_t bkColor);
-  void TextJustify(const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,
-                   const TRect& fullRect);
   // Null streams and streams of size 0 draw and record nothing.
   void DrawBitmap(int32_t x, int32_t y, TStream* stream);
   void StretchDrawBitmap(const TRect& rect, TStream* stream);
   void RtfDraw(const TRect& rect, TStream* stream, int32_t startPos, int32_t endPos, bool setDefFont);
-  void DrawCheckBox(const TRect& rect, TIxaCheckStyle checkStyle, TColor color, int32_t thickness);
+  // Angle in degrees; remakes the font.
+  void SetFontAngle(int32_t angle);
   void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
   void Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
   void Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
-  void DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                     int32_t x4, int32_t y4);
   void Polygon(std::span<const TPoint> points);
   void Polyline(std::span<const TPoint> points);
-  void PolyDrawType(uint8_t kind, std::span<const TPoint> points);
-  void Print3of9Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
-                        int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData);
-  void Print2of5Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
-                        int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData);
 
  private:
   bool Drawing() const { return FDestination == adPrinter; }
   // The document recorded into, or null when this canvas does not record.
   TIxaIxaFile* Recorder() const;
+  // Where a drawing call goes: the painter on the handle, the recording
+  // document, or nowhere (null).
+  TIxaReportOperations* Target();
   void AttachNotifications();
   void DetachNotifications();
   void FontChanged();
@@ -132,8 +117,6 @@ class TIxaCanvas {
   void BrushChanged();
   // Background from the brush, text colour from the font, for pictures.
   void PictureColors();
-  void Barcode(bool threeOfNine, int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
-               int32_t wideWidth, bool inches, bool vertical, std::u16string_view barData);
 
   TIxaOutput* FIxaOutput = nullptr;
   std::unique_ptr<TFont> FFont;
@@ -149,6 +132,7 @@ class TIxaCanvas {
   HFONT FSelectFont = 0;
   HBRUSH FSelectBrush = 0;
   HPEN FSelectPen = 0;
+  std::unique_ptr<TIxaDCPainter> FPainter;
 };
 
 }  // namespace ixa

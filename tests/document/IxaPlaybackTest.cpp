@@ -209,6 +209,48 @@ TEST(Playback, LeavesStockObjectsSelectedAndTheStreamWhereItWas) {
   EXPECT_EQ(doc->Objects(0).SelectPen, 0u);  // unrealised again
 }
 
+// A record that fails stops the page, but what the page selected and realised
+// is undone and the stream is put back, as after a page that played through.
+TEST(Playback, ADamagedRecordStillLeavesStockObjectsAndTheStreamWhereItWas) {
+  struct TCase {
+    const char* Name;
+    TDraw Damage;
+  };
+  const TCase cases[] = {
+      {"selects an object the table lacks",
+       [](TIxaIxaFile& d) {
+         d.WriteType(rtSelectObject);
+         d.WriteSmallInt(7);
+       }},
+      {"holds a string longer than the stream",
+       [](TIxaIxaFile& d) {
+         d.WriteType(rtTextout);
+         d.WriteSmallInt(1);
+         d.WriteSmallInt(1);
+         d.WriteLongInt(0x7FFFFFF0);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = Record96({[&](TIxaIxaFile& d) {
+      d.SetPen(Pen(RGB(1, 2, 3), 3));
+      d.SetBrush(Brush(RGB(4, 5, 6), bsSolid));
+      d.Rectangle(0, 0, 10, 10);
+      c.Damage(d);
+    }});
+    doc->Stream().SetPosition(3);
+    auto surface = Device(300);
+    const HDC dc = surface->Handle();
+    EXPECT_ANY_THROW(doc->PlayPage(dc, 1));
+    EXPECT_EQ(doc->Stream().Position(), 3);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(doc->Objects(0).SelectPen, 0u);
+    EXPECT_EQ(doc->Objects(1).SelectBrush, 0u);
+  }
+}
+
 TEST(Playback, PagesAfterTheFirstStartWithTheStylesThatWereCurrent) {
   auto doc = Record96({[](TIxaIxaFile& d) { d.SetBrush(Brush(RGB(0, 128, 0), bsSolid)); },
                        [](TIxaIxaFile& d) { d.FillRect({0, 0, 10, 10}); }});

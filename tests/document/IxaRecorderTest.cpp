@@ -17,10 +17,6 @@
 
 namespace ixa {
 
-enum TIxaShadePercent : uint8_t { spNone, spVeryDark, spDark, spMedDark, spMedium, spMedLight, spLight };
-enum TIxaCheckStyle : uint8_t { acsCross, acsCheck };
-enum TIxaDrawType : uint8_t { dtArc, dtChord, dtPie };
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;

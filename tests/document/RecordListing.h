@@ -1,11 +1,14 @@
-// Lists the records of one page as text, read through the document's own
-// field readers, so that tests can compare what two documents hold.
+// Lists the records of one page as text, read through the record codec, so
+// that tests can compare what two documents hold.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "format/IxaRecordCodec.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/text/IxaTextConversion.h"
 
@@ -16,148 +19,73 @@ inline std::string RectText(const TRect& r) {
          std::to_string(r.Bottom) + ")";
 }
 
+// Writes each field of a decoded record as text, in file order.
+class TFieldLister {
+ public:
+  explicit TFieldLister(std::string& line) : FLine(line) {}
+
+  TIxaFormatVersion Version() const { return {IxaFileVersion}; }
+  void I16(int16_t v, std::string_view) { Add(" " + std::to_string(v)); }
+  void U16(uint16_t v, std::string_view) { Add(" " + std::to_string(v)); }
+  void I32(int32_t v, std::string_view what) {
+    if (what != "record size") Add(" " + std::to_string(v));  // a size, not content
+  }
+  void Bool(uint8_t v, std::string_view what) {
+    static const std::map<std::string_view, std::pair<const char*, const char*>> words = {
+        {"end of paragraph", {" end", " more"}},
+        {"default font", {" deffont", " own"}},
+        {"inches", {" in", " px"}},
+        {"vertical", {" v", " h"}}};
+    const auto& [yes, no] = words.at(what);
+    Add(v ? yes : no);
+  }
+  void Rect(const TRect& r, std::string_view) { Add(" " + RectText(r)); }
+  void String(const std::u16string& t, std::string_view) { Add(" '" + Utf16ToUtf8(t) + "'"); }
+  void CountedText(const std::u16string& t, std::string_view) { String(t, {}); }
+  void Blob(const TIxaBlob& b, std::string_view) {
+    std::string t = " blob" + std::to_string(b.Bytes.size()) + ":";
+    for (uint8_t byte : b.Bytes) t += std::to_string(byte) + ".";
+    Add(t);
+  }
+  void Points(const TIxaPointList& p, std::string_view) {
+    Add(" n" + std::to_string(p.Count));
+    for (const TPoint& point : p.Points) Add(" " + std::to_string(point.X) + " " + std::to_string(point.Y));
+  }
+  template <size_t N>
+  void FixedBytes(const std::array<uint8_t, N>& bytes, std::string_view) {
+    const TIxaFilePrinterInfo pi = DecodeRecord<TIxaFilePrinterInfo>(bytes);
+    Add(" orient" + std::to_string(pi.Orientation) + " copies" + std::to_string(pi.Copies));
+  }
+  void SetupItems(const TIxaSetupItems& s, std::string_view) {
+    Add(" L" + std::to_string(s.Length));
+    for (uint8_t byte : s.Bytes) Add("." + std::to_string(byte));
+  }
+  template <class T>
+  void Absent(const T&, const T&) {}
+
+ private:
+  void Add(const std::string& text) { FLine += text; }
+  std::string& FLine;
+};
+
 inline std::vector<std::string> ListPage(TIxaIxaFile& doc, int32_t page) {
   std::vector<std::string> out;
   TStream& s = doc.Stream();
   const int64_t saved = s.Position();
   s.SetPosition(doc.PagePosition(page - 1).Pos);
-  auto n = [&](int count) {
-    std::string t;
-    for (int i = 0; i < count; ++i) t += " " + std::to_string(doc.ReadSmallInt());
-    return t;
-  };
-  auto text = [&](const std::u16string& u) { return " '" + Utf16ToUtf8(u) + "'"; };
-  auto blob = [&]() {
-    TMemoryStream m;
-    const int64_t size = doc.ReadStream(m);
-    std::string t = " blob" + std::to_string(size) + ":";
-    for (int64_t i = 0; i < m.DataSize(); ++i) t += std::to_string(m.Memory()[i]) + ".";
-    return t;
-  };
-  const bool fullRect = doc.FormatVersion().HasJustifyFullRect();
-  for (;;) {
-    if (s.Position() >= s.Size()) break;
-    const uint16_t type = doc.ReadType();
+  TIxaFieldReader in(s, TIxaFieldReader::TSource::RecordStream);
+  while (in.Remaining() > 0) {
+    const uint16_t type = in.U16("record type");
     std::string line = std::to_string(type);
-    // One field per statement: the order of reading is the order of the
-    // fields (operands of + are evaluated in no fixed order).
-    auto add = [&](const std::string& t) { line += t; };
-    auto rect = [&]() { add(" " + RectText(doc.ReadRect())); };
-    auto word = [&]() { add(" " + std::to_string(doc.ReadWord())); };
-    auto longInt = [&]() { add(" " + std::to_string(doc.ReadLongInt())); };
-    auto flag = [&](const char* yes, const char* no) { add(doc.ReadBoolean() ? yes : no); };
-    switch (type) {
-      case rtSelectObject: add(n(1)); break;
-      case rtBeginPage:
-      case rtEndPage: break;
-      case rtSetTextAlign: word(); break;
-      case rtTextout:
-        add(n(2));
-        add(text(doc.ReadString()));
-        break;
-      case rtMoveTo:
-      case rtLineTo: add(n(2)); break;
-      case rtPTextout:
-        add(n(2));
-        add(text(doc.ReadPChar()));
-        break;
-      case rtExtTextout:
-        add(n(2));
-        word();
-        rect();
-        add(text(doc.ReadPChar()));
-        break;
-      case rtTextRect:
-        rect();
-        add(n(2));
-        add(text(doc.ReadString()));
-        break;
-      case rtFillRect: rect(); break;
-      case rtRectangle:
-      case rtEllipse: add(n(4)); break;
-      case rtRoundRect: add(n(6)); break;
-      case rtDraw:
-        add(n(3));
-        add(blob());
-        break;
-      case rtStretchDraw:
-        rect();
-        add(n(1));
-        add(blob());
-        break;
-      case rtShadeRect:
-        rect();
-        add(n(1));
-        break;
-      case rtSetBkColor: longInt(); break;
-      case rtTextJustify: {
-        const TRect r = doc.ReadRect();
-        add(" " + RectText(r));
-        add(n(2));
-        add(text(doc.ReadString()));
-        flag(" end", " more");
-        add(" " + RectText(fullRect ? doc.ReadRect() : r));
-        break;
-      }
-      case rtDrawBitmap:
-        add(n(2));
-        add(blob());
-        break;
-      case rtStretchDrawBitmap:
-        rect();
-        add(blob());
-        break;
-      case rtRtfDraw:
-        doc.ReadLongInt();
-        rect();
-        flag(" deffont", " own");
-        longInt();
-        longInt();
-        add(blob());
-        break;
-      case rtDrawCheckBox:
-        rect();
-        add(n(1));
-        longInt();
-        add(n(1));
-        break;
-      case rtDrawShapeType:
-        add(n(1));
-        for (int i = 0; i < 8; ++i) longInt();
-        break;
-      case rtPolyDrawType: {
-        add(n(1));
-        const int16_t count = doc.ReadSmallInt();
-        add(" n" + std::to_string(count));
-        for (int i = 0; i < 2 * count; ++i) longInt();
-        break;
-      }
-      case rtPrint3of9Barcode:
-      case rtPrint2of5Barcode:
-        add(n(6));
-        flag(" in", " px");
-        flag(" v", " h");
-        add(text(doc.ReadString()));
-        break;
-      case rtPrinterInfo: {
-        const TIxaFilePrinterInfo pi = doc.ReadPrinterInfo();
-        add(" orient" + std::to_string(pi.Orientation) + " copies" + std::to_string(pi.Copies));
-        break;
-      }
-      case rtPrinterSetup: {
-        const int32_t length = doc.ReadLongInt();
-        add(" L" + std::to_string(length));
-        for (int32_t i = 0; i < length; ++i) {
-          uint8_t b;
-          s.ReadBuffer(&b, 1);
-          add("." + std::to_string(b));
-        }
-        break;
-      }
-      default: add(" ?"); break;
-    }
+    const bool known = ForRecordType(type, [&](auto t) {
+      using R = typename decltype(t)::type;
+      const R record = ReadRecord<R>(in, doc.FormatVersion());
+      TFieldLister lister(line);
+      R::Fields(record, lister);
+    });
+    if (!known) line += " ?";
     out.push_back(line);
-    if (type == rtEndPage || line.back() == '?') break;
+    if (type == rtEndPage || !known) break;
   }
   s.SetPosition(saved);
   return out;
