@@ -203,16 +203,11 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
   Status();
 }
 
-void TIxaPrinter::LoadFromFile(const std::string& fileName) {
+void TIxaPageSink::LoadFromFile(const std::string& fileName) {
   TFileStream stream(fileName, TFileMode::OpenRead);
   LoadFromStream(stream);
 }
 
 void TIxaDeviceContext::LoadPage(TIxaFile& ixaFile, int32_t page) { ixaFile.PlayPage(FDC, ClampPage(ixaFile, page)); }
-
-void TIxaDeviceContext::LoadFromFile(const std::string& fileName) {
-  TFileStream stream(fileName, TFileMode::OpenRead);
-  LoadFromStream(stream);
-}
 
 }  // namespace ixa

@@ -29,7 +29,24 @@ extern bool NewJobOnDuplexChange;
 // its paper, so both count as set. False when the page records no setup.
 bool ReadPageSetup(TIxaIxaFile& doc, TIxaPrinterSetup& s, int32_t page);
 
-class TIxaPrinter : public TIxaFile {
+// A container that only takes pages to put them somewhere (a printer, a
+// device context): it holds no report, so loading one, sending, saving and
+// playing do nothing. Loading from a file opens it and does nothing more.
+class TIxaPageSink : public TIxaFile {
+ public:
+  void LoadPages(TIxaFile&, int32_t, int32_t) override {}
+  void LoadFromFile(const std::string& fileName) override;
+  void LoadIxaFile(TIxaFile&) override {}
+  void LoadFromStream(TStream&) override {}
+  void Send(TIxaFile&) override {}
+  void SendPage(TIxaFile&, int32_t) override {}
+  void SendPages(TIxaFile&, int32_t, int32_t) override {}
+  void SaveToFile(const std::string&) override {}
+  void SaveToStream(TStream&) override {}
+  void PlayPage(HDC, int32_t) override {}
+};
+
+class TIxaPrinter : public TIxaPageSink {
  public:
   using TStatusEvent = std::function<void(TIxaPrinter& sender)>;
 
@@ -40,15 +57,6 @@ class TIxaPrinter : public TIxaFile {
   void LoadPage(TIxaFile& ixaFile, int32_t page) override;
   // The print run over pages startPage..endPage of a report document.
   void LoadPages(TIxaFile& ixaFile, int32_t startPage, int32_t endPage) override;
-  void LoadFromFile(const std::string& fileName) override;
-  void LoadIxaFile(TIxaFile&) override {}
-  void LoadFromStream(TStream&) override {}
-  void Send(TIxaFile&) override {}
-  void SendPage(TIxaFile&, int32_t) override {}
-  void SendPages(TIxaFile&, int32_t, int32_t) override {}
-  void SaveToFile(const std::string&) override {}
-  void SaveToStream(TStream&) override {}
-  void PlayPage(HDC, int32_t) override {}
 
   // Abandon the run: the job is cancelled.
   bool AbortPrinting() const { return FAbortPrinting; }
@@ -79,23 +87,13 @@ class TIxaPrinter : public TIxaFile {
   int32_t FPageNumber = 0;
 };
 
-class TIxaDeviceContext : public TIxaFile {
+class TIxaDeviceContext : public TIxaPageSink {
  public:
   TIxaDeviceContext() = default;
   ~TIxaDeviceContext() override = default;
 
   // Plays the page (clamped to the printable pages) onto DC.
   void LoadPage(TIxaFile& ixaFile, int32_t page) override;
-  void LoadFromFile(const std::string& fileName) override;
-  void LoadPages(TIxaFile&, int32_t, int32_t) override {}
-  void LoadIxaFile(TIxaFile&) override {}
-  void LoadFromStream(TStream&) override {}
-  void Send(TIxaFile&) override {}
-  void SendPage(TIxaFile&, int32_t) override {}
-  void SendPages(TIxaFile&, int32_t, int32_t) override {}
-  void SaveToFile(const std::string&) override {}
-  void SaveToStream(TStream&) override {}
-  void PlayPage(HDC, int32_t) override {}
 
   // The device context belongs to the caller.
   HDC DC() const { return FDC; }
