@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "document/IxaFile.h"
 #include "output/IxaReportCanvas.h"
+#include "platform/dc/IxaGdiTypes.h"
 
 namespace ixa {
 
 class TPrinter;
-class TIxaIxaFile;
 class TIxaPrinterSetup;
 
 // Extra offsets of the page on the printer, in 1/300 inch.
