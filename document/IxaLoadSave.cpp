@@ -194,7 +194,7 @@ void TIxaIxaFile::SaveToFile(const std::string& fileName) {
   try {
     SaveToStream(file);
   } catch (...) {
-    std::remove(fileName.c_str());  // a partly written report is no report
+    RemovePartialFile(fileName);  // a partly written report is no report
     throw;
   }
 }

@@ -54,7 +54,7 @@ void TIxaIxaFile::EndDoc() {
     try {
       WriteFile(file, FIxaStartPrinterSetup ? *FIxaStartPrinterSetup : IxaPrinterSetup());
     } catch (...) {
-      std::remove(FFileName.c_str());  // a partly written report is no report
+      RemovePartialFile(FFileName);  // a partly written report is no report
       throw;
     }
   } else if (FIxaStartPrinterSetup) {

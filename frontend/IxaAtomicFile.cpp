@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,12 +13,44 @@
 #include "platform/base/IxaErrors.h"
 
 namespace ixa {
+namespace {
 
-TIxaAtomicFile::TIxaAtomicFile(std::string finalName) : FFinalName(std::move(finalName)) {
-  const size_t slash = FFinalName.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : FFinalName.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? FFinalName : FFinalName.substr(slash + 1);
-  std::string pattern = dir + "." + base + ".XXXXXX";
+std::string DirOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of symlinks ends at, which need not exist yet. A loop
+// gives up as the system does, and the last name is written (and fails).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return path;
+    const std::string link(target.data(), static_cast<size_t>(n));
+    path = !link.empty() && link[0] == '/' ? link : DirOf(path) + link;
+  }
+  return path;
+}
+
+}  // namespace
+
+TIxaAtomicFile::TIxaAtomicFile(std::string finalName)
+    : FFinalName(std::move(finalName)), FTarget(FollowLinks(FFinalName)) {
+  struct stat st {};
+  if (::stat(FTarget.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      FInPlace = true;
+      FTempName = FTarget;
+      return;
+    }
+    FKept = TKept{st.st_mode & 07777, st.st_uid, st.st_gid};
+  }
+  const size_t slash = FTarget.rfind('/');
+  const std::string base = slash == std::string::npos ? FTarget : FTarget.substr(slash + 1);
+  std::string pattern = DirOf(FTarget) + "." + base + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkstemp(buffer.data());
@@ -27,14 +60,28 @@ TIxaAtomicFile::TIxaAtomicFile(std::string finalName) : FFinalName(std::move(fin
 }
 
 TIxaAtomicFile::~TIxaAtomicFile() {
-  if (!FCommitted) ::unlink(FTempName.c_str());
+  if (!FCommitted && !FInPlace) ::unlink(FTempName.c_str());
 }
 
 void TIxaAtomicFile::Commit() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(FTempName.c_str(), 0666 & ~mask);
-  if (std::rename(FTempName.c_str(), FFinalName.c_str()) != 0)
+  if (FInPlace) {
+    FCommitted = true;
+    return;
+  }
+  if (FKept) {
+    // Owner and group first: changing them may clear set-id bits, which the
+    // mode then restores. Only the owner or root may change them; anyone
+    // else writes a file of their own, as a new file would be.
+    if (::chown(FTempName.c_str(), FKept->Owner, FKept->Group) != 0 && errno != EPERM) {
+      throw EWriteError("Cannot write \"" + FFinalName + "\": " + std::strerror(errno));
+    }
+    ::chmod(FTempName.c_str(), FKept->Mode);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(FTempName.c_str(), 0666 & ~mask);
+  }
+  if (std::rename(FTempName.c_str(), FTarget.c_str()) != 0)
     throw EWriteError("Cannot write \"" + FFinalName + "\": " + std::strerror(errno));
   FCommitted = true;
 }

@@ -1,8 +1,15 @@
-// An output file written under a temporary name in its own folder and renamed
-// over the final name only when complete, so that a failure leaves no
-// half-written file (and never touches an existing one).
+// An output file. A regular file (new, or existing, also behind a symlink) is
+// written under a temporary name in its own folder and renamed over the final
+// name only when complete, so that a failure leaves no half-written file and
+// never touches the existing one; the existing file's permissions (and owner
+// and group, where we may set them) are kept. Anything else that already
+// exists there, a device or a FIFO, is written in place: it cannot be
+// replaced, and renaming over it would destroy it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 namespace ixa {
@@ -14,16 +21,29 @@ class TIxaAtomicFile {
   TIxaAtomicFile(const TIxaAtomicFile&) = delete;
   TIxaAtomicFile& operator=(const TIxaAtomicFile&) = delete;
 
-  // The temporary file's name; it exists (empty, owner-only) from construction.
+  // The name to write to: the temporary file, which exists (empty,
+  // owner-only) from construction; or the output itself when it is written
+  // in place.
   const std::string& TempName() const { return FTempName; }
   const std::string& FinalName() const { return FFinalName; }
-  // Renames the temporary file to the final name (made readable as a normal
-  // file would be). Fails with EWriteError.
+  bool InPlace() const { return FInPlace; }
+  // Renames the temporary file over the output (the file a symlink points
+  // to), with the existing file's mode, or a new file's usual one. Fails
+  // with EWriteError.
   void Commit();
 
  private:
+  struct TKept {
+    mode_t Mode;
+    uid_t Owner;
+    gid_t Group;
+  };
+
   std::string FFinalName;
+  std::string FTarget;  // FFinalName with symlinks followed
   std::string FTempName;
+  std::optional<TKept> FKept;
+  bool FInPlace = false;
   bool FCommitted = false;
 };
 

@@ -191,7 +191,14 @@ void TFileStream::SetSize(int64_t newSize) {
 }
 
 void TFileStream::Flush() {
-  if (::fsync(FHandle) != 0) throw EWriteError("Stream write error: " + FFileName + ": " + std::strerror(errno));
+  // A device or a FIFO has nothing to synchronise and says so with EINVAL.
+  if (::fsync(FHandle) != 0 && errno != EINVAL)
+    throw EWriteError("Stream write error: " + FFileName + ": " + std::strerror(errno));
+}
+
+void RemovePartialFile(const std::string& fileName) noexcept {
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(fileName.c_str());
 }
 
 }  // namespace ixa

@@ -88,4 +88,8 @@ class TFileStream : public TStream {
   int FHandle = -1;
 };
 
+// Removes a file that a failure left written in part. Only a regular file is
+// removed: a device or a FIFO written in place is not ours to delete.
+void RemovePartialFile(const std::string& fileName) noexcept;
+
 }  // namespace ixa
