@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "frontend/IxaStandardOutput.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/printers/IxaPrinter.h"
@@ -12,7 +13,9 @@
 
 using namespace ixa;
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   try {
     TPrinter& printer = Printer();
     if (argc == 3 && std::strcmp(argv[1], "-c") == 0) {
@@ -63,3 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return CheckedExitStatus("IxaPrinters", Run(argc, argv)); }
