@@ -183,7 +183,8 @@ TPageSpec TIxaPreview::PageSpec(int32_t scale) const {
   spec.WidthInches = paper.Width * FZoom / 100.0;
   spec.HeightInches = paper.Length * FZoom / 100.0;
   spec.DpiX = spec.DpiY = FScreenPixelsPerInch * std::max(scale, 1);
-  spec.Technology = DT_RASDISPLAY;
+  // Laid out as on paper: rich text and fonts measure as they print.
+  spec.Technology = DT_RASPRINTER;
   return spec;
 }
 
