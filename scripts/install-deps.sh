@@ -11,7 +11,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libpaper-dev
   libgtk-3-dev
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils qpdf zbar-tools imagemagick xvfb xauth
+  poppler-utils qpdf zbar-tools imagemagick xvfb xauth xdotool
   clang libclang-rt-14-dev
   dbus avahi-daemon
 )

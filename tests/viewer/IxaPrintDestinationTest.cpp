@@ -1,0 +1,114 @@
+// The print-destination dialog's range, copies and collation, and the
+// status window's abort answers.
+#include "viewer/IxaPrintDestination.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "printing/IxaPrinterSetup.h"
+#include "tests/support/PrintTestSupport.h"
+#include "tests/support/TestPrinterFixture.h"
+#include "viewer/IxaIntegerText.h"
+#include "viewer/IxaPreview.h"
+#include "viewer/IxaPreviewStatus.h"
+
+namespace ixa {
+namespace {
+
+class PrintDestinationTest : public TestPrinterFixture {
+ protected:
+  void SetUp() override {
+    TestPrinterFixture::SetUp();
+    Preview.LoadFromIxaFile(test::NumberedReport(5));
+    Preview.SetPage(3);
+    Dialog.Preview = &Preview;
+    Dialog.IxaPrinterSetup = &Setup;
+    Setup.SetCopies(3);
+    Setup.SetCollatedCopies(false);
+    Dialog.FormShow();
+  }
+  TIxaPreview Preview;
+  TIxaPrinterSetup Setup;
+  TIxaPrintDestination Dialog;
+};
+
+TEST_F(PrintDestinationTest, ShowingFillsCopiesAndCollationAndEmptiesTheRange) {
+  EXPECT_EQ(Dialog.CopiesText, "3");
+  EXPECT_FALSE(Dialog.CollatedCopies);
+  EXPECT_EQ(Dialog.Range, TIxaPrintRange::All);
+  EXPECT_FALSE(Dialog.RangeEditsEnabled);
+}
+
+TEST_F(PrintDestinationTest, ChoosingPagesFillsTheEditsAndAllEmptiesThem) {
+  Dialog.RangePagesClick();
+  EXPECT_TRUE(Dialog.RangeEditsEnabled);
+  EXPECT_EQ(Dialog.StartRangeText, "1");
+  EXPECT_EQ(Dialog.EndRangeText, "5");
+  Dialog.RangeAllClick();
+  EXPECT_FALSE(Dialog.RangeEditsEnabled);
+  EXPECT_EQ(Dialog.StartRangeText, "");
+  EXPECT_EQ(Dialog.EndRangeText, "");
+}
+
+TEST_F(PrintDestinationTest, Ranges) {
+  struct TCase {
+    TIxaPrintRange Range;
+    const char* From;
+    const char* To;
+    int32_t Start, End;
+  };
+  const TCase cases[] = {
+      {TIxaPrintRange::All, "", "", 0, 0},       {TIxaPrintRange::Current, "", "", 3, 3},
+      {TIxaPrintRange::Pages, "0", "0", 0, 0},   {TIxaPrintRange::Pages, "", "", 0, 0},
+      {TIxaPrintRange::Pages, "3", "1", 3, 1},   {TIxaPrintRange::Pages, "2  ", " ", 2, 0},
+  };
+  for (const TCase& c : cases) {
+    Dialog.Range = c.Range;
+    Dialog.StartRangeText = c.From;
+    Dialog.EndRangeText = c.To;
+    Dialog.PrintClick();
+    EXPECT_EQ(Dialog.StartPage, c.Start) << c.From << "-" << c.To;
+    EXPECT_EQ(Dialog.EndPage, c.End) << c.From << "-" << c.To;
+  }
+}
+
+TEST_F(PrintDestinationTest, CurrentPageWithoutAPreviewIsTheWholeDocument) {
+  Dialog.Preview = nullptr;
+  Dialog.Range = TIxaPrintRange::Current;
+  Dialog.PrintClick();
+  EXPECT_EQ(Dialog.StartPage, 0);
+  EXPECT_EQ(Dialog.EndPage, 0);
+}
+
+TEST_F(PrintDestinationTest, CopiesWithTrailingSpacesAndCollationReachTheSetup) {
+  Dialog.CopiesText = "2   ";
+  Dialog.CollatedCopies = true;
+  Dialog.PrintClick();
+  EXPECT_EQ(Setup.Copies(), 2);
+  EXPECT_TRUE(Setup.CollatedCopies());
+}
+
+TEST_F(PrintDestinationTest, TextThatIsNoNumberIsRefused) {
+  Dialog.CopiesText = "";
+  EXPECT_THROW(Dialog.PrintClick(), EConvertError);
+  Dialog.CopiesText = "1";
+  Dialog.Range = TIxaPrintRange::Pages;
+  Dialog.StartRangeText = "x";
+  EXPECT_THROW(Dialog.PrintClick(), EConvertError);
+}
+
+TEST(PreviewStatusTest, AbortAnswersWithoutAJobChangeNothing) {
+  TIxaPreview preview;
+  TIxaPreviewStatus status;
+  status.Preview = &preview;
+  status.Abort(TIxaAbortAnswer::Yes);
+  status.UpdateStatus();
+  EXPECT_EQ(status.PageNumberText, "1");
+  EXPECT_EQ(std::string(AbortReportText).find('\n'), std::string::npos);
+  EXPECT_EQ(std::count(AbortReportText, AbortReportText + std::strlen(AbortReportText), '\r'), 2);
+}
+
+}  // namespace
+}  // namespace ixa

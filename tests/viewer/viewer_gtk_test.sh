@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The viewer window under a private X server, driven by synthesised input:
+# the sample at 100 % against ixaconvert's rendering at the screen's 96 dpi,
+# paging with the keyboard (Ctrl+End is no paging key: the table passes it on), and the go-to-page dialog at both ends.
+# Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
+set -uo pipefail
+build=$1
+source=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+viewer_pid=
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 70 130); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "SKIP: no free X display number"; exit 77; }
+Xvfb ":$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display" GDK_SCALE=1 NO_AT_BRIDGE=1
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "SKIP: Xvfb could not start on :$display: $(tail -1 "$work/xvfb.log")"
+  exit 77
+fi
+
+cd "$work"
+"$build/bin/ixaconvert" -q --dpi 96 "$source/examples/sample.ixa" ref.png || exit 1
+pages=$(ls ref-*.png | wc -l)
+
+"$build/bin/IxaViewer" "$source/examples/sample.ixa" >viewer.log 2>&1 &
+viewer_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$viewer_pid" | head -1)
+[ -n "$window" ] || { echo "FAIL: the viewer window did not appear"; cat viewer.log; exit 1; }
+# No window manager: the test places the window, and the keyboard follows the pointer.
+xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
+sleep 1
+
+failures=0
+step=0
+# expect_page N WHAT: the screen shows page N of the sample at 100 %.
+expect_page() {
+  sleep 1
+  step=$((step + 1))
+  import -window root "shot-$step.png"
+  if python3 "$here/paper_match.py" "shot-$step.png" "$(printf 'ref-%03d.png' "$1")"; then
+    echo "ok: $2"
+  else
+    echo "FAIL: $2 (expected page $1)"
+    failures=$((failures + 1))
+  fi
+}
+key() { xdotool mousemove 800 600 key "$@"; }
+goto_page() {
+  # The page label sits in the tool bar; a double-click opens the dialog.
+  xdotool mousemove 407 44 click --repeat 2 --delay 100 1
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Page Movement" | head -1)
+  [ -n "$dialog" ] || { echo "FAIL: no go-to-page dialog"; failures=$((failures + 1)); return; }
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) type "$1"
+  xdotool key Return
+}
+
+expect_page 1 "the sample opens on page 1 at 100 %"
+cp "shot-1.png" "$build/viewer-screenshot.png"
+key Next
+expect_page 2 "Page Down shows page 2"
+key ctrl+Next
+expect_page "$pages" "Ctrl+Page Down shows the last page"
+key Prior
+expect_page $((pages - 1)) "Page Up goes back one page"
+key ctrl+Prior
+expect_page 1 "Ctrl+Page Up shows the first page"
+goto_page 999
+expect_page "$pages" "going to a page past the end shows the last page"
+goto_page 0
+expect_page 1 "going to page 0 shows the first page"
+
+kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
+[ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }

@@ -1,0 +1,29 @@
+// The go-to-page dialog: its texts and where an entry leads.
+#pragma once
+
+#include <cstdint>
+
+namespace ixa {
+
+struct TIxaGotoPageTexts {
+  static constexpr const char* Caption = "Page Movement";
+  static constexpr const char* Label = "GoTo Page:";
+  static constexpr const char* Go = "&Go";
+  static constexpr const char* Cancel = "&Cancel";
+  // The entry takes up to six digits.
+  static constexpr int MaxLength = 6;
+};
+
+class TIxaGotoPage {
+ public:
+  enum class TTarget { First, Last, Page };
+  // An entry at or beyond the page count goes to the last page, one below 1
+  // to the first.
+  static TTarget TargetOf(int32_t entry, int32_t pageCount) {
+    if (entry >= pageCount) return TTarget::Last;
+    if (entry < 1) return TTarget::First;
+    return TTarget::Page;
+  }
+};
+
+}  // namespace ixa

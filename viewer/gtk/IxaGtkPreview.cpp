@@ -1,0 +1,166 @@
+#include "viewer/gtk/IxaGtkPreview.h"
+
+#include <cmath>
+
+namespace ixa {
+
+namespace {
+
+// Screen pixels per logical inch: the toolkit's font resolution, 96 without one.
+int32_t ScreenPixelsPerInch(GtkWidget* widget) {
+  const double resolution = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+  return resolution > 0 ? static_cast<int32_t>(std::lround(resolution)) : 96;
+}
+
+}  // namespace
+
+TIxaGtkPreview::TIxaGtkPreview(TIxaPreview& preview)
+    : FPreview(preview), FScrolled(gtk_scrolled_window_new(nullptr, nullptr)), FArea(gtk_drawing_area_new()) {
+  g_object_ref_sink(FScrolled);
+  gtk_container_add(GTK_CONTAINER(FScrolled), FArea);
+  gtk_widget_set_halign(FArea, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(FArea, GTK_ALIGN_FILL);
+  gtk_widget_add_events(FArea, GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(FArea, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(FArea, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(FScrolled, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  g_signal_connect(FScrolled, "scroll-event", G_CALLBACK(OnScrollEvent), this);
+  for (TIxaScrollBar bar : {TIxaScrollBar::Horz, TIxaScrollBar::Vert}) {
+    GtkAdjustment* adjustment = Adjustment(bar);
+    gtk_adjustment_set_step_increment(adjustment, ScrollIncrement);
+    g_signal_connect(adjustment, "value-changed", G_CALLBACK(OnValueChanged), this);
+  }
+  FPreview.SetScreenPixelsPerInch(ScreenPixelsPerInch(FArea));
+  FPreview.SetOnPaperResize([this](TIxaPreview& p) {
+    gtk_widget_set_size_request(FArea, p.PaperBox().Width, p.PaperBox().Height);
+  });
+  FPreview.SetOnInvalidate([this](TIxaPreview&) { Repaint(); });
+}
+
+TIxaGtkPreview::~TIxaGtkPreview() {
+  FPreview.SetOnPaperResize(nullptr);
+  FPreview.SetOnInvalidate(nullptr);
+  for (TIxaScrollBar bar : {TIxaScrollBar::Horz, TIxaScrollBar::Vert})
+    g_signal_handlers_disconnect_by_data(Adjustment(bar), this);
+  g_signal_handlers_disconnect_by_data(FArea, this);
+  g_signal_handlers_disconnect_by_data(FScrolled, this);
+  g_object_unref(FScrolled);
+}
+
+GtkAdjustment* TIxaGtkPreview::Adjustment(TIxaScrollBar bar) const {
+  GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(FScrolled);
+  return bar == TIxaScrollBar::Horz ? gtk_scrolled_window_get_hadjustment(scrolled)
+                                    : gtk_scrolled_window_get_vadjustment(scrolled);
+}
+
+void TIxaGtkPreview::Repaint() {
+  FStale = true;
+  gtk_widget_queue_draw(FArea);
+}
+
+void TIxaGtkPreview::SetCurrent(bool current) {
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(FScrolled), current ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+}
+
+void TIxaGtkPreview::Render(int scale) {
+  if (!FStale && FRasterScale == scale) return;
+  FStale = false;
+  FRasterScale = scale;
+  FError.clear();
+  if (FPreview.Document() == nullptr || FPreview.PageCount() < 1 || FPreview.Printing()) {
+    if (FPreview.Document() == nullptr) FRaster.reset();
+    return;
+  }
+  try {
+    const TPageSpec spec = FPreview.PageSpec(scale);
+    auto raster = CreateRasterSurface(spec);
+    raster->StartPage(spec);
+    FPreview.PlayPageOn(raster->Handle());
+    raster->EndPage();
+    FRaster = std::move(raster);
+  } catch (const std::exception& e) {
+    // A damaged page shows its error instead of its drawing.
+    FRaster.reset();
+    FError = e.what();
+  }
+}
+
+gboolean TIxaGtkPreview::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto& self = *static_cast<TIxaGtkPreview*>(data);
+  const int scale = gtk_widget_get_scale_factor(widget);
+  self.Render(scale);
+  const int width = gtk_widget_get_allocated_width(widget);
+  const int height = gtk_widget_get_allocated_height(widget);
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  gtk_render_background(gtk_widget_get_style_context(top), cr, 0, 0, width, height);
+  if (self.FPreview.Document() == nullptr) return TRUE;
+  const TPaperPixels box = self.FPreview.PaperBox();
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, box.Width, box.Height);
+  cairo_fill(cr);
+  if (self.FRaster) {
+    TIxaRasterSurface& raster = *self.FRaster;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(raster.Pixels())), CAIRO_FORMAT_ARGB32, raster.Width(),
+        raster.Height(), raster.StridePixels() * 4);
+    cairo_surface_set_device_scale(image, scale, scale);
+    cairo_rectangle(cr, 0, 0, box.Width, box.Height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+  } else if (!self.FError.empty()) {
+    cairo_set_source_rgb(cr, 0.7, 0, 0);
+    cairo_move_to(cr, 12, 24);
+    cairo_show_text(cr, self.FError.c_str());
+  }
+  return TRUE;
+}
+
+void TIxaGtkPreview::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  auto& self = *static_cast<TIxaGtkPreview*>(data);
+  if (allocation->width == self.FPreview.ControlWidth() && allocation->height == self.FPreview.ControlHeight()) return;
+  self.FPreview.Resize(allocation->width, allocation->height);
+}
+
+void TIxaGtkPreview::OnValueChanged(GtkAdjustment* adjustment, gpointer data) {
+  auto& self = *static_cast<TIxaGtkPreview*>(data);
+  if (self.FSettingPosition) return;
+  const bool horz = adjustment == self.Adjustment(TIxaScrollBar::Horz);
+  const TIxaPreview::TNotifyEvent& event = horz ? self.FPreview.OnHorzScroll() : self.FPreview.OnVertScroll();
+  if (event) event(self.FPreview);
+}
+
+gboolean TIxaGtkPreview::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto& self = *static_cast<TIxaGtkPreview*>(data);
+  if (event->type == GDK_BUTTON_PRESS && self.FOnClick) self.FOnClick();
+  return FALSE;
+}
+
+gboolean TIxaGtkPreview::OnScrollEvent(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  auto& self = *static_cast<TIxaGtkPreview*>(data);
+  if (!(event->state & GDK_CONTROL_MASK) || !self.FOnWheelZoom) return FALSE;
+  double dx = 0, dy = 0;
+  if (event->direction == GDK_SCROLL_UP) dy = -1;
+  else if (event->direction == GDK_SCROLL_DOWN) dy = 1;
+  else if (event->direction == GDK_SCROLL_SMOOTH) gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
+  if (dy != 0) self.FOnWheelZoom(dy < 0 ? 1 : -1);
+  return TRUE;
+}
+
+void TIxaGtkPreview::Scroll(TIxaScrollBar bar, TIxaScrollCode code, int32_t position) {
+  GtkAdjustment* a = Adjustment(bar);
+  const TIxaScrollRange range{gtk_adjustment_get_lower(a), gtk_adjustment_get_upper(a),
+                              gtk_adjustment_get_page_size(a), ScrollIncrement};
+  gtk_adjustment_set_value(a, ScrollTarget(code, position, gtk_adjustment_get_value(a), range));
+}
+
+double TIxaGtkPreview::ScrollPosition(TIxaScrollBar bar) const { return gtk_adjustment_get_value(Adjustment(bar)); }
+
+void TIxaGtkPreview::SetScrollPosition(TIxaScrollBar bar, double position) {
+  FSettingPosition = true;
+  gtk_adjustment_set_value(Adjustment(bar), position);
+  FSettingPosition = false;
+}
+
+}  // namespace ixa
