@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/surfaces/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/surfaces/IxaPngEncode.h"
 #include "platform/streams/IxaStream.h"
@@ -57,23 +58,26 @@ class TCairoDocumentSurface : public TIxaSurface {
     const TPageGeometry g = PageGeometry(first);
     switch (kind) {
       case dkPdf:
-        FSurface = cairo_pdf_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
-        cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_CREATOR, "IxaPrint");
+        FSurface.reset(
+            cairo_pdf_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints));
+        cairo_pdf_surface_set_metadata(FSurface.get(), CAIRO_PDF_METADATA_CREATOR, "IxaPrint");
         break;
       case dkPostScript:
-        FSurface = cairo_ps_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
+        FSurface.reset(
+            cairo_ps_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints));
         break;
       case dkSvg:
-        FSurface = cairo_svg_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
+        FSurface.reset(
+            cairo_svg_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints));
         break;
     }
-    FCr = cairo_create(FSurface);
-    if (cairo_status(FCr) != CAIRO_STATUS_SUCCESS) {
-      const std::string why = CairoError(cairo_status(FCr));
+    FCr.reset(cairo_create(FSurface.get()));
+    if (cairo_status(FCr.get()) != CAIRO_STATUS_SUCCESS) {
+      const std::string why = CairoError(cairo_status(FCr.get()));
       Release();
       throw EIxaError("Could not create the document: " + why);
     }
-    FDevice.SetContext(FCr);
+    FDevice.SetContext(FCr.get());
     FPage = first;
     SetMatrix();
     FHandle = CreateSurfaceDC(&FDevice, first);
@@ -90,12 +94,13 @@ class TCairoDocumentSurface : public TIxaSurface {
     CheckDrawable();
     CheckPageSpec(pageSpec);
     const TPageGeometry g = PageGeometry(pageSpec);
-    if (FKind == dkPdf) cairo_pdf_surface_set_size(FSurface, g.WidthPoints, g.HeightPoints);
+    if (FKind == dkPdf) cairo_pdf_surface_set_size(FSurface.get(), g.WidthPoints, g.HeightPoints);
     if (FKind == dkPostScript) {
-      cairo_ps_surface_set_size(FSurface, g.WidthPoints, g.HeightPoints);
-      cairo_ps_surface_dsc_begin_page_setup(FSurface);
-      cairo_ps_surface_dsc_comment(FSurface, pageSpec.WidthInches > pageSpec.HeightInches ? "%%PageOrientation: Landscape"
-                                                                                 : "%%PageOrientation: Portrait");
+      cairo_ps_surface_set_size(FSurface.get(), g.WidthPoints, g.HeightPoints);
+      cairo_ps_surface_dsc_begin_page_setup(FSurface.get());
+      cairo_ps_surface_dsc_comment(FSurface.get(), pageSpec.WidthInches > pageSpec.HeightInches
+                                                       ? "%%PageOrientation: Landscape"
+                                                       : "%%PageOrientation: Portrait");
     }
     FPage = pageSpec;
     SetMatrix();
@@ -104,15 +109,15 @@ class TCairoDocumentSurface : public TIxaSurface {
 
   void EndPage() override {
     CheckDrawable();
-    if (FKind != dkSvg) cairo_show_page(FCr);
+    if (FKind != dkSvg) cairo_show_page(FCr.get());
     Check();
   }
 
   void Finish() override {
     if (FFinished) return;
     FFinished = true;
-    cairo_surface_finish(FSurface);
-    const cairo_status_t status = cairo_surface_status(FSurface);
+    cairo_surface_finish(FSurface.get());
+    const cairo_status_t status = cairo_surface_status(FSurface.get());
     if (FTarget.Error) std::rethrow_exception(FTarget.Error);
     if (status != CAIRO_STATUS_SUCCESS) throw EIxaError("Could not write the document: " + CairoError(status));
   }
@@ -124,8 +129,8 @@ class TCairoDocumentSurface : public TIxaSurface {
   // context, whose objects and state stay as they are.
   bool ContinueInNewDocument(TByteSink sink) override {
     if (FKind == dkSvg || FFinished || !sink) return false;
-    cairo_surface_finish(FSurface);
-    const cairo_status_t status = cairo_surface_status(FSurface);
+    cairo_surface_finish(FSurface.get());
+    const cairo_status_t status = cairo_surface_status(FSurface.get());
     if (FTarget.Error || status != CAIRO_STATUS_SUCCESS) {
       FFinished = true;
       if (FTarget.Error) std::rethrow_exception(FTarget.Error);
@@ -135,19 +140,21 @@ class TCairoDocumentSurface : public TIxaSurface {
     FTarget.Sink = std::move(sink);
     const TPageGeometry g = PageGeometry(FPage);
     if (FKind == dkPdf) {
-      FSurface = cairo_pdf_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
-      cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_CREATOR, "IxaPrint");
+      FSurface.reset(
+          cairo_pdf_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints));
+      cairo_pdf_surface_set_metadata(FSurface.get(), CAIRO_PDF_METADATA_CREATOR, "IxaPrint");
     } else {
-      FSurface = cairo_ps_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints);
+      FSurface.reset(
+          cairo_ps_surface_create_for_stream(&TStreamTarget::Write, &FTarget, g.WidthPoints, g.HeightPoints));
     }
-    FCr = cairo_create(FSurface);
-    if (cairo_status(FCr) != CAIRO_STATUS_SUCCESS) {
-      const std::string why = CairoError(cairo_status(FCr));
+    FCr.reset(cairo_create(FSurface.get()));
+    if (cairo_status(FCr.get()) != CAIRO_STATUS_SUCCESS) {
+      const std::string why = CairoError(cairo_status(FCr.get()));
       FFinished = true;
       Release();
       throw EIxaError("Could not create the document: " + why);
     }
-    FDevice.SetContext(FCr);
+    FDevice.SetContext(FCr.get());
     SetMatrix();
     return true;
   }
@@ -157,7 +164,7 @@ class TCairoDocumentSurface : public TIxaSurface {
     if (FFinished) return;
     FFinished = true;
     FTarget.Discard = true;
-    if (FSurface) cairo_surface_finish(FSurface);
+    if (FSurface) cairo_surface_finish(FSurface.get());
   }
   void CheckDrawable() const {
     if (FFinished) throw EIxaError("The document is already complete");
@@ -168,7 +175,7 @@ class TCairoDocumentSurface : public TIxaSurface {
       AbortQuietly();
       std::rethrow_exception(error);
     }
-    const cairo_status_t status = cairo_status(FCr);
+    const cairo_status_t status = cairo_status(FCr.get());
     if (status != CAIRO_STATUS_SUCCESS) {
       AbortQuietly();
       throw EIxaError("Could not draw the document: " + CairoError(status));
@@ -177,21 +184,19 @@ class TCairoDocumentSurface : public TIxaSurface {
   // Device pixels to points, with device (0, 0) on the printable corner.
   void SetMatrix() {
     const TPageGeometry g = PageGeometry(FPage);
-    cairo_identity_matrix(FCr);
-    cairo_scale(FCr, 72.0 / FPage.DpiX, 72.0 / FPage.DpiY);
-    cairo_translate(FCr, g.OffsetX, g.OffsetY);
+    cairo_identity_matrix(FCr.get());
+    cairo_scale(FCr.get(), 72.0 / FPage.DpiX, 72.0 / FPage.DpiY);
+    cairo_translate(FCr.get(), g.OffsetX, g.OffsetY);
   }
   void Release() {
-    if (FCr) cairo_destroy(FCr);
-    if (FSurface) cairo_surface_destroy(FSurface);
-    FCr = nullptr;
-    FSurface = nullptr;
+    FCr.reset();
+    FSurface.reset();
   }
 
   TKind FKind;
   TStreamTarget FTarget;
-  cairo_surface_t* FSurface = nullptr;
-  cairo_t* FCr = nullptr;
+  TOwned<cairo_surface_t> FSurface;
+  TOwned<cairo_t> FCr;
   TIxaCairoDevice FDevice;
   bool FFinished = false;
 };
@@ -271,26 +276,26 @@ class TRasterSurface : public TIxaRasterSurface {
     MakePage(pageSpec);
     SetSurfacePage(FHandle, pageSpec);
   }
-  void EndPage() override { cairo_surface_flush(FSurface); }
-  void Finish() override { cairo_surface_flush(FSurface); }
+  void EndPage() override { cairo_surface_flush(FSurface.get()); }
+  void Finish() override { cairo_surface_flush(FSurface.get()); }
   void Abort() override {}
-  int Width() const override { return cairo_image_surface_get_width(FSurface); }
-  int Height() const override { return cairo_image_surface_get_height(FSurface); }
+  int Width() const override { return cairo_image_surface_get_width(FSurface.get()); }
+  int Height() const override { return cairo_image_surface_get_height(FSurface.get()); }
   const uint32_t* Pixels() const override {
-    cairo_surface_flush(FSurface);
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface));
+    cairo_surface_flush(FSurface.get());
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface.get()));
   }
-  int StridePixels() const override { return cairo_image_surface_get_stride(FSurface) / 4; }
+  int StridePixels() const override { return cairo_image_surface_get_stride(FSurface.get()) / 4; }
   void WritePng(const std::string& fileName) const override {
     TFileStream file(fileName, TFileMode::Create);
     WritePng([&file](const uint8_t* data, size_t size) { file.WriteBuffer(data, static_cast<int64_t>(size)); });
     file.Flush();
   }
   void WritePng(TByteSink sink) const override {
-    cairo_surface_flush(FSurface);
-    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface));
-    EncodePng(pixels, cairo_image_surface_get_width(FSurface), cairo_image_surface_get_height(FSurface),
-              cairo_image_surface_get_stride(FSurface) / 4, sink);
+    cairo_surface_flush(FSurface.get());
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface.get()));
+    EncodePng(pixels, cairo_image_surface_get_width(FSurface.get()), cairo_image_surface_get_height(FSurface.get()),
+              cairo_image_surface_get_stride(FSurface.get()) / 4, sink);
   }
 
  private:
@@ -302,34 +307,33 @@ class TRasterSurface : public TIxaRasterSurface {
       throw EIxaError("Raster page too large: " + std::to_string(long(g.WidthPixels)) + " x " +
                       std::to_string(long(g.HeightPixels)) + " pixels");
     const int w = static_cast<int>(g.WidthPixels), h = static_cast<int>(g.HeightPixels);
-    if (!FSurface || w != cairo_image_surface_get_width(FSurface) || h != cairo_image_surface_get_height(FSurface)) {
+    if (!FSurface || w != cairo_image_surface_get_width(FSurface.get()) ||
+        h != cairo_image_surface_get_height(FSurface.get())) {
       Release();
-      FSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-      FCr = cairo_create(FSurface);
-      if (cairo_status(FCr) != CAIRO_STATUS_SUCCESS) {
+      FSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+      FCr.reset(cairo_create(FSurface.get()));
+      if (cairo_status(FCr.get()) != CAIRO_STATUS_SUCCESS) {
         Release();
         throw EOutOfResources("Not enough memory for a raster page of " + std::to_string(w) + " x " +
                               std::to_string(h) + " pixels");
       }
-      FDevice.SetContext(FCr);
-      FDevice.SetPixels(FSurface);
+      FDevice.SetContext(FCr.get());
+      FDevice.SetPixels(FSurface.get());
     }
-    cairo_identity_matrix(FCr);
-    cairo_set_source_rgb(FCr, 1, 1, 1);
-    cairo_set_operator(FCr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(FCr);
-    cairo_set_operator(FCr, CAIRO_OPERATOR_OVER);
-    cairo_translate(FCr, g.OffsetX, g.OffsetY);
+    cairo_identity_matrix(FCr.get());
+    cairo_set_source_rgb(FCr.get(), 1, 1, 1);
+    cairo_set_operator(FCr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(FCr.get());
+    cairo_set_operator(FCr.get(), CAIRO_OPERATOR_OVER);
+    cairo_translate(FCr.get(), g.OffsetX, g.OffsetY);
     FPage = page;
   }
   void Release() {
-    if (FCr) cairo_destroy(FCr);
-    if (FSurface) cairo_surface_destroy(FSurface);
-    FCr = nullptr;
-    FSurface = nullptr;
+    FCr.reset();
+    FSurface.reset();
   }
-  cairo_surface_t* FSurface = nullptr;
-  cairo_t* FCr = nullptr;
+  TOwned<cairo_surface_t> FSurface;
+  TOwned<cairo_t> FCr;
   TIxaCairoDevice FDevice;
 };
 
