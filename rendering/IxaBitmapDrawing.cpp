@@ -272,7 +272,7 @@ int32_t TIxaBitmap::SourceHeight() const {
 }
 
 void TIxaBitmap::StretchDraw(HDC dc, const TRect& rect) {
-  const int saved = SaveDC(dc);
+  const TIxaSavedDC saved(dc);
   FDC = dc;
   MakePalette();
   if (!FMonochrome) SetStretchBltMode(dc, COLORONCOLOR);
@@ -287,7 +287,6 @@ void TIxaBitmap::StretchDraw(HDC dc, const TRect& rect) {
                   PixelData(), HeaderBlock(), DIB_RGB_COLORS, SRCCOPY);
   }
   if (FPalette != 0) SelectPalette(dc, oldPalette, true);
-  RestoreDC(dc, saved);
   FDC = 0;
 }
 
