@@ -30,6 +30,13 @@ std::u16string DriverText(const std::u16string& s, size_t max) {
   return r;
 }
 
+// The classic names of the Windows paper numbers up to 118 and 256, the
+// small, transverse and rotated kinds included. They are not the form names
+// of the standard papers in platform/printers/IxaPaperNames.cpp ("ENV 10"
+// is "Envelope #10" there, "B4" is "B4 (JIS)"), which cover only the papers
+// a spooler medium matches: these are looked for word by word among a
+// printer's form names when it has no paper of the number, and ixainfo shows
+// them.
 struct TPaperNameRange {
   int First;
   std::initializer_list<const char16_t*> Names;

@@ -12,74 +12,12 @@ namespace ixa {
 
 namespace {
 
-constexpr uint16_t kBmpSignature = 19778;  // "BM"
-constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;
-constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBitFieldMasksSize = 12;
 constexpr uint16_t kPaletteVersion = 0x300;
 
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-TIxaBmpFileHeader ParseFileHeader(const uint8_t* p) {
-  TIxaBmpFileHeader h;
-  h.bfType = GetLE16(p);
-  h.bfSize = GetLE32(p + 2);
-  h.bfReserved1 = GetLE16(p + 6);
-  h.bfReserved2 = GetLE16(p + 8);
-  h.bfOffBits = GetLE32(p + 10);
-  return h;
-}
-
-TIxaBmpCoreHeader ParseCoreHeader(const uint8_t* p) {
-  TIxaBmpCoreHeader h;
-  h.bcSize = GetLE32(p);
-  h.bcWidth = GetLE16(p + 4);
-  h.bcHeight = GetLE16(p + 6);
-  h.bcPlanes = GetLE16(p + 8);
-  h.bcBitCount = GetLE16(p + 10);
-  return h;
-}
-
-void StoreCoreHeader(const TIxaBmpCoreHeader& h, uint8_t* p) {
-  PutLE32(p, h.bcSize);
-  PutLE16(p + 4, h.bcWidth);
-  PutLE16(p + 6, h.bcHeight);
-  PutLE16(p + 8, h.bcPlanes);
-  PutLE16(p + 10, h.bcBitCount);
-}
-
-TIxaBmpInfoHeader ParseInfoHeader(const uint8_t* p) {
-  TIxaBmpInfoHeader h;
-  h.biSize = GetLE32(p);
-  h.biWidth = GetLEI32(p + 4);
-  h.biHeight = GetLEI32(p + 8);
-  h.biPlanes = GetLE16(p + 12);
-  h.biBitCount = GetLE16(p + 14);
-  h.biCompression = GetLE32(p + 16);
-  h.biSizeImage = GetLE32(p + 20);
-  h.biXPelsPerMeter = GetLEI32(p + 24);
-  h.biYPelsPerMeter = GetLEI32(p + 28);
-  h.biClrUsed = GetLE32(p + 32);
-  h.biClrImportant = GetLE32(p + 36);
-  return h;
-}
-
-void StoreInfoHeader(const TIxaBmpInfoHeader& h, uint8_t* p) {
-  PutLE32(p, h.biSize);
-  PutLE32(p + 4, static_cast<uint32_t>(h.biWidth));
-  PutLE32(p + 8, static_cast<uint32_t>(h.biHeight));
-  PutLE16(p + 12, h.biPlanes);
-  PutLE16(p + 14, h.biBitCount);
-  PutLE32(p + 16, h.biCompression);
-  PutLE32(p + 20, h.biSizeImage);
-  PutLE32(p + 24, static_cast<uint32_t>(h.biXPelsPerMeter));
-  PutLE32(p + 28, static_cast<uint32_t>(h.biYPelsPerMeter));
-  PutLE32(p + 32, h.biClrUsed);
-  PutLE32(p + 36, h.biClrImportant);
 }
 
 bool HasBitFieldMasks(const TIxaBmpInfoHeader& h) {
@@ -129,9 +67,9 @@ void TIxaBitmap::LoadFromStream(TStream& stream) {
   const int64_t size = stream.Size();
   if (stream.Position() < 0 || stream.Position() >= size) return;
 
-  uint8_t fileHeader[kFileHeaderSize];
-  if (stream.Read(fileHeader, kFileHeaderSize) != kFileHeaderSize) return;
-  FBitmapFileHeader = ParseFileHeader(fileHeader);
+  uint8_t fileHeader[kBmpFileHeaderSize];
+  if (stream.Read(fileHeader, kBmpFileHeaderSize) != kBmpFileHeaderSize) return;
+  FBitmapFileHeader = ReadBmpFileHeader(fileHeader);
   if (FBitmapFileHeader.bfType != kBmpSignature) return;
 
   // Everything behind the file header is kept as it is: the pixels are drawn
@@ -148,18 +86,18 @@ bool TIxaBitmap::ReadHeader() {
   const int64_t available = FBitmapStream.DataSize();
   if (available < 4) return false;
   const uint32_t headerSize = GetLE32(data);
-  if (headerSize == kCoreHeaderSize && available >= kCoreHeaderSize) {
-    FCoreHeader = ParseCoreHeader(data);
-    FCoreHeader.bcSize = kCoreHeaderSize;
+  if (headerSize == kBmpCoreHeaderSize && available >= kBmpCoreHeaderSize) {
+    FCoreHeader = ReadBmpCoreHeader(data);
+    FCoreHeader.bcSize = kBmpCoreHeaderSize;
     FMonochrome = FCoreHeader.bcPlanes == 1 && FCoreHeader.bcBitCount == 1;
     FBitmapType = abtPresMan;
     FColorSize = NumColors(FCoreHeader.bcBitCount) * 3;
-    FDIBBits = kCoreHeaderSize + FColorSize;
+    FDIBBits = kBmpCoreHeaderSize + FColorSize;
     FWidth = FCoreHeader.bcWidth;
     FHeight = FCoreHeader.bcHeight;
-  } else if (headerSize == kInfoHeaderSize && available >= kInfoHeaderSize) {
-    FInfoHeader = ParseInfoHeader(data);
-    FInfoHeader.biSize = kInfoHeaderSize;
+  } else if (headerSize == kBmpInfoHeaderSize && available >= kBmpInfoHeaderSize) {
+    FInfoHeader = ReadBmpInfoHeader(data);
+    FInfoHeader.biSize = kBmpInfoHeaderSize;
     FMonochrome = FInfoHeader.biPlanes == 1 && FInfoHeader.biBitCount == 1;
     FBitmapType = abtWindows;
     if (FInfoHeader.biClrUsed == 0) FInfoHeader.biClrUsed = NumColors(FInfoHeader.biBitCount);
@@ -167,9 +105,9 @@ bool TIxaBitmap::ReadHeader() {
     // it, so a count no file could hold leaves the bitmap empty.
     const uint64_t colorSize = static_cast<uint64_t>(FInfoHeader.biClrUsed) * 4 +
                                (HasBitFieldMasks(FInfoHeader) ? kBitFieldMasksSize : 0);
-    if (colorSize > static_cast<uint64_t>(available - kInfoHeaderSize)) return false;
+    if (colorSize > static_cast<uint64_t>(available - kBmpInfoHeaderSize)) return false;
     FColorSize = static_cast<uint32_t>(colorSize);
-    FDIBBits = kInfoHeaderSize + FColorSize;
+    FDIBBits = kBmpInfoHeaderSize + FColorSize;
     FWidth = FInfoHeader.biWidth;
     FHeight = FInfoHeader.biHeight;
   } else {
@@ -182,17 +120,17 @@ bool TIxaBitmap::ReadColorTable() {
   const uint8_t* data = FBitmapStream.Memory();
   const int64_t available = FBitmapStream.DataSize();
   if (FBitmapType == abtWindows) {
-    FBitmapInfo.assign(kInfoHeaderSize + FColorSize, 0);
-    StoreInfoHeader(FInfoHeader, FBitmapInfo.data());
-    std::copy_n(data + kInfoHeaderSize, FColorSize, FBitmapInfo.data() + kInfoHeaderSize);
-    FBitsSize = available - (kInfoHeaderSize + FColorSize);
+    FBitmapInfo.assign(kBmpInfoHeaderSize + FColorSize, 0);
+    WriteBmpInfoHeader(FInfoHeader, FBitmapInfo.data());
+    std::copy_n(data + kBmpInfoHeaderSize, FColorSize, FBitmapInfo.data() + kBmpInfoHeaderSize);
+    FBitsSize = available - (kBmpInfoHeaderSize + FColorSize);
     if (FInfoHeader.biSizeImage != 0 && FInfoHeader.biSizeImage < FBitsSize) FBitsSize = FInfoHeader.biSizeImage;
     return true;
   }
   if (FBitmapType == abtPresMan) {
-    FBitmapCoreInfo.assign(kCoreHeaderSize + FColorSize, 0);
-    StoreCoreHeader(FCoreHeader, FBitmapCoreInfo.data());
-    std::copy_n(data + kCoreHeaderSize, FColorSize, FBitmapCoreInfo.data() + kCoreHeaderSize);
+    FBitmapCoreInfo.assign(kBmpCoreHeaderSize + FColorSize, 0);
+    WriteBmpCoreHeader(FCoreHeader, FBitmapCoreInfo.data());
+    std::copy_n(data + kBmpCoreHeaderSize, FColorSize, FBitmapCoreInfo.data() + kBmpCoreHeaderSize);
     const int64_t rowBytes = (static_cast<int64_t>(FCoreHeader.bcWidth) * FCoreHeader.bcBitCount + 31) / 32 * 4;
     FBitsSize = rowBytes * FCoreHeader.bcHeight;
     return true;
@@ -233,7 +171,7 @@ void TIxaBitmap::MakeWindowsPalette() {
     GetSystemPaletteEntries(FDC, 0, 8, entries.data());
     GetSystemPaletteEntries(FDC, static_cast<uint32_t>(deviceSize - 8), 8, entries.data() + 8);
   } else {
-    const size_t table = kInfoHeaderSize + (HasBitFieldMasks(FInfoHeader) ? kBitFieldMasksSize : 0);
+    const size_t table = kBmpInfoHeaderSize + (HasBitFieldMasks(FInfoHeader) ? kBitFieldMasksSize : 0);
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* quad = FBitmapInfo.data() + table + 4 * static_cast<size_t>(i);
       entries[i] = PALETTEENTRY{quad[2], quad[1], quad[0], 0};
@@ -247,7 +185,7 @@ void TIxaBitmap::MakePresManPalette() {
   if (count == 0) return;
   std::vector<PALETTEENTRY> entries(count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* triple = FBitmapCoreInfo.data() + kCoreHeaderSize + 3 * static_cast<size_t>(i);
+    const uint8_t* triple = FBitmapCoreInfo.data() + kBmpCoreHeaderSize + 3 * static_cast<size_t>(i);
     entries[i] = PALETTEENTRY{triple[2], triple[1], triple[0], 0};
   }
   FPalette = CreatePalette(kPaletteVersion, entries);
@@ -272,7 +210,7 @@ int32_t TIxaBitmap::SourceHeight() const {
 }
 
 void TIxaBitmap::StretchDraw(HDC dc, const TRect& rect) {
-  const int saved = SaveDC(dc);
+  const TIxaSavedDC saved(dc);
   FDC = dc;
   MakePalette();
   if (!FMonochrome) SetStretchBltMode(dc, COLORONCOLOR);
@@ -287,7 +225,6 @@ void TIxaBitmap::StretchDraw(HDC dc, const TRect& rect) {
                   PixelData(), HeaderBlock(), DIB_RGB_COLORS, SRCCOPY);
   }
   if (FPalette != 0) SelectPalette(dc, oldPalette, true);
-  RestoreDC(dc, saved);
   FDC = 0;
 }
 

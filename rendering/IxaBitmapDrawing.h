@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dc/IxaGdiTypes.h"
+#include "platform/pictures/IxaBmpHeaders.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -25,35 +26,6 @@ enum TIxaBitmapType : uint8_t {
   abtNone,     // nothing loaded
   abtWindows,  // information header of 40 bytes
   abtPresMan,  // core header of 12 bytes
-};
-
-// The headers of a BMP file, as read (little-endian in the file).
-struct TIxaBmpFileHeader {  // 14 bytes
-  uint16_t bfType = 0;
-  uint32_t bfSize = 0;
-  uint16_t bfReserved1 = 0;
-  uint16_t bfReserved2 = 0;
-  uint32_t bfOffBits = 0;
-};
-struct TIxaBmpCoreHeader {  // 12 bytes
-  uint32_t bcSize = 0;
-  uint16_t bcWidth = 0;
-  uint16_t bcHeight = 0;
-  uint16_t bcPlanes = 0;
-  uint16_t bcBitCount = 0;
-};
-struct TIxaBmpInfoHeader {  // 40 bytes
-  uint32_t biSize = 0;
-  int32_t biWidth = 0;
-  int32_t biHeight = 0;
-  uint16_t biPlanes = 0;
-  uint16_t biBitCount = 0;
-  uint32_t biCompression = 0;
-  uint32_t biSizeImage = 0;
-  int32_t biXPelsPerMeter = 0;
-  int32_t biYPelsPerMeter = 0;
-  uint32_t biClrUsed = 0;
-  uint32_t biClrImportant = 0;
 };
 
 // Colours in a table of a bitmap of this depth: 2, 16 or 256; 0 for the

@@ -31,19 +31,6 @@ constexpr std::array<std::array<uint8_t, 8>, 6> kShadeRows = {{
     {0xFF, 0xBF, 0xFF, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF},  // spLight
 }};
 
-// Restores a saved device context on every way out of a scope.
-class TSavedDC {
- public:
-  explicit TSavedDC(HDC dc) : FDC(dc), FSaved(SaveDC(dc)) {}
-  ~TSavedDC() { RestoreDC(FDC, FSaved); }
-  TSavedDC(const TSavedDC&) = delete;
-  TSavedDC& operator=(const TSavedDC&) = delete;
-
- private:
-  HDC FDC;
-  int FSaved;
-};
-
 }  // namespace
 
 int32_t TextWidthDC(HDC dc, std::u16string_view text) {
@@ -253,7 +240,7 @@ void PolyDrawTypeDC(HDC dc, uint8_t kind, std::span<const TPoint> points) {
 }
 
 void DrawGraphicDC(HDC dc, int32_t x, int32_t y, const TGraphic& graphic) {
-  TSavedDC saved(dc);
+  const TIxaSavedDC saved(dc);
   TCanvas canvas;
   canvas.SetHandle(dc);
   if (graphic.IsMetafile()) {
@@ -269,7 +256,7 @@ void DrawGraphicDC(HDC dc, int32_t x, int32_t y, const TGraphic& graphic) {
 }
 
 void StretchDrawGraphicDC(HDC dc, const TRect& rect, const TGraphic& graphic) {
-  TSavedDC saved(dc);
+  const TIxaSavedDC saved(dc);
   TCanvas canvas;
   canvas.SetHandle(dc);
   canvas.StretchDraw(rect, graphic);

@@ -5,13 +5,13 @@
 
 #include "platform/base/IxaEndian.h"
 #include "platform/graphics/IxaGraphics.h"
+#include "platform/pictures/IxaBmpHeaders.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
 
 namespace {
 
-constexpr uint16_t kBmpSignature = 19778;            // "BM"
 constexpr uint32_t kEmfHeaderRecord = 1;              // EMR_HEADER
 constexpr uint32_t kEmfSignature = 0x464D4520;        // " EMF"
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;

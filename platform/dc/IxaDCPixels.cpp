@@ -9,6 +9,7 @@
 
 #include "platform/dc/IxaDC.h"
 #include "platform/pictures/IxaDibDecode.h"
+#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 
@@ -20,12 +21,18 @@ constexpr int64_t kMaxPixels = int64_t(1) << 27;
 
 std::string Num(int32_t v) { return std::to_string(v); }
 
-struct TSurfaceHolder {
-  cairo_surface_t* Surface = nullptr;
-  ~TSurfaceHolder() {
-    if (Surface) cairo_surface_destroy(Surface);
-  }
-};
+// An image surface holding a copy of ARGB pixels; null when it could not be made.
+TOwned<cairo_surface_t> ArgbSurface(const uint32_t* pixels, int32_t width, int32_t height, size_t stridePixels) {
+  TOwned<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int32_t row = 0; row < height; ++row)
+    std::memcpy(data + size_t(row) * stride, pixels + size_t(row) * stridePixels, size_t(width) * 4);
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
 
 // Destination of a logical rectangle given by origin and size, in device
 // pixels; the size keeps its sign (a negative one mirrors).
@@ -88,17 +95,9 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
   imageSpec.DstW = std::nearbyint(x1) - imageSpec.DstX;
   imageSpec.DstH = std::nearbyint(y1) - imageSpec.DstY;
   if (imageSpec.DstW == 0 || imageSpec.DstH == 0) return 0;
-  TSurfaceHolder copy;
-  copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image->Width, image->Height);
-  if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return 0;
-  cairo_surface_flush(copy.Surface);
-  unsigned char* data = cairo_image_surface_get_data(copy.Surface);
-  const int stride = cairo_image_surface_get_stride(copy.Surface);
-  for (int row = 0; row < image->Height; ++row)
-    std::memcpy(data + size_t(row) * stride, image->Pixels.data() + size_t(row) * image->Width,
-                size_t(image->Width) * 4);
-  cairo_surface_mark_dirty(copy.Surface);
-  imageSpec.Source = copy.Surface;
+  const TOwned<cairo_surface_t> copy = ArgbSurface(image->Pixels.data(), image->Width, image->Height, image->Width);
+  if (!copy) return 0;
+  imageSpec.Source = copy.get();
   imageSpec.SrcX = cx0;
   imageSpec.SrcY = cy0;
   imageSpec.SrcW = cx1 - cx0;
@@ -120,16 +119,9 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
         Num(width) + "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
   TImageSpec imageSpec;
   if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
-  TSurfaceHolder copy;
-  copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(copy.Surface) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_surface_flush(copy.Surface);
-  unsigned char* data = cairo_image_surface_get_data(copy.Surface);
-  const int stride = cairo_image_surface_get_stride(copy.Surface);
-  for (int32_t row = 0; row < height; ++row)
-    std::memcpy(data + size_t(row) * stride, pixels + size_t(row) * stridePixels, size_t(width) * 4);
-  cairo_surface_mark_dirty(copy.Surface);
-  imageSpec.Source = copy.Surface;
+  const TOwned<cairo_surface_t> copy = ArgbSurface(pixels, width, height, stridePixels);
+  if (!copy) return false;
+  imageSpec.Source = copy.get();
   imageSpec.SrcW = width;
   imageSpec.SrcH = height;
   imageSpec.Smooth = S.StretchMode == HALFTONE;
@@ -176,17 +168,16 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   imageSpec.SrcH = std::nearbyint(sy1) - imageSpec.SrcY;
   if (imageSpec.SrcW == 0 || imageSpec.SrcH == 0 || std::abs(imageSpec.SrcX) > kMaxCoord || std::abs(imageSpec.SrcY) > kMaxCoord)
     return true;
-  TSurfaceHolder copy;
+  TOwned<cairo_surface_t> copy;
   if (pixels == FDevice->Pixels()) {
     // Copying within one bitmap goes through a snapshot of it.
     const int w = cairo_image_surface_get_width(pixels), h = cairo_image_surface_get_height(pixels);
-    copy.Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(copy.Surface);
-    cairo_set_source_surface(cr, pixels, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    pixels = copy.Surface;
+    copy.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    const TOwned<cairo_t> cr(cairo_create(copy.get()));
+    cairo_set_source_surface(cr.get(), pixels, 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    pixels = copy.get();
   }
   imageSpec.Source = pixels;
   imageSpec.Smooth = false;

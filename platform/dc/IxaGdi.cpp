@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dc/IxaDC.h"
+#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 
@@ -565,10 +566,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) {
   cairo_surface_t* surface = bitmap->Surface();
   if (!surface) return 0;
   // A new bitmap is black, as the classic calls make it.
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  {
+    const TOwned<cairo_t> cr(cairo_create(surface));
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    cairo_paint(cr.get());
+  }
   return Table().Add(std::move(bitmap));
 }
 

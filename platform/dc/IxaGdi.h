@@ -52,6 +52,19 @@ int SaveDC(HDC dc);
 // savedDC > 0: that level; < 0: relative to the current one. Undoes every
 // attribute change (objects, colours, modes, mapping, clipping, position).
 bool RestoreDC(HDC dc, int savedDC);
+// Saves the context's state and restores it on every way out of a scope, an
+// exception included. A failed save (0) restores nothing.
+class TIxaSavedDC {
+ public:
+  explicit TIxaSavedDC(HDC dc) : FDC(dc), FSaved(SaveDC(dc)) {}
+  ~TIxaSavedDC() noexcept { RestoreDC(FDC, FSaved); }
+  TIxaSavedDC(const TIxaSavedDC&) = delete;
+  TIxaSavedDC& operator=(const TIxaSavedDC&) = delete;
+
+ private:
+  HDC FDC;
+  int FSaved;
+};
 uint32_t SetTextAlign(HDC dc, uint32_t align);  // gives the previous alignment
 uint32_t GetTextAlign(HDC dc);
 int SetBkMode(HDC dc, int mode);

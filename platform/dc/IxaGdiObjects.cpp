@@ -33,17 +33,12 @@ LOGFONTW StockFont(std::u16string_view face, int32_t height, int32_t weight, int
 TBitmapObject::TBitmapObject(int32_t width, int32_t height, uint32_t bitsPerPixel)
     : TGdiObject(OBJ_BITMAP), FWidth(width), FHeight(height), FBitsPerPixel(bitsPerPixel) {
   if (width > 0 && height > 0) {
-    FSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(FSurface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(FSurface);
-      FSurface = nullptr;
-    }
+    FSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(FSurface.get()) != CAIRO_STATUS_SUCCESS) FSurface.reset();
   }
 }
 
-TBitmapObject::~TBitmapObject() {
-  if (FSurface) cairo_surface_destroy(FSurface);
-}
+TBitmapObject::~TBitmapObject() = default;
 
 TDCObject::TDCObject(int kind, std::unique_ptr<TIxaDC> dc) : TGdiObject(kind), FDC(std::move(dc)) {}
 TDCObject::~TDCObject() = default;

@@ -19,8 +19,7 @@
 #include <vector>
 
 #include "platform/dc/IxaGdiTypes.h"
-
-typedef struct _cairo_surface cairo_surface_t;
+#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 
@@ -79,7 +78,7 @@ class TBitmapObject : public TGdiObject {
   int32_t Height() const { return FHeight; }
   uint32_t BitsPerPixel() const { return FBitsPerPixel; }
   // Null when the pixels could not be allocated.
-  cairo_surface_t* Surface() const { return FSurface; }
+  cairo_surface_t* Surface() const { return FSurface.get(); }
   // 1-bit bitmaps keep their rows (word aligned, as given) for pattern brushes.
   std::vector<uint8_t> MonoRows;
 
@@ -87,7 +86,7 @@ class TBitmapObject : public TGdiObject {
   int32_t FWidth;
   int32_t FHeight;
   uint32_t FBitsPerPixel;
-  cairo_surface_t* FSurface = nullptr;
+  TOwned<cairo_surface_t> FSurface;
 };
 
 class TPaletteObject : public TGdiObject {

@@ -57,12 +57,12 @@ XFORM TAffine::ToXform() const {
 TMetaPlayer::TMetaPlayer(HDC dc, uint32_t tableSize) : FDc(dc), FTable(tableSize, 0) {
   XFORM base;
   if (GetWorldTransform(dc, &base)) FBase = TAffine::FromXform(base);
-  FBaseLevel = SaveDC(dc);
+  FCallerState.emplace(dc);
   Rebuild();
 }
 
 TMetaPlayer::~TMetaPlayer() {
-  RestoreDC(FDc, FBaseLevel);
+  FCallerState.reset();
   for (HGDIOBJ h : FTable)
     if (h && h != static_cast<HGDIOBJ>(~0u)) DeleteObject(h);
   for (HGDIOBJ h : FRetired) DeleteObject(h);
@@ -276,8 +276,7 @@ void TMetaPlayer::SetMetaRegion() {
 void TMetaPlayer::Rebuild() {
   TPoint position;
   const bool hadPosition = GetCurrentPositionEx(FDc, &position);
-  RestoreDC(FDc, FBaseLevel);
-  FBaseLevel = SaveDC(FDc);
+  FCallerState.emplace(FDc);
   SetGraphicsMode(FDc, GM_ADVANCED);
   SelectObject(FDc, FState.Pen ? FState.Pen : GetStockObject(BLACK_PEN));
   SelectObject(FDc, FState.Brush ? FState.Brush : GetStockObject(WHITE_BRUSH));

@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/dc/IxaGdi.h"
 
 namespace ixa::meta {
 
@@ -110,7 +111,10 @@ class TMetaPlayer {
   void Retire(HGDIOBJ handle);
 
   HDC FDc;
-  int FBaseLevel = 0;
+  // The caller's state, saved while the metafile plays. Emplacing anew
+  // restores it and saves it again (a rebuild); the destructor resets it
+  // before deleting the metafile's objects, which it had selected.
+  std::optional<TIxaSavedDC> FCallerState;
   TAffine FBase, FPlacement;
   double FPxPerMmX = 1, FPxPerMmY = 1;
   bool FWindowOnly = false;

@@ -8,6 +8,7 @@
 
 #include "platform/base/IxaEndian.h"
 #include "platform/dc/IxaGdiTypes.h"
+#include "platform/pictures/IxaBmpHeaders.h"
 
 namespace ixa {
 
@@ -181,12 +182,13 @@ TDibHeader ReadDibHeader(std::span<const uint8_t> header) {
   const uint8_t* p = header.data();
   TDibHeader h;
   h.HeaderSize = GetLE32(p);
-  if (h.HeaderSize == 12) {
-    if (header.size() < 12) Fail("core header truncated");
-    h.Width = GetLE16(p + 4);
-    h.Height = GetLE16(p + 6);
-    h.Planes = GetLE16(p + 8);
-    h.BitCount = GetLE16(p + 10);
+  if (h.HeaderSize == kBmpCoreHeaderSize) {
+    if (header.size() < kBmpCoreHeaderSize) Fail("core header truncated");
+    const TIxaBmpCoreHeader core = ReadBmpCoreHeader(p);
+    h.Width = core.bcWidth;
+    h.Height = core.bcHeight;
+    h.Planes = core.bcPlanes;
+    h.BitCount = core.bcBitCount;
     h.Compression = BI_RGB;
     h.ColorTableOffset = 12;
     h.ColorEntrySize = 3;
@@ -194,15 +196,16 @@ TDibHeader ReadDibHeader(std::span<const uint8_t> header) {
   } else if (IsInfoHeaderSize(h.HeaderSize)) {
     if (header.size() < h.HeaderSize)
       Fail("header of " + std::to_string(h.HeaderSize) + " bytes truncated to " + std::to_string(header.size()));
-    h.Width = GetLEI32(p + 4);
-    h.Height = GetLEI32(p + 8);
-    h.Planes = GetLE16(p + 12);
-    h.BitCount = GetLE16(p + 14);
-    h.Compression = GetLE32(p + 16);
-    h.SizeImage = GetLE32(p + 20);
-    h.XPelsPerMeter = GetLEI32(p + 24);
-    h.YPelsPerMeter = GetLEI32(p + 28);
-    h.ClrUsed = GetLE32(p + 32);
+    const TIxaBmpInfoHeader info = ReadBmpInfoHeader(p);
+    h.Width = info.biWidth;
+    h.Height = info.biHeight;
+    h.Planes = info.biPlanes;
+    h.BitCount = info.biBitCount;
+    h.Compression = info.biCompression;
+    h.SizeImage = info.biSizeImage;
+    h.XPelsPerMeter = info.biXPelsPerMeter;
+    h.YPelsPerMeter = info.biYPelsPerMeter;
+    h.ClrUsed = info.biClrUsed;
     h.ColorTableOffset = h.HeaderSize;
     h.ColorEntrySize = 4;
     if (h.BitCount <= 8)

@@ -66,9 +66,8 @@ int TMetafile::Height() const {
 
 void TMetafile::Draw(HDC dc, const TRect& rect) const {
   if (Empty()) return;
-  const int saved = SaveDC(dc);
+  const TIxaSavedDC saved(dc);
   PlayMetafile(dc, FData, rect);
-  RestoreDC(dc, saved);
 }
 
 }  // namespace ixa

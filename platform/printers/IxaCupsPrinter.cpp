@@ -8,31 +8,13 @@
 #include <cmath>
 
 #include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaCupsHandles.h"
 #include "platform/printers/IxaPaperNames.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
 
 namespace {
-
-// libcups resources, released when they go out of scope.
-struct TDestsDeleter {
-  int Count;
-  void operator()(cups_dest_t* d) const { cupsFreeDests(Count, d); }
-};
-using TDests = std::unique_ptr<cups_dest_t, TDestsDeleter>;
-struct TDestDeleter {
-  void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
-};
-using TDest = std::unique_ptr<cups_dest_t, TDestDeleter>;
-struct TDinfoDeleter {
-  void operator()(cups_dinfo_t* d) const { cupsFreeDestInfo(d); }
-};
-using TDinfo = std::unique_ptr<cups_dinfo_t, TDinfoDeleter>;
-struct THttpDeleter {
-  void operator()(http_t* h) const { httpClose(h); }
-};
-using THttp = std::unique_ptr<http_t, THttpDeleter>;
 
 std::string LastError() {
   const char* s = cupsLastErrorString();
@@ -46,19 +28,19 @@ std::string DestName(const cups_dest_t& d) {
   return n;
 }
 
-TDest NamedDest(const std::string& name) {
+TCupsDests NamedDest(const std::string& name) {
   const size_t slash = name.find('/');
   const std::string queue = name.substr(0, slash);
   const std::string instance = slash == std::string::npos ? std::string() : name.substr(slash + 1);
   cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str());
   if (d == nullptr) throw EPrinter("Printer \"" + name + "\" is not available: " + LastError());
-  return TDest(d);
+  return TCupsDests(d);
 }
 
-TDinfo DestInfo(http_t* http, cups_dest_t* dest, const std::string& name) {
+TOwned<cups_dinfo_t> DestInfo(http_t* http, cups_dest_t* dest, const std::string& name) {
   cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
   if (info == nullptr) throw EPrinter("Cannot read what printer \"" + name + "\" supports: " + LastError());
-  return TDinfo(info);
+  return TOwned<cups_dinfo_t>(info);
 }
 
 std::vector<std::string> Strings(ipp_attribute_t* attr) {
@@ -92,10 +74,9 @@ std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::str
   const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
   if (file == nullptr) return r;
   const std::string path = file;
-  if (ppd_file_t* ppd = ppdOpenFile(path.c_str())) {
-    if (ppd_option_t* slot = ppdFindOption(ppd, "InputSlot"))
+  if (const TOwned<ppd_file_t> ppd{ppdOpenFile(path.c_str())}) {
+    if (ppd_option_t* slot = ppdFindOption(ppd.get(), "InputSlot"))
       for (int i = 0; i < slot->num_choices; ++i) r.emplace_back(slot->choices[i].choice, slot->choices[i].text);
-    ppdClose(ppd);
   }
 #pragma GCC diagnostic pop
   ::unlink(path.c_str());
@@ -103,10 +84,10 @@ std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::str
 }
 
 // A connection of its own to the scheduler, for one job's request stream.
-THttp ConnectScheduler(const std::string& name) {
+TOwned<http_t> ConnectScheduler(const std::string& name) {
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
   if (http == nullptr) throw EPrinter("Cannot reach the spooler for printer \"" + name + "\": " + LastError());
-  return THttp(http);
+  return TOwned<http_t>(http);
 }
 
 // Bins: Windows numbers where the source means the same, numbers of our own
@@ -127,11 +108,10 @@ class TCupsJob : public TIxaSpoolJob {
     FDest = NamedDest(name);
     FHttp = ConnectScheduler(name);
     FInfo = DestInfo(FHttp.get(), FDest.get(), name);
-    cups_option_t* opts = nullptr;
-    int count = 0;
-    for (const auto& [key, value] : options) count = cupsAddOption(key.c_str(), value.c_str(), count, &opts);
-    const ipp_status_t st = cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), count, opts);
-    cupsFreeOptions(count, opts);
+    TCupsOptions opts;
+    for (const auto& [key, value] : options) opts.Add(key.c_str(), value.c_str());
+    const ipp_status_t st = cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(),
+                                              opts.Count(), opts.Options());
     if (st > IPP_STATUS_OK_CONFLICTING || FJobId <= 0)
       throw EPrinter("Printer \"" + name + "\" refused the job: " + LastError());
     if (cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0,
@@ -170,7 +150,7 @@ class TCupsJob : public TIxaSpoolJob {
     // cancelled on a fresh one so that nothing of it prints.
     FHttp.reset();
     try {
-      THttp http = ConnectScheduler(FName);
+      const TOwned<http_t> http = ConnectScheduler(FName);
       cupsCancelDestJob(http.get(), FDest.get(), FJobId);
     } catch (const std::exception&) {
       // The spooler is out of reach: the unfinished document is all it has.
@@ -179,9 +159,9 @@ class TCupsJob : public TIxaSpoolJob {
 
  private:
   std::string FName;
-  TDest FDest;
-  THttp FHttp;
-  TDinfo FInfo;
+  TCupsDests FDest;
+  TOwned<http_t> FHttp;
+  TOwned<cups_dinfo_t> FInfo;
   int FJobId = 0;
   bool FOpen = false;
   bool FDone = false;
@@ -192,7 +172,7 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
   std::vector<TPrinterDestination> Destinations() override {
     cups_dest_t* raw = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
-    TDests dests(raw, TDestsDeleter{count});
+    const TCupsDests dests(raw, TCupsDestsRelease{count});
     std::vector<TPrinterDestination> r;
     for (int i = 0; i < count; ++i) {
       const cups_dest_t& d = raw[i];
@@ -207,13 +187,13 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     // The user's default (environment, lpoptions), then the server's.
     cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (d == nullptr) return {};
-    TDest dest(d);
+    const TCupsDests dest(d);
     return DestName(*d);
   }
 
   TPrinterCapabilities Capabilities(const std::string& name) override {
-    TDest dest = NamedDest(name);
-    TDinfo info = DestInfo(CUPS_HTTP_DEFAULT, dest.get(), name);
+    const TCupsDests dest = NamedDest(name);
+    const TOwned<cups_dinfo_t> info = DestInfo(CUPS_HTTP_DEFAULT, dest.get(), name);
     cups_dest_t* d = dest.get();
     cups_dinfo_t* in = info.get();
     TPrinterCapabilities caps;
@@ -302,8 +282,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
 
   TDeviceMode DefaultDeviceMode(const std::string& name) override {
     const TPrinterCapabilities caps = Capabilities(name);
-    TDest dest = NamedDest(name);
-    TDinfo info = DestInfo(CUPS_HTTP_DEFAULT, dest.get(), name);
+    const TCupsDests dest = NamedDest(name);
+    const TOwned<cups_dinfo_t> info = DestInfo(CUPS_HTTP_DEFAULT, dest.get(), name);
     cups_dest_t* d = dest.get();
     cups_dinfo_t* in = info.get();
     TDeviceMode mode;

@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/surfaces/IxaCairoHandles.h"
+
 namespace ixa {
 
 namespace {
@@ -42,8 +44,9 @@ bool HatchPixel(uint32_t hatch, int x, int y) {
 }
 
 // A repeating 8x8 source in device pixels, anchored at the device origin.
-cairo_pattern_t* CellPattern(const TFillSpec& fill) {
-  cairo_surface_t* cells = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+TOwned<cairo_pattern_t> CellPattern(const TFillSpec& fill) {
+  const TOwned<cairo_surface_t> owned(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+  cairo_surface_t* cells = owned.get();
   cairo_surface_flush(cells);
   unsigned char* data = cairo_image_surface_get_data(cells);
   const int stride = cairo_image_surface_get_stride(cells);
@@ -66,10 +69,9 @@ cairo_pattern_t* CellPattern(const TFillSpec& fill) {
     }
   }
   cairo_surface_mark_dirty(cells);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cells);
-  cairo_surface_destroy(cells);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  TOwned<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(cells));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
   return pattern;
 }
 
@@ -131,9 +133,7 @@ void TIxaCairoDevice::Fill(const TPath& path, const TFillSpec& fill, const TDraw
   if (fill.Kind == TFillSpec::fkSolid) {
     SetColor(FCr, color);
   } else {
-    cairo_pattern_t* pattern = CellPattern(fill);
-    cairo_set_source(FCr, pattern);
-    cairo_pattern_destroy(pattern);
+    cairo_set_source(FCr, CellPattern(fill).get());
   }
   cairo_set_fill_rule(FCr, fill.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   AddPath(path);
@@ -223,10 +223,14 @@ namespace {
 
 class TCairoImageDevice : public TIxaCairoDevice {
  public:
-  explicit TCairoImageDevice(cairo_surface_t* surface) : TIxaCairoDevice(cairo_create(surface)) {
+  explicit TCairoImageDevice(cairo_surface_t* surface)
+      : TIxaCairoDevice(nullptr), FOwnContext(cairo_create(surface)) {
+    SetContext(FOwnContext.get());
     SetPixels(surface);
   }
-  ~TCairoImageDevice() override { cairo_destroy(Context()); }
+
+ private:
+  TOwned<cairo_t> FOwnContext;
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/text/IxaPangoHandles.h"
+
 namespace ixa {
 
 namespace {
@@ -23,25 +26,19 @@ class TPangoEngine {
     static TPangoEngine engine;
     return engine;
   }
-  PangoContext* Context() const { return FContext; }
+  PangoContext* Context() const { return FContext.get(); }
 
  private:
-  TPangoEngine() {
-    FFontMap = pango_cairo_font_map_new();
-    FContext = pango_font_map_create_context(FFontMap);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(FContext, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(FContext, FALSE);
+  TPangoEngine() : FFontMap(pango_cairo_font_map_new()), FContext(pango_font_map_create_context(FFontMap.get())) {
+    const TOwned<cairo_font_options_t> options(cairo_font_options_create());
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(FContext.get(), options.get());
+    pango_context_set_round_glyph_positions(FContext.get(), FALSE);
   }
-  ~TPangoEngine() {
-    g_object_unref(FContext);
-    g_object_unref(FFontMap);
-  }
-  PangoFontMap* FFontMap = nullptr;
-  PangoContext* FContext = nullptr;
+  // The context is let go before the font map it was made from.
+  TGObjectRef<PangoFontMap> FFontMap;
+  TGObjectRef<PangoContext> FContext;
 };
 
 std::u16string Lower(std::u16string_view s) {
@@ -60,19 +57,18 @@ struct TFontMetricsRaw {
 TFontMetricsRaw LoadMetrics(PangoFontDescription* desc) {
   TFontMetricsRaw raw{0.9, 0.2, 0.5};
   const double size = pango_font_description_get_size(desc) / double(PANGO_SCALE);
-  PangoFont* font = pango_context_load_font(TPangoEngine::Instance().Context(), desc);
+  const TGObjectRef<PangoFont> font(pango_context_load_font(TPangoEngine::Instance().Context(), desc));
   if (!font) {
     raw.Ascent *= size;
     raw.Descent *= size;
     raw.AveWidth *= size;
     return raw;
   }
-  PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
+  const TOwned<PangoFontMetrics> metrics(pango_font_get_metrics(font.get(), nullptr));
+  PangoFontMetrics* m = metrics.get();
   raw.Ascent = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
   raw.Descent = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
   raw.AveWidth = pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE);
-  pango_font_metrics_unref(m);
-  g_object_unref(font);
   return raw;
 }
 
@@ -82,14 +78,15 @@ std::u16string FaceOf(const LOGFONTW& lf) {
   return std::u16string(lf.lfFaceName, n);
 }
 
-PangoFontDescription* MakeDescription(const std::string& family, const LOGFONTW& lf, double em) {
-  PangoFontDescription* desc = pango_font_description_new();
+TOwned<PangoFontDescription> MakeDescription(const std::string& family, const LOGFONTW& lf, double em) {
+  TOwned<PangoFontDescription> owned(pango_font_description_new());
+  PangoFontDescription* desc = owned.get();
   pango_font_description_set_family(desc, family.c_str());
   int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(static_cast<int>(lf.lfWeight), 100, 1000);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
   pango_font_description_set_style(desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
-  return desc;
+  return owned;
 }
 
 }  // namespace
@@ -174,17 +171,18 @@ std::string ResolveFontFamily(std::u16string_view face, uint8_t pitchAndFamily) 
 TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
   FFamily = ResolveFontFamily(FaceOf(lf), lf.lfPitchAndFamily);
   FDesc = MakeDescription(FFamily, lf, em);
-  const TFontMetricsRaw raw = LoadMetrics(FDesc);
+  const TFontMetricsRaw raw = LoadMetrics(FDesc.get());
   FAscent = raw.Ascent;
   FDescent = raw.Descent;
-  FAttrs = pango_attr_list_new();
-  pango_attr_list_insert(FAttrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
-  if (lf.lfUnderline) pango_attr_list_insert(FAttrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (lf.lfStrikeOut) pango_attr_list_insert(FAttrs, pango_attr_strikethrough_new(TRUE));
-  FLayout = pango_layout_new(TPangoEngine::Instance().Context());
-  pango_layout_set_font_description(FLayout, FDesc);
-  pango_layout_set_attributes(FLayout, FAttrs);
-  pango_layout_set_single_paragraph_mode(FLayout, TRUE);
+  FAttrs.reset(pango_attr_list_new());
+  PangoAttrList* attrs = FAttrs.get();
+  pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+  if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  FLayout.reset(pango_layout_new(TPangoEngine::Instance().Context()));
+  pango_layout_set_font_description(FLayout.get(), FDesc.get());
+  pango_layout_set_attributes(FLayout.get(), attrs);
+  pango_layout_set_single_paragraph_mode(FLayout.get(), TRUE);
 
   const auto asc = static_cast<int32_t>(std::lround(FAscent));
   const auto desc = static_cast<int32_t>(std::lround(FDescent));
@@ -198,29 +196,25 @@ TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
   FMetrics.tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
 }
 
-TIxaRealisedFont::~TIxaRealisedFont() {
-  if (FLayout) g_object_unref(FLayout);
-  if (FAttrs) pango_attr_list_unref(FAttrs);
-  if (FDesc) pango_font_description_free(FDesc);
-}
+TIxaRealisedFont::~TIxaRealisedFont() = default;
 
 void TIxaRealisedFont::SetText(std::u16string_view text) {
   if (text == FText && !FByteOfUnit.empty()) return;
   FText.assign(text);
   const std::string utf8 = Utf16ToUtf8WithOffsets(text, &FByteOfUnit);
-  pango_layout_set_text(FLayout, utf8.data(), static_cast<int>(utf8.size()));
+  pango_layout_set_text(FLayout.get(), utf8.data(), static_cast<int>(utf8.size()));
 }
 
 PangoLayout* TIxaRealisedFont::Layout(std::u16string_view text) {
   SetText(text);
-  return FLayout;
+  return FLayout.get();
 }
 
 double TIxaRealisedFont::Width(std::u16string_view text) {
   if (text.empty()) return 0;
   SetText(text);
   PangoRectangle logical;
-  pango_layout_get_extents(FLayout, nullptr, &logical);
+  pango_layout_get_extents(FLayout.get(), nullptr, &logical);
   return logical.width / double(PANGO_SCALE);
 }
 
@@ -232,7 +226,8 @@ std::vector<double> TIxaRealisedFont::Advances(std::u16string_view text) {
   std::map<int, size_t> unitOfByte;
   for (size_t u = 0; u < text.size(); ++u) unitOfByte.emplace(FByteOfUnit[u], u);
   const int totalBytes = FByteOfUnit.back();
-  PangoLayoutIter* it = pango_layout_get_iter(FLayout);
+  const TOwned<PangoLayoutIter> iter(pango_layout_get_iter(FLayout.get()));
+  PangoLayoutIter* it = iter.get();
   do {
     const int index = pango_layout_iter_get_index(it);
     if (index >= totalBytes) continue;
@@ -243,7 +238,6 @@ std::vector<double> TIxaRealisedFont::Advances(std::u16string_view text) {
     --unit;
     result[unit->second] += logical.width / double(PANGO_SCALE);
   } while (pango_layout_iter_next_cluster(it));
-  pango_layout_iter_free(it);
   return result;
 }
 
@@ -275,9 +269,7 @@ std::shared_ptr<TIxaRealisedFont> RealiseFont(const LOGFONTW& lf, int32_t defaul
     auto it = cellToEm.find(shape);
     if (it == cellToEm.end()) {
       const std::string family = ResolveFontFamily(FaceOf(lf), lf.lfPitchAndFamily);
-      PangoFontDescription* desc = MakeDescription(family, lf, 1000.0);
-      const TFontMetricsRaw raw = LoadMetrics(desc);
-      pango_font_description_free(desc);
+      const TFontMetricsRaw raw = LoadMetrics(MakeDescription(family, lf, 1000.0).get());
       const double cell = raw.Ascent + raw.Descent;
       it = cellToEm.emplace(shape, cell > 0 ? 1000.0 / cell : 1.0).first;
     }

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "platform/dc/IxaGdiTypes.h"
+#include "platform/text/IxaPangoHandles.h"
 
 typedef struct _PangoLayout PangoLayout;
-typedef struct _PangoFontDescription PangoFontDescription;
-typedef struct _PangoAttrList PangoAttrList;
 
 namespace ixa {
 
@@ -53,9 +52,9 @@ class TIxaRealisedFont {
   double FDescent = 0;
   TEXTMETRICW FMetrics;
   std::string FFamily;
-  PangoFontDescription* FDesc = nullptr;
-  PangoAttrList* FAttrs = nullptr;
-  PangoLayout* FLayout = nullptr;
+  TOwned<PangoFontDescription> FDesc;
+  TOwned<PangoAttrList> FAttrs;
+  TGObjectRef<PangoLayout> FLayout;
   std::u16string FText;
   std::vector<int> FByteOfUnit;  // UTF-8 offset of each UTF-16 unit of FText
 };

@@ -166,12 +166,7 @@ void TIxaRtfDraw::CalcPrintCount() {
 
 void TIxaRtfDraw::Print() {
   if (FHandle == 0 || FPosition >= TextLength()) return;
-  const int saved = SaveDC(FHandle);
-  struct TRestore {
-    HDC DC;
-    int Saved;
-    ~TRestore() { RestoreDC(DC, Saved); }
-  } restore{FHandle, saved};
+  const TIxaSavedDC saved(FHandle);
 
   if (SetDefaultFont) FRichEdit->SetDefAttributes(*FFont);
   TIxaFormatRange range;

@@ -1,0 +1,70 @@
+#include "platform/pictures/IxaBmpHeaders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "tests/support/DibWriter.h"
+
+namespace ixa {
+namespace {
+
+using test::MakeDibHeader;
+using test::TBytes;
+using test::TDibSpec;
+
+TEST(BmpHeaders, FileHeaderFieldsAreReadLittleEndian) {
+  const std::array<uint8_t, kBmpFileHeaderSize> bytes = {'B', 'M', 0x36, 0x01, 0, 0, 1, 0, 2, 0, 0x36, 0, 0, 0};
+  const TIxaBmpFileHeader h = ReadBmpFileHeader(bytes.data());
+  EXPECT_EQ(h.bfType, kBmpSignature);
+  EXPECT_EQ(h.bfSize, 0x136u);
+  EXPECT_EQ(h.bfReserved1, 1);
+  EXPECT_EQ(h.bfReserved2, 2);
+  EXPECT_EQ(h.bfOffBits, 0x36u);
+}
+
+TEST(BmpHeaders, InfoHeaderReadsAndWritesBackTheSameBytes) {
+  TDibSpec spec;
+  spec.Width = 300;
+  spec.Height = -7;  // top-down
+  spec.BitCount = 8;
+  spec.ClrUsed = 2;
+  spec.XPelsPerMeter = 3780;
+  spec.YPelsPerMeter = -1;
+  spec.Palette = {0xFF0000, 0x0000FF};
+  const TBytes bytes = MakeDibHeader(spec);
+  const TIxaBmpInfoHeader h = ReadBmpInfoHeader(bytes.data());
+  EXPECT_EQ(h.biSize, kBmpInfoHeaderSize);
+  EXPECT_EQ(h.biWidth, 300);
+  EXPECT_EQ(h.biHeight, -7);
+  EXPECT_EQ(h.biBitCount, 8);
+  EXPECT_EQ(h.biClrUsed, 2u);
+  EXPECT_EQ(h.biXPelsPerMeter, 3780);
+  EXPECT_EQ(h.biYPelsPerMeter, -1);
+  std::array<uint8_t, kBmpInfoHeaderSize> written{};
+  WriteBmpInfoHeader(h, written.data());
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin()));
+}
+
+TEST(BmpHeaders, CoreHeaderReadsAndWritesBackTheSameBytes) {
+  TDibSpec spec;
+  spec.HeaderSize = kBmpCoreHeaderSize;
+  spec.Width = 65535;
+  spec.Height = 3;
+  spec.BitCount = 1;
+  spec.Palette = {0x000000, 0xFFFFFF};
+  const TBytes bytes = MakeDibHeader(spec);
+  const TIxaBmpCoreHeader h = ReadBmpCoreHeader(bytes.data());
+  EXPECT_EQ(h.bcSize, kBmpCoreHeaderSize);
+  EXPECT_EQ(h.bcWidth, 65535);
+  EXPECT_EQ(h.bcHeight, 3);
+  EXPECT_EQ(h.bcPlanes, 1);
+  EXPECT_EQ(h.bcBitCount, 1);
+  std::array<uint8_t, kBmpCoreHeaderSize> written{};
+  WriteBmpCoreHeader(h, written.data());
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin()));
+}
+
+}  // namespace
+}  // namespace ixa
