@@ -10,7 +10,12 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 test -f "$work/prefix/lib/cmake/IxaPrint/IxaPrintConfig.cmake"
-test -f "$work/prefix/include/ixa/printing/IxaOut.h"
+test -f "$work/prefix/include/ixa/output/IxaOutput.h"
+test -f "$work/prefix/include/ixa/IxaPrint.h"
+# The backends and the test printer stay inside the library.
+test ! -e "$work/prefix/include/ixa/platform/printers"
+test ! -e "$work/prefix/include/ixa/platform/surfaces"
+test ! -e "$work/prefix/include/ixa/tests"
 
 cmake -S "$src/examples/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/consumer" -j2 >/dev/null

@@ -7,12 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "document/IxaFile.h"
-#include "platform/dc/IxaGdi.h"
-#include "platform/graphics/IxaGraphics.h"
-#include "output/IxaOutput.h"
-#include "printing/IxaPrinterSetup.h"
-#include "output/IxaReportCanvas.h"
+#include "IxaPrint.h"
 
 using namespace ixa;
 

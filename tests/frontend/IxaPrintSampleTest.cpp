@@ -22,6 +22,7 @@
 
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ixa {
 namespace {
@@ -80,17 +81,6 @@ class TIxaPrintChild {
   fs::path FOut, FErr;
 };
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class PrintRoad : public ::testing::Test {
@@ -123,7 +113,7 @@ TEST_F(PrintRoad, TheSamplePrintsAsAFaithfulPdfOnTheBuiltInPrinter) {
   ASSERT_TRUE(fs::exists(pdf));
 
   // Pages, paper sizes and orientations as recorded.
-  const std::string info = Shell("pdfinfo -f 1 -l 10 " + Quote(pdf));
+  const std::string info = test::CommandOutput("pdfinfo -f 1 -l 10 " + Quote(pdf));
   EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
   const char* sizes[] = {"612 x 792 pts", "841.89 x 595.276 pts", "612 x 1008 pts", "595.276 x 419.528 pts"};
   for (int page = 1; page <= 4; ++page) {
@@ -135,7 +125,7 @@ TEST_F(PrintRoad, TheSamplePrintsAsAFaithfulPdfOnTheBuiltInPrinter) {
   }
 
   // The text of every page.
-  const std::string text = Shell("pdftotext -layout " + Quote(pdf) + " -");
+  const std::string text = test::CommandOutput("pdftotext -layout " + Quote(pdf) + " -");
   for (const char* words : {"IxaPrint Demonstration Report", "Arial 12 point bold red", "Counted text output",
                             "Justified paragraphs", "Shapes, shading and check boxes", "Medium light",
                             "Pictures and rich text", "Rich text keeps its own formatting", "Bar codes (A5 landscape)",
@@ -144,8 +134,8 @@ TEST_F(PrintRoad, TheSamplePrintsAsAFaithfulPdfOnTheBuiltInPrinter) {
 
   // Both bar codes read back from the printed page.
   const fs::path png = FDir / "codes";
-  Shell("pdftoppm -r 300 -f 4 -l 4 -png " + Quote(pdf) + " " + Quote(png));
-  const std::string codes = Shell("zbarimg -q -Si25.min-length=2 " + Quote(FDir) + "/codes*.png");
+  test::CommandOutput("pdftoppm -r 300 -f 4 -l 4 -png " + Quote(pdf) + " " + Quote(png));
+  const std::string codes = test::CommandOutput("zbarimg -q -Si25.min-length=2 " + Quote(FDir) + "/codes*.png");
   EXPECT_NE(codes.find("CODE-39:IXA-2026"), std::string::npos) << codes;
   EXPECT_NE(codes.find("I2/5:0123456789"), std::string::npos) << codes;
 }
@@ -184,7 +174,7 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
     for (const fs::path& p : before()) {
       if (p.filename().string().find("demonstration") == std::string::npos) continue;
       pdfs.push_back(p);
-      const std::string info = Shell("pdfinfo " + Quote(p) + " 2>/dev/null");
+      const std::string info = test::CommandOutput("pdfinfo " + Quote(p) + " 2>/dev/null");
       const size_t at = info.find("Pages:");
       if (at != std::string::npos) pages += std::atoi(info.c_str() + at + 6);
     }
@@ -192,11 +182,11 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   ASSERT_EQ(pages, 4) << "pages from the spooler in " << out;
   std::string sizes, text, codes;
   for (const fs::path& pdf : pdfs) {
-    sizes += Shell("pdfinfo -f 1 -l 10 " + Quote(pdf));
-    text += Shell("pdftotext -layout " + Quote(pdf) + " -");
-    Shell("pdftoppm -r 300 -png " + Quote(pdf) + " " + Quote(FDir / "spooled"));
-    codes += Shell("zbarimg -q -Si25.min-length=2 " + Quote(FDir) + "/spooled*.png");
-    Shell("rm -f " + Quote(FDir) + "/spooled*.png");
+    sizes += test::CommandOutput("pdfinfo -f 1 -l 10 " + Quote(pdf));
+    text += test::CommandOutput("pdftotext -layout " + Quote(pdf) + " -");
+    test::CommandOutput("pdftoppm -r 300 -png " + Quote(pdf) + " " + Quote(FDir / "spooled"));
+    codes += test::CommandOutput("zbarimg -q -Si25.min-length=2 " + Quote(FDir) + "/spooled*.png");
+    test::CommandOutput("rm -f " + Quote(FDir) + "/spooled*.png");
   }
   // Every paper arrives; cups-pdf lays landscape pages on upright paper.
   std::vector<std::pair<double, double>> got;

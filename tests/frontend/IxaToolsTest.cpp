@@ -21,6 +21,7 @@
 
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ixa::test {
 namespace {
@@ -43,17 +44,6 @@ class ToolsTest : public ::testing::Test {
   }
   ProgramResult Info(const std::vector<std::string>& args) { return RunProgram(BinDir() + "/ixainfo", args); }
   std::string Path(const std::string& name) const { return FDir + "/" + name; }
-
-  static std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      ::pclose(p);
-    }
-    return out;
-  }
 
   // Runs program with a terminal for its output; the run is held still for
   // a while once under way, so that it surely lasts more than a second.
@@ -90,11 +80,11 @@ class ToolsTest : public ::testing::Test {
 TEST_F(ToolsTest, ConvertsTheSampleToPdfWithItsPagesSizesAndText) {
   const ProgramResult r = Convert({kSample, Path("out.pdf")});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string info = Shell("pdfinfo -f 1 -l 4 '" + Path("out.pdf") + "'");
+  const std::string info = CommandOutput("pdfinfo -f 1 -l 4 '" + Path("out.pdf") + "'");
   EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;        // Letter portrait
   EXPECT_NE(info.find("Page    2 size:  841.89 x 595.276 pts"), std::string::npos) << info;  // A4 landscape
-  const std::string text = Shell("pdftotext '" + Path("out.pdf") + "' -");
+  const std::string text = CommandOutput("pdftotext '" + Path("out.pdf") + "' -");
   EXPECT_NE(text.find("IxaPrint Demonstration Report"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path(".out.pdf"))) << "no temporary file is left";
 }
@@ -102,7 +92,7 @@ TEST_F(ToolsTest, ConvertsTheSampleToPdfWithItsPagesSizesAndText) {
 TEST_F(ToolsTest, PostScriptSvgZoomAndAFormatByName) {
   ProgramResult r = Convert({"--format", "ps", kSample, Path("all.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string ps = Shell("cat '" + Path("all.dat") + "'");
+  const std::string ps = CommandOutput("cat '" + Path("all.dat") + "'");
   EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
   EXPECT_NE(ps.find("%%Pages: 4"), std::string::npos);
   EXPECT_NE(ps.find("%%DocumentMedia: Letter 612 792"), std::string::npos);
@@ -110,13 +100,13 @@ TEST_F(ToolsTest, PostScriptSvgZoomAndAFormatByName) {
 
   r = Convert({"-p", "2", kSample, Path("a4.svg")});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string svg = Shell("head -c 400 '" + Path("a4.svg") + "'");
+  const std::string svg = CommandOutput("head -c 400 '" + Path("a4.svg") + "'");
   EXPECT_NE(svg.find("width=\"841.889764pt\" height=\"595.275591pt\""), std::string::npos) << svg;
 
   r = Convert({"--zoom", "50", "-p", "1", kSample, Path("half.pdf")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(Shell("pdfinfo '" + Path("half.pdf") + "'").find("Page size:       306 x 396 pts"), std::string::npos);
-  EXPECT_NE(Shell("pdftotext '" + Path("half.pdf") + "' -").find("IxaPrint Demonstration Report"), std::string::npos);
+  EXPECT_NE(CommandOutput("pdfinfo '" + Path("half.pdf") + "'").find("Page size:       306 x 396 pts"), std::string::npos);
+  EXPECT_NE(CommandOutput("pdftotext '" + Path("half.pdf") + "' -").find("IxaPrint Demonstration Report"), std::string::npos);
 }
 
 TEST_F(ToolsTest, AnOldFileIsSavedAsACurrentOneWithItsText) {
@@ -150,7 +140,7 @@ TEST_F(ToolsTest, AnOldFileIsSavedAsACurrentOneWithItsText) {
   for (const char* name : {"old", "new"}) {
     r = Convert({Path(std::string(name) + ".ixa"), Path(std::string(name) + ".pdf")});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string text = Shell("pdftotext '" + Path(std::string(name) + ".pdf") + "' -");
+    const std::string text = CommandOutput("pdftotext '" + Path(std::string(name) + ".pdf") + "' -");
     EXPECT_NE(text.find("Grüße aus 1998 €"), std::string::npos) << name;
   }
 }
@@ -162,7 +152,7 @@ TEST_F(ToolsTest, PageSelectionAndOnePngPerPage) {
   EXPECT_FALSE(fs::exists(Path("p-002.png")));
   EXPECT_TRUE(fs::exists(Path("p-003.png")));
   // 8.5 x 11 inches at 30 dpi.
-  EXPECT_NE(Shell("file '" + Path("p-001.png") + "'").find("255 x 330"), std::string::npos);
+  EXPECT_NE(CommandOutput("file '" + Path("p-001.png") + "'").find("255 x 330"), std::string::npos);
 
   r = Convert({"-p", "2", "--dpi=20", kSample, Path("single.png")});
   ASSERT_EQ(r.status, 0) << r.err;

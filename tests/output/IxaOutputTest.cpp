@@ -15,32 +15,32 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "printing/IxaPrinterSetup.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/TestPrinterFixture.h"
 
 namespace ixa {
 namespace {
 
-class OutputTest : public ::testing::Test {
+class OutputTest : public TestPrinterFixture {
  protected:
-  void SetUp() override {
+  std::vector<TTestPrinterDef> Printers() override {
     TTestPrinterDef def = OfficeTestPrinter("Office");
     for (TPrinterPaper& paper : def.Caps.Papers) paper.MarginLeft = paper.MarginTop = 635;  // a quarter inch
-    FLog = InstallTestPrinters({def}, "Office");
+    return {def};
   }
   void TearDown() override {
     PageOffsetX = PageOffsetY = 0;
     FixupPageHook = nullptr;
-    ReplacePrinter(nullptr);  // before the drawing layer goes at exit
+    TestPrinterFixture::TearDown();
   }
-  std::shared_ptr<TTestPrinterLog> FLog;
 };
 
 TEST_F(OutputTest, APrinterJobWithoutDescriptionIsUntitled) {
   TIxaOutput out;
   out.BeginDoc();
   out.EndDoc();
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  EXPECT_EQ(FLog->Jobs[0].Title, "Untitled Report");
-  EXPECT_TRUE(FLog->Jobs[0].Finished);
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_EQ(Log->Jobs[0].Title, "Untitled Report");
+  EXPECT_TRUE(Log->Jobs[0].Finished);
   EXPECT_EQ(out.LoadPercent(), 100.0f);
   EXPECT_EQ(out.IxaCanvas().Handle(), 0u);
 }
@@ -78,9 +78,9 @@ TEST_F(OutputTest, AbortCancelsAPrinterJob) {
   out.BeginDoc();
   out.IxaCanvas().Textout(10, 10, u"gone");
   out.Abort();
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  EXPECT_TRUE(FLog->Jobs[0].Cancelled);
-  EXPECT_FALSE(FLog->Jobs[0].Finished);
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_TRUE(Log->Jobs[0].Cancelled);
+  EXPECT_FALSE(Log->Jobs[0].Finished);
 }
 
 TEST_F(OutputTest, NoWhereDrawsAndRecordsNothing) {
@@ -95,7 +95,7 @@ TEST_F(OutputTest, NoWhereDrawsAndRecordsNothing) {
   c.SetPen(pen);
   EXPECT_EQ(c.LogPen().lopnWidth.X, 4);  // the description still follows
   out.EndDoc();
-  EXPECT_TRUE(FLog->Jobs.empty());
+  EXPECT_TRUE(Log->Jobs.empty());
   EXPECT_EQ(out.IxaFile(), nullptr);
 }
 

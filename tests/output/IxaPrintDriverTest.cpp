@@ -13,6 +13,7 @@
 #include "platform/printers/IxaPrinterTypes.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/TestPrinterFixture.h"
 
 namespace ixa {
 namespace {
@@ -21,14 +22,13 @@ using test::JobPages;
 using test::NumberedReport;
 using VS = std::vector<std::string>;
 
-class PrintDriverTest : public ::testing::Test {
+class PrintDriverTest : public TestPrinterFixture {
  protected:
-  void SetUp() override { FLog = InstallTestPrinters({OfficeTestPrinter("Office")}, "Office"); }
+  std::vector<TTestPrinterDef> Printers() override { return {OfficeTestPrinter("Office")}; }
   void TearDown() override {
     NewJobOnDuplexChange = false;
-    ReplacePrinter(nullptr);  // before the drawing layer goes at exit
+    TestPrinterFixture::TearDown();
   }
-  std::shared_ptr<TTestPrinterLog> FLog;
 };
 
 TEST_F(PrintDriverTest, CopiesFollowCollationAndDuplex) {
@@ -45,7 +45,7 @@ TEST_F(PrintDriverTest, CopiesFollowCollationAndDuplex) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    FLog->Jobs.clear();
+    Log->Jobs.clear();
     auto doc = NumberedReport(3, [&](TIxaPrinterSetup& s) {
       s.SetCopies(2);
       s.SetCollatedCopies(c.Collated);
@@ -53,8 +53,8 @@ TEST_F(PrintDriverTest, CopiesFollowCollationAndDuplex) {
     });
     TIxaPrinter printer;
     printer.LoadPages(*doc, 1, 3);
-    EXPECT_EQ(JobPages(*FLog), c.Jobs);
-    for (const TTestPrintedJob& job : FLog->Jobs) {
+    EXPECT_EQ(JobPages(*Log), c.Jobs);
+    for (const TTestPrintedJob& job : Log->Jobs) {
       EXPECT_TRUE(job.Finished);
       EXPECT_EQ(job.Mode.dmCopies, 1);  // the printer always makes one copy
     }
@@ -67,14 +67,14 @@ TEST_F(PrintDriverTest, RangesAreClampedAndAnEmptyRangeDoesNothing) {
   int status = 0;
   printer.SetOnStatus([&](TIxaPrinter&) { ++status; });
   printer.LoadPages(*doc, 0, 99);
-  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2 P3 P4 P5"});
-  FLog->Jobs.clear();
+  EXPECT_EQ(JobPages(*Log), VS{"P1 P2 P3 P4 P5"});
+  Log->Jobs.clear();
   status = 0;
   printer.LoadPages(*doc, 4, 2);
-  EXPECT_TRUE(FLog->Jobs.empty());
+  EXPECT_TRUE(Log->Jobs.empty());
   EXPECT_EQ(status, 0);
   printer.LoadPage(*doc, 9);  // clamped to the last page
-  EXPECT_EQ(JobPages(*FLog), VS{"P5"});
+  EXPECT_EQ(JobPages(*Log), VS{"P5"});
 }
 
 TEST_F(PrintDriverTest, StatusFiresBeforeTheJobOncePerPassAndAtTheEnd) {
@@ -97,10 +97,10 @@ TEST_F(PrintDriverTest, AbortAfterPageTwoCancelsTheJobButThePassesGoOn) {
   });
   printer.LoadPages(*doc, 1, 5);
   EXPECT_EQ(pages, (std::vector<int>{1, 1, 2, 3, 4, 5, 5}));
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  EXPECT_TRUE(FLog->Jobs[0].Cancelled);
-  EXPECT_FALSE(FLog->Jobs[0].Finished);
-  EXPECT_EQ(test::PagesOf(FLog->Jobs[0]), "P1 P2");  // nothing after the request
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_TRUE(Log->Jobs[0].Cancelled);
+  EXPECT_FALSE(Log->Jobs[0].Finished);
+  EXPECT_EQ(test::PagesOf(Log->Jobs[0]), "P1 P2");  // nothing after the request
 }
 
 TEST_F(PrintDriverTest, StopAfterPageTwoCompletesTheJobWithTwoPages) {
@@ -110,15 +110,15 @@ TEST_F(PrintDriverTest, StopAfterPageTwoCompletesTheJobWithTwoPages) {
     if (p.PageNumber() == 2) p.SetStopPrinting(true);
   });
   printer.LoadPages(*doc, 1, 5);
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  EXPECT_TRUE(FLog->Jobs[0].Finished);
-  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2"});
-  EXPECT_EQ(FLog->Jobs[0].Pages.size(), 2u);
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_TRUE(Log->Jobs[0].Finished);
+  EXPECT_EQ(JobPages(*Log), VS{"P1 P2"});
+  EXPECT_EQ(Log->Jobs[0].Pages.size(), 2u);
   // A new run clears the requests.
-  FLog->Jobs.clear();
+  Log->Jobs.clear();
   printer.SetOnProcessMessages(nullptr);
   printer.LoadPages(*doc, 4, 5);
-  EXPECT_EQ(JobPages(*FLog), VS{"P4 P5"});
+  EXPECT_EQ(JobPages(*Log), VS{"P4 P5"});
 }
 
 TEST_F(PrintDriverTest, APageIsSetUpAgainOnlyWhereARunningSettingDiffers) {
@@ -127,37 +127,43 @@ TEST_F(PrintDriverTest, APageIsSetUpAgainOnlyWhereARunningSettingDiffers) {
                                  [](TIxaPrinterSetup& s) { s.SetPrintQuality(DMRES_HIGH); }});
   TIxaPrinter printer;
   printer.LoadPages(*quality, 1, 2);
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  ASSERT_EQ(FLog->Jobs[0].Pages.size(), 2u);
-  EXPECT_EQ(FLog->Jobs[0].Pages[1].Mode.dmPrintQuality, FLog->Jobs[0].Pages[0].Mode.dmPrintQuality);
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  ASSERT_EQ(Log->Jobs[0].Pages.size(), 2u);
+  EXPECT_EQ(Log->Jobs[0].Pages[1].Mode.dmPrintQuality, Log->Jobs[0].Pages[0].Mode.dmPrintQuality);
 
-  FLog->Jobs.clear();
+  Log->Jobs.clear();
   auto orientation = NumberedReport({[](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_PORTRAIT); },
                                      [](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_LANDSCAPE); }});
   printer.LoadPages(*orientation, 1, 2);
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  ASSERT_EQ(FLog->Jobs[0].Pages.size(), 2u);
-  EXPECT_EQ(FLog->Jobs[0].Pages[0].Mode.dmOrientation, DMORIENT_PORTRAIT);
-  EXPECT_EQ(FLog->Jobs[0].Pages[1].Mode.dmOrientation, DMORIENT_LANDSCAPE);
-  const TPageSpec& second = FLog->Jobs[0].Pages[1].Page;
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  ASSERT_EQ(Log->Jobs[0].Pages.size(), 2u);
+  EXPECT_EQ(Log->Jobs[0].Pages[0].Mode.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(Log->Jobs[0].Pages[1].Mode.dmOrientation, DMORIENT_LANDSCAPE);
+  const TPageSpec& second = Log->Jobs[0].Pages[1].Page;
   EXPECT_GT(second.WidthInches, second.HeightInches);
 }
 
-TEST(PrintDriverPaper, APageRecordedOnTheDefaultPaperKeepsItOnAPrinterSetToAnother) {
-  TTestPrinterDef legal = OfficeTestPrinter("Legal first");
-  legal.Default.dmPaperSize = DMPAPER_LEGAL;
-  legal.Default.dmFormName = u"Legal";
-  auto log = InstallTestPrinters({legal}, "Legal first");
+class PrintDriverPaper : public TestPrinterFixture {
+ protected:
+  std::vector<TTestPrinterDef> Printers() override {
+    TTestPrinterDef legal = OfficeTestPrinter("Legal first");
+    legal.Default.dmPaperSize = DMPAPER_LEGAL;
+    legal.Default.dmFormName = u"Legal";
+    return {legal};
+  }
+  std::string DefaultPrinter() override { return "Legal first"; }
+};
+
+TEST_F(PrintDriverPaper, APageRecordedOnTheDefaultPaperKeepsItOnAPrinterSetToAnother) {
   auto doc = NumberedReport(2);  // Letter portrait: the setup's own defaults
   TIxaPrinter printer;
   printer.LoadPages(*doc, 1, 2);
-  ASSERT_EQ(log->Jobs.size(), 1u);
-  ASSERT_EQ(log->Jobs[0].Pages.size(), 2u);
-  for (const TTestPrintedPage& page : log->Jobs[0].Pages) {
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  ASSERT_EQ(Log->Jobs[0].Pages.size(), 2u);
+  for (const TTestPrintedPage& page : Log->Jobs[0].Pages) {
     EXPECT_EQ(page.Mode.dmPaperSize, DMPAPER_LETTER);
     EXPECT_DOUBLE_EQ(page.Page.HeightInches, 11.0);
   }
-  ReplacePrinter(nullptr);
 }
 
 TEST_F(PrintDriverTest, IgnoringPrinterSettingsTakesThePrintersCopiesAndNoRecordedSetup) {
@@ -169,8 +175,8 @@ TEST_F(PrintDriverTest, IgnoringPrinterSettingsTakesThePrintersCopiesAndNoRecord
   TIxaPrinter printer;
   printer.SetIgnorePrinterSettings(true);
   printer.LoadPages(*doc, 1, 2);
-  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2 P1 P2"});
-  for (const TTestPrintedPage& page : FLog->Jobs.at(0).Pages) EXPECT_EQ(page.Mode.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(JobPages(*Log), VS{"P1 P2 P1 P2"});
+  for (const TTestPrintedPage& page : Log->Jobs.at(0).Pages) EXPECT_EQ(page.Mode.dmOrientation, DMORIENT_PORTRAIT);
 }
 
 TEST_F(PrintDriverTest, ADuplexChangeOpensANewJobWhenAskedTo) {
@@ -180,8 +186,8 @@ TEST_F(PrintDriverTest, ADuplexChangeOpensANewJobWhenAskedTo) {
                              [](TIxaPrinterSetup& s) { s.SetDuplex(DMDUP_VERTICAL); }});
   TIxaPrinter printer;
   printer.LoadPages(*doc, 1, 3);
-  EXPECT_EQ(JobPages(*FLog), (VS{"P1 P2", "P3"}));
-  EXPECT_EQ(FLog->Jobs.at(1).Mode.dmDuplex, DMDUP_VERTICAL);
+  EXPECT_EQ(JobPages(*Log), (VS{"P1 P2", "P3"}));
+  EXPECT_EQ(Log->Jobs.at(1).Mode.dmDuplex, DMDUP_VERTICAL);
 }
 
 TEST_F(PrintDriverTest, TheJobIsTitledWithTheReportsDescription) {
@@ -189,8 +195,8 @@ TEST_F(PrintDriverTest, TheJobIsTitledWithTheReportsDescription) {
   doc->SetDescription(u"Quarterly figures");
   TIxaPrinter printer;
   printer.LoadPages(*doc, 1, 1);
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  EXPECT_EQ(FLog->Jobs[0].Title, "Quarterly figures");
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_EQ(Log->Jobs[0].Title, "Quarterly figures");
   EXPECT_EQ(doc->HorzScale(), 100);
   EXPECT_FALSE(doc->SetOrigin());
 }
@@ -198,26 +204,26 @@ TEST_F(PrintDriverTest, TheJobIsTitledWithTheReportsDescription) {
 TEST_F(PrintDriverTest, ASpoolerFailureCancelsTheJobAndReachesTheCaller) {
   auto doc = NumberedReport(2);
   TIxaPrinter printer;
-  FLog->FailFinish = "The spooler refused the job";
+  Log->FailFinish = "The spooler refused the job";
   try {
     printer.LoadPages(*doc, 1, 2);
     FAIL() << "no error";
   } catch (const EPrinter& e) {
     EXPECT_STREQ(e.what(), "The spooler refused the job");
   }
-  ASSERT_EQ(FLog->Jobs.size(), 1u);
-  EXPECT_FALSE(FLog->Jobs[0].Finished);
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  EXPECT_FALSE(Log->Jobs[0].Finished);
   EXPECT_FALSE(doc->SetOrigin());
 
-  FLog->Jobs.clear();
-  FLog->FailFinish.clear();
-  FLog->FailOpen = "Printer is out of paper";
+  Log->Jobs.clear();
+  Log->FailFinish.clear();
+  Log->FailOpen = "Printer is out of paper";
   EXPECT_THROW(printer.LoadPages(*doc, 1, 2), EPrinter);
-  EXPECT_TRUE(FLog->Jobs.empty());
+  EXPECT_TRUE(Log->Jobs.empty());
   // The printer is usable again afterwards.
-  FLog->FailOpen.clear();
+  Log->FailOpen.clear();
   printer.LoadPages(*doc, 1, 2);
-  EXPECT_EQ(JobPages(*FLog), VS{"P1 P2"});
+  EXPECT_EQ(JobPages(*Log), VS{"P1 P2"});
 }
 
 TEST_F(PrintDriverTest, DeviceContextPlaysSinglePagesAndNoRanges) {

@@ -141,10 +141,8 @@ namespace {
 
 class NoDefaultPrinterTest : public TestPrinterFixture {
  protected:
-  void SetUp() override {
-    ClearPrinterInfoCache();
-    Log = InstallTestPrinters({OfficeTestPrinter("Office")}, "");
-  }
+  std::vector<TTestPrinterDef> Printers() override { return {OfficeTestPrinter("Office")}; }
+  std::string DefaultPrinter() override { return ""; }
 };
 
 class NoPrinterTest : public TestPrinterFixture {

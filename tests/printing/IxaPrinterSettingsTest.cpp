@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dc/IxaGdi.h"
+#include "printing/IxaPrinterInfo.h"
 #include "printing/IxaPrinterSettings.h"
 #include "tests/support/TestPrinterFixture.h"
 

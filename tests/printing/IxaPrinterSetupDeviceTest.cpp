@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "printing/IxaPrinterInfo.h"
 #include "printing/IxaPrinterSetup.h"
 #include "tests/support/TestPrinterFixture.h"
 
@@ -61,10 +62,8 @@ class SetupNoPrinterTest : public TestPrinterFixture {
 
 class SetupNoDefaultTest : public TestPrinterFixture {
  protected:
-  void SetUp() override {
-    ClearPrinterInfoCache();
-    Log = InstallTestPrinters({OfficeTestPrinter("Office")}, "");
-  }
+  std::vector<TTestPrinterDef> Printers() override { return {OfficeTestPrinter("Office")}; }
+  std::string DefaultPrinter() override { return ""; }
 };
 
 }  // namespace

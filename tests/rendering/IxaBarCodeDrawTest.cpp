@@ -11,6 +11,7 @@
 
 #include "platform/dc/IxaGdi.h"
 #include "rendering/IxaBarCodes.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
@@ -184,14 +185,7 @@ TEST_F(BarCodeDraw, PrintUsesTheCanvasHandleAndBrush) {
 
 // --- Read back by a real bar-code reader.
 
-std::string RunZbar(const std::string& args) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("zbarimg -q " + args + " 2>/dev/null").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
+std::string RunZbar(const std::string& args) { return test::CommandOutput("zbarimg -q " + args + " 2>/dev/null"); }
 
 class BarCodeScan : public BarCodeDraw {
  protected:

@@ -7,7 +7,7 @@
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "rendering/IxaBitmapDrawing.h"
-#include "tests/support/BmpBuilder.h"
+#include "tests/support/BmpWriter.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
@@ -16,10 +16,10 @@ namespace {
 using test::Append16;
 using test::Append32;
 using test::ColorTable;
+using test::MakeBmp;
 using test::MakeCoreBmp;
-using test::MakeInfoBmp;
 using test::StreamOf;
-using test::TInfoFields;
+using test::TDibSpec;
 
 // The test picture: 4 x 2 pixels, top row red green blue white, bottom row
 // white blue green red (as colour indexes 0 1 2 3 / 3 2 1 0).
@@ -92,11 +92,11 @@ struct TDepthCase {
 std::vector<TDepthCase> DepthCases() {
   std::vector<TDepthCase> cases;
   const std::vector<uint32_t> pal(kPalette, kPalette + 4);
-  TInfoFields f;
+  TDibSpec f;
   f.Width = kW;
   f.Height = kH;
   {
-    TInfoFields g = f;
+    TDibSpec g = f;
     g.BitCount = 1;
     // Index parity picks black or white.
     std::vector<uint8_t> rows;
@@ -106,25 +106,25 @@ std::vector<TDepthCase> DepthCases() {
       for (int x = 0; x < kW; ++x) b |= static_cast<uint8_t>((IndexAt(x, y) & 1) << (7 - x));
       rows.insert(rows.end(), {b, 0, 0, 0});
     }
-    cases.push_back({"1 bit", MakeInfoBmp(g, ColorTable({0x000000, 0xFFFFFF}, true), rows), true});
+    cases.push_back({"1 bit", MakeBmp(g, ColorTable({0x000000, 0xFFFFFF}, true), rows), true});
   }
   {
-    TInfoFields g = f;
+    TDibSpec g = f;
     g.BitCount = 4;
     g.ClrUsed = 4;
-    cases.push_back({"4 bits", MakeInfoBmp(g, ColorTable(pal, true), Rows(4, nullptr))});
+    cases.push_back({"4 bits", MakeBmp(g, ColorTable(pal, true), Rows(4, nullptr))});
     g.Compression = BI_RLE4;
-    cases.push_back({"RLE4", MakeInfoBmp(g, ColorTable(pal, true), Rle(true))});
+    cases.push_back({"RLE4", MakeBmp(g, ColorTable(pal, true), Rle(true))});
   }
   {
-    TInfoFields g = f;
+    TDibSpec g = f;
     g.BitCount = 8;
     std::vector<uint32_t> full(256, 0x777777);
     std::copy(pal.begin(), pal.end(), full.begin());
     const auto put = [](std::vector<uint8_t>& row, int x, int y) { row.push_back(static_cast<uint8_t>(IndexAt(x, y))); };
-    cases.push_back({"8 bits", MakeInfoBmp(g, ColorTable(full, true), Rows(8, put))});
+    cases.push_back({"8 bits", MakeBmp(g, ColorTable(full, true), Rows(8, put))});
     g.Compression = BI_RLE8;
-    cases.push_back({"RLE8", MakeInfoBmp(g, ColorTable(full, true), Rle(false))});
+    cases.push_back({"RLE8", MakeBmp(g, ColorTable(full, true), Rle(false))});
     cases.push_back({"core 8 bits", MakeCoreBmp(kW, kH, 8, ColorTable(full, false), Rows(8, put))});
   }
   const auto bgr = [](std::vector<uint8_t>& row, int x, int y) {
@@ -132,34 +132,34 @@ std::vector<TDepthCase> DepthCases() {
     row.insert(row.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
   };
   {
-    TInfoFields g = f;
+    TDibSpec g = f;
     g.BitCount = 24;
-    cases.push_back({"24 bits", MakeInfoBmp(g, {}, Rows(24, bgr))});
+    cases.push_back({"24 bits", MakeBmp(g, {}, Rows(24, bgr))});
     cases.push_back({"core 24 bits", MakeCoreBmp(kW, kH, 24, {}, Rows(24, bgr))});
     g.Height = -kH;
-    cases.push_back({"24 bits top down", MakeInfoBmp(g, {}, Rows(24, bgr, true))});
+    cases.push_back({"24 bits top down", MakeBmp(g, {}, Rows(24, bgr, true))});
   }
   {
-    TInfoFields g = f;
+    TDibSpec g = f;
     g.BitCount = 16;
     const auto put555 = [](std::vector<uint8_t>& row, int x, int y) { Append16(row, Pack(kPalette[IndexAt(x, y)], 5, 5, 5)); };
-    cases.push_back({"16 bits 5-5-5", MakeInfoBmp(g, {}, Rows(16, put555))});
+    cases.push_back({"16 bits 5-5-5", MakeBmp(g, {}, Rows(16, put555))});
     g.Compression = BI_BITFIELDS;
     std::vector<uint8_t> masks;
     Append32(masks, 0xF800);
     Append32(masks, 0x07E0);
     Append32(masks, 0x001F);
     const auto put565 = [](std::vector<uint8_t>& row, int x, int y) { Append16(row, Pack(kPalette[IndexAt(x, y)], 5, 6, 5)); };
-    cases.push_back({"16 bits 5-6-5 masks", MakeInfoBmp(g, masks, Rows(16, put565))});
+    cases.push_back({"16 bits 5-6-5 masks", MakeBmp(g, masks, Rows(16, put565))});
   }
   {
-    TInfoFields g = f;
+    TDibSpec g = f;
     g.BitCount = 32;
     const auto bgrx = [](std::vector<uint8_t>& row, int x, int y) {
       const uint32_t c = kPalette[IndexAt(x, y)];
       row.insert(row.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
     };
-    cases.push_back({"32 bits", MakeInfoBmp(g, {}, Rows(32, bgrx))});
+    cases.push_back({"32 bits", MakeBmp(g, {}, Rows(32, bgrx))});
     // Masks in an unusual order: red in the low byte.
     g.Compression = BI_BITFIELDS;
     std::vector<uint8_t> masks;
@@ -170,7 +170,7 @@ std::vector<TDepthCase> DepthCases() {
       const uint32_t c = kPalette[IndexAt(x, y)];
       row.insert(row.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0});
     };
-    cases.push_back({"32 bits masks", MakeInfoBmp(g, masks, Rows(32, rgbx))});
+    cases.push_back({"32 bits masks", MakeBmp(g, masks, Rows(32, rgbx))});
   }
   return cases;
 }
@@ -198,14 +198,14 @@ TEST(TIxaBitmapDraw, EveryDepthDrawsItsPixels) {
 }
 
 TEST(TIxaBitmapDraw, DrawScalesFromTheBitmapResolutionToTheDevice) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 96;
   f.Height = 48;
   f.XPelsPerMeter = 3780;  // 96 pixels per inch
   f.YPelsPerMeter = 3780;
   const size_t stride = 96 * 3;
   TIxaBitmap bitmap;
-  TMemoryStream stream = StreamOf(MakeInfoBmp(f, {}, std::vector<uint8_t>(stride * 48, 0)));
+  TMemoryStream stream = StreamOf(MakeBmp(f, {}, std::vector<uint8_t>(stride * 48, 0)));
   bitmap.LoadFromStream(stream);
   auto surface = test::RecordingPage(600, 300);
   const HDC dc = surface->Handle();
@@ -214,7 +214,7 @@ TEST(TIxaBitmapDraw, DrawScalesFromTheBitmapResolutionToTheDevice) {
   // No resolution stated: the bitmap's own pixels per inch.
   f.XPelsPerMeter = 0;
   f.YPelsPerMeter = 0;
-  TMemoryStream plain = StreamOf(MakeInfoBmp(f, {}, std::vector<uint8_t>(stride * 48, 0)));
+  TMemoryStream plain = StreamOf(MakeBmp(f, {}, std::vector<uint8_t>(stride * 48, 0)));
   bitmap.LoadFromStream(plain);
   bitmap.SetPixelsPerInch(192);
   EXPECT_EQ(bitmap.DeviceWidth(dc), 300);
@@ -222,12 +222,12 @@ TEST(TIxaBitmapDraw, DrawScalesFromTheBitmapResolutionToTheDevice) {
 }
 
 TEST(TIxaBitmapDraw, DrawCoversOneMoreDevicePixelEachWay) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 2;
   f.Height = 2;
   const auto black = std::vector<uint8_t>(16, 0);
   TIxaBitmap bitmap;
-  TMemoryStream stream = StreamOf(MakeInfoBmp(f, {}, black));
+  TMemoryStream stream = StreamOf(MakeBmp(f, {}, black));
   bitmap.LoadFromStream(stream);
   bitmap.SetPixelsPerInch(96);
   auto surface = test::RasterPage(96);
@@ -242,14 +242,14 @@ TEST(TIxaBitmapDraw, DrawCoversOneMoreDevicePixelEachWay) {
 TEST(TIxaBitmapDraw, PalettesByKind) {
   auto surface = test::RecordingPage(96);
   const HDC dc = surface->Handle();
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 8;
   f.Height = 1;
 
   // A 1-bit information-header bitmap has too few colours for a palette.
   f.BitCount = 1;
   TIxaBitmap mono;
-  TMemoryStream monoStream = StreamOf(MakeInfoBmp(f, ColorTable({0, 0xFFFFFF}, true), {0xAA, 0, 0, 0}));
+  TMemoryStream monoStream = StreamOf(MakeBmp(f, ColorTable({0, 0xFFFFFF}, true), {0xAA, 0, 0, 0}));
   mono.LoadFromStream(monoStream);
   mono.StretchDraw(dc, TRect{0, 0, 7, 0});
   EXPECT_EQ(mono.Palette(), 0u);
@@ -268,7 +268,7 @@ TEST(TIxaBitmapDraw, PalettesByKind) {
   f.BitCount = 8;
   f.ClrUsed = 5;
   TIxaBitmap eight;
-  TMemoryStream eightStream = StreamOf(MakeInfoBmp(f, std::vector<uint8_t>(20, 0x40), std::vector<uint8_t>(8, 1)));
+  TMemoryStream eightStream = StreamOf(MakeBmp(f, std::vector<uint8_t>(20, 0x40), std::vector<uint8_t>(8, 1)));
   eight.LoadFromStream(eightStream);
   eight.Draw(dc, 0, 0);
   const HPALETTE first = eight.Palette();
@@ -288,12 +288,12 @@ TEST(TIxaBitmapDraw, LeavesTheContextAsFound) {
   const HDC dc = surface->Handle();
   SetStretchBltMode(dc, HALFTONE);
   const HPALETTE before = SelectPalette(dc, GetStockObject(DEFAULT_PALETTE), false);
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 1;
   f.Height = 1;
   f.BitCount = 8;
   TIxaBitmap bitmap;
-  TMemoryStream stream = StreamOf(MakeInfoBmp(f, std::vector<uint8_t>(1024, 0), {0, 0, 0, 0}));
+  TMemoryStream stream = StreamOf(MakeBmp(f, std::vector<uint8_t>(1024, 0), {0, 0, 0, 0}));
   bitmap.LoadFromStream(stream);
   bitmap.StretchDraw(dc, TRect{0, 0, 9, 9});
   EXPECT_EQ(GetStretchBltMode(dc), HALFTONE);
@@ -305,24 +305,24 @@ TEST(TIxaBitmapDraw, LeavesTheContextAsFound) {
 // checks the latter).
 TEST(TIxaBitmapDraw, BadPixelDataDrawsNothing) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 40;
   f.Height = 40;
-  cases.push_back({"pixels shorter than the size", MakeInfoBmp(f, {}, std::vector<uint8_t>(100, 0))});
+  cases.push_back({"pixels shorter than the size", MakeBmp(f, {}, std::vector<uint8_t>(100, 0))});
   f.Width = 100000;
   f.Height = 100000;
-  cases.push_back({"huge size", MakeInfoBmp(f, {}, std::vector<uint8_t>(100, 0))});
+  cases.push_back({"huge size", MakeBmp(f, {}, std::vector<uint8_t>(100, 0))});
   f.Width = -5;
   f.Height = 5;
-  cases.push_back({"negative width", MakeInfoBmp(f, {}, std::vector<uint8_t>(100, 0))});
+  cases.push_back({"negative width", MakeBmp(f, {}, std::vector<uint8_t>(100, 0))});
   f.Width = 4;
   f.Height = 2;
   f.BitCount = 7;
-  cases.push_back({"unknown depth", MakeInfoBmp(f, {}, std::vector<uint8_t>(100, 0))});
+  cases.push_back({"unknown depth", MakeBmp(f, {}, std::vector<uint8_t>(100, 0))});
   f.BitCount = 24;
   f.Compression = 9;
-  cases.push_back({"unknown compression", MakeInfoBmp(f, {}, std::vector<uint8_t>(100, 0))});
-  cases.push_back({"no pixels", MakeInfoBmp(TInfoFields{.Width = 4, .Height = 2}, {}, {})});
+  cases.push_back({"unknown compression", MakeBmp(f, {}, std::vector<uint8_t>(100, 0))});
+  cases.push_back({"no pixels", MakeBmp(TDibSpec{.Width = 4, .Height = 2}, {}, {})});
   cases.push_back({"core bigger than its data", MakeCoreBmp(60000, 60000, 24, {}, {1, 2, 3})});
 
   for (const auto& [name, bytes] : cases) {
@@ -346,7 +346,7 @@ TEST(TIxaBitmapDraw, RunLengthDataPastTheEndIsCut) {
       {0, 200, 1, 2},
       {4, 1},
   };
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 4;
   f.Height = 2;
   f.BitCount = 8;
@@ -354,7 +354,7 @@ TEST(TIxaBitmapDraw, RunLengthDataPastTheEndIsCut) {
   std::vector<uint32_t> colours(256, 0x000000);
   for (const auto& data : streams) {
     TIxaBitmap bitmap;
-    TMemoryStream stream = StreamOf(MakeInfoBmp(f, ColorTable(colours, true), data));
+    TMemoryStream stream = StreamOf(MakeBmp(f, ColorTable(colours, true), data));
     bitmap.LoadFromStream(stream);
     auto surface = test::RasterPage(96);
     bitmap.StretchDraw(surface->Handle(), TRect{0, 0, 39, 19});

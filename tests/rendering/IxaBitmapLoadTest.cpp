@@ -2,16 +2,16 @@
 
 #include "platform/dc/IxaGdiTypes.h"
 #include "rendering/IxaBitmapDrawing.h"
-#include "tests/support/BmpBuilder.h"
+#include "tests/support/BmpWriter.h"
 
 namespace ixa {
 namespace {
 
 using test::ColorTable;
+using test::MakeBmp;
 using test::MakeCoreBmp;
-using test::MakeInfoBmp;
 using test::StreamOf;
-using test::TInfoFields;
+using test::TDibSpec;
 
 
 void Load(TIxaBitmap& bitmap, const std::vector<uint8_t>& bytes) {
@@ -42,7 +42,7 @@ TEST(TIxaBitmapLoad, InformationHeaderOfEachDepth) {
       {32, BI_BITFIELDS, 2, 2, 20},
   };
   for (const TCase& c : cases) {
-    TInfoFields f;
+    TDibSpec f;
     f.Width = 3;
     f.Height = 2;
     f.BitCount = c.BitCount;
@@ -51,7 +51,7 @@ TEST(TIxaBitmapLoad, InformationHeaderOfEachDepth) {
     const std::vector<uint8_t> table(c.ExpectedColorSize, 0x11);
     const std::vector<uint8_t> pixels(64, 0);
     TIxaBitmap bitmap;
-    Load(bitmap, MakeInfoBmp(f, table, pixels));
+    Load(bitmap, MakeBmp(f, table, pixels));
     SCOPED_TRACE(testing::Message() << "depth " << c.BitCount << " compression " << c.Compression);
     EXPECT_EQ(bitmap.BitmapType(), abtWindows);
     EXPECT_EQ(bitmap.InfoHeader().biClrUsed, c.ExpectedClrUsed);
@@ -67,7 +67,7 @@ TEST(TIxaBitmapLoad, InformationHeaderOfEachDepth) {
 }
 
 TEST(TIxaBitmapLoad, BitFieldMasksPutPixelsFiftyTwoBytesIn) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 1;
   f.Height = 1;
   f.BitCount = 32;
@@ -77,7 +77,7 @@ TEST(TIxaBitmapLoad, BitFieldMasksPutPixelsFiftyTwoBytesIn) {
   test::Append32(masks, 0x0000FF00);
   test::Append32(masks, 0x000000FF);
   TIxaBitmap bitmap;
-  Load(bitmap, MakeInfoBmp(f, masks, {1, 2, 3, 4}));
+  Load(bitmap, MakeBmp(f, masks, {1, 2, 3, 4}));
   EXPECT_EQ(bitmap.ColorSize(), 12u);
   EXPECT_EQ(bitmap.DIBBitsOffset(), 52u);
   ASSERT_EQ(bitmap.PixelData().size(), 4u);
@@ -87,16 +87,16 @@ TEST(TIxaBitmapLoad, BitFieldMasksPutPixelsFiftyTwoBytesIn) {
 }
 
 TEST(TIxaBitmapLoad, SizeImageBoundsTheBitsSizeOnlyWhenSmaller) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 2;
   f.Height = 2;
   f.SizeImage = 10;
   TIxaBitmap bitmap;
-  Load(bitmap, MakeInfoBmp(f, {}, std::vector<uint8_t>(16, 0)));
+  Load(bitmap, MakeBmp(f, {}, std::vector<uint8_t>(16, 0)));
   EXPECT_EQ(bitmap.BitsSize(), 10);
   EXPECT_EQ(bitmap.PixelData().size(), 16u);  // drawing still gets every byte there is
   f.SizeImage = 1000;
-  Load(bitmap, MakeInfoBmp(f, {}, std::vector<uint8_t>(16, 0)));
+  Load(bitmap, MakeBmp(f, {}, std::vector<uint8_t>(16, 0)));
   EXPECT_EQ(bitmap.BitsSize(), 16);
 }
 
@@ -120,20 +120,20 @@ TEST(TIxaBitmapLoad, CoreHeader) {
 }
 
 TEST(TIxaBitmapLoad, TopDownHeightIsKeptAsStored) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 1;
   f.Height = -2;
   TIxaBitmap bitmap;
-  Load(bitmap, MakeInfoBmp(f, {}, std::vector<uint8_t>(8, 0)));
+  Load(bitmap, MakeBmp(f, {}, std::vector<uint8_t>(8, 0)));
   EXPECT_EQ(bitmap.Height(), -2);
 }
 
 TEST(TIxaBitmapLoad, ReadsFromTheStreamPosition) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 1;
   f.Height = 1;
   std::vector<uint8_t> bytes = {9, 9, 9};
-  const std::vector<uint8_t> bmp = MakeInfoBmp(f, {}, {1, 2, 3, 0});
+  const std::vector<uint8_t> bmp = MakeBmp(f, {}, {1, 2, 3, 0});
   bytes.insert(bytes.end(), bmp.begin(), bmp.end());
   TMemoryStream stream = StreamOf(bytes);
   stream.SetPosition(3);
@@ -145,10 +145,10 @@ TEST(TIxaBitmapLoad, ReadsFromTheStreamPosition) {
 
 // Input that must leave the bitmap empty (and so draw nothing), without an error.
 TEST(TIxaBitmapLoad, BadInputLeavesItEmpty) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 4;
   f.Height = 4;
-  const std::vector<uint8_t> good = MakeInfoBmp(f, {}, std::vector<uint8_t>(48, 0));
+  const std::vector<uint8_t> good = MakeBmp(f, {}, std::vector<uint8_t>(48, 0));
 
   std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
   cases.push_back({"empty", {}});
@@ -157,27 +157,27 @@ TEST(TIxaBitmapLoad, BadInputLeavesItEmpty) {
   cases.push_back({"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 30)});
   cases.push_back({"short file header", std::vector<uint8_t>(good.begin(), good.begin() + 5)});
   {
-    TInfoFields v4 = f;
-    v4.Size = 108;
-    cases.push_back({"V4 header", MakeInfoBmp(v4, {}, std::vector<uint8_t>(48, 0))});
-    TInfoFields v5 = f;
-    v5.Size = 124;
-    cases.push_back({"V5 header", MakeInfoBmp(v5, {}, std::vector<uint8_t>(48, 0))});
+    TDibSpec v4 = f;
+    v4.HeaderSize = 108;
+    cases.push_back({"V4 header", MakeBmp(v4, {}, std::vector<uint8_t>(48, 0))});
+    TDibSpec v5 = f;
+    v5.HeaderSize = 124;
+    cases.push_back({"V5 header", MakeBmp(v5, {}, std::vector<uint8_t>(48, 0))});
   }
   {
-    TInfoFields p = f;
+    TDibSpec p = f;
     p.BitCount = 8;  // needs 1024 bytes of colour table
-    cases.push_back({"colour table past the end", MakeInfoBmp(p, std::vector<uint8_t>(100, 0), {})});
+    cases.push_back({"colour table past the end", MakeBmp(p, std::vector<uint8_t>(100, 0), {})});
     p.ClrUsed = 0x40000000;  // a table no 16-bit size could hold
-    cases.push_back({"huge colour count", MakeInfoBmp(p, std::vector<uint8_t>(64, 0), std::vector<uint8_t>(64, 0))});
+    cases.push_back({"huge colour count", MakeBmp(p, std::vector<uint8_t>(64, 0), std::vector<uint8_t>(64, 0))});
     p.ClrUsed = 16384;  // 65536 bytes: wraps to 0 in 16 bits
-    cases.push_back({"colour count wrapping 16 bits", MakeInfoBmp(p, {}, std::vector<uint8_t>(64, 0))});
+    cases.push_back({"colour count wrapping 16 bits", MakeBmp(p, {}, std::vector<uint8_t>(64, 0))});
   }
   {
-    TInfoFields b = f;
+    TDibSpec b = f;
     b.BitCount = 32;
     b.Compression = BI_BITFIELDS;
-    cases.push_back({"masks missing", MakeInfoBmp(b, {1, 2, 3}, {})});
+    cases.push_back({"masks missing", MakeBmp(b, {1, 2, 3}, {})});
   }
   cases.push_back({"core colour table past the end", MakeCoreBmp(2, 2, 8, std::vector<uint8_t>(30, 0), {})});
 
@@ -192,13 +192,13 @@ TEST(TIxaBitmapLoad, BadInputLeavesItEmpty) {
 }
 
 TEST(TIxaBitmapLoad, ClearForgetsEverything) {
-  TInfoFields f;
+  TDibSpec f;
   f.Width = 2;
   f.Height = 2;
   f.BitCount = 8;
   TIxaBitmap bitmap;
   bitmap.SetPixelsPerInch(300);
-  Load(bitmap, MakeInfoBmp(f, std::vector<uint8_t>(1024, 0), std::vector<uint8_t>(8, 0)));
+  Load(bitmap, MakeBmp(f, std::vector<uint8_t>(1024, 0), std::vector<uint8_t>(8, 0)));
   ASSERT_EQ(bitmap.BitmapType(), abtWindows);
   bitmap.Clear();
   EXPECT_EQ(bitmap.BitmapType(), abtNone);
@@ -211,7 +211,7 @@ TEST(TIxaBitmapLoad, ClearForgetsEverything) {
   EXPECT_EQ(bitmap.PixelsPerInch(), 300);  // a setting of the user, not of the file
 
   // A failed second load of the same object leaves nothing to draw from.
-  Load(bitmap, MakeInfoBmp(f, std::vector<uint8_t>(1024, 0), std::vector<uint8_t>(8, 0)));
+  Load(bitmap, MakeBmp(f, std::vector<uint8_t>(1024, 0), std::vector<uint8_t>(8, 0)));
   ASSERT_EQ(bitmap.BitmapType(), abtWindows);
   Load(bitmap, {'B', 'M', 0});
   EXPECT_EQ(bitmap.BitmapType(), abtNone);

@@ -15,13 +15,14 @@
 #include "platform/pictures/IxaPictures.h"
 #include "rendering/IxaBitmapDrawing.h"
 #include "rendering/IxaDrawingHelpers.h"
-#include "tests/support/BmpBuilder.h"
+#include "tests/support/BmpWriter.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {
 
 using test::StreamOf;
+using test::WithGraphicHeader;
 
 std::vector<uint8_t> RedSquarePng() {
   auto surface = test::RasterPage(96, 0.125, 0.125);  // 12 x 12
@@ -50,23 +51,14 @@ std::vector<uint8_t> Converted(const std::string& extension) {
   return bytes;
 }
 
-std::vector<uint8_t> WithGraphicHeader(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> out;
-  test::Append16(out, 1);
-  test::Append16(out, 256);
-  test::Append32(out, static_cast<uint32_t>(body.size()));
-  for (uint8_t b : body) out.push_back(b);
-  return out;
-}
-
 std::vector<uint8_t> RedSquareBmp() {
-  test::TInfoFields f;
+  test::TDibSpec f;
   f.Width = 12;
   f.Height = 12;
   std::vector<uint8_t> pixels;
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) pixels.insert(pixels.end(), {0, 0, 255});
-  return test::MakeInfoBmp(f, {}, pixels);
+  return test::MakeBmp(f, {}, pixels);
 }
 
 template <class Kind>

@@ -7,12 +7,13 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "rendering/IxaPictureDetect.h"
-#include "tests/support/BmpBuilder.h"
+#include "tests/support/BmpWriter.h"
 
 namespace ixa {
 namespace {
 
 using test::StreamOf;
+using test::WithGraphicHeader;
 
 // A graphic kind that loads when the stream holds its accepted first byte at
 // the position it is asked to load from; records every attempt.
@@ -70,15 +71,6 @@ std::vector<uint8_t> Placeable() {
   for (int i = 0; i < 20; i += 2) sum ^= GetLE16(b.data() + i);
   PutLE16(b.data() + 20, sum);
   return b;
-}
-
-std::vector<uint8_t> WithGraphicHeader(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> out;
-  test::Append16(out, 1);
-  test::Append16(out, 256);
-  test::Append32(out, static_cast<uint32_t>(body.size()));
-  for (uint8_t b : body) out.push_back(b);
-  return out;
 }
 
 TEST(GraphicFromStream, TriesOnlyTheKindsItsBytesSuggestThenTheDecoders) {

@@ -17,19 +17,11 @@
 #include "platform/dc/IxaGdi.h"
 #include "rendering/IxaBarCodes.h"
 #include "rendering/IxaDrawingHelpers.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {
-
-std::string Run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
 
 // Draws the scene and gives the count of pixels that differ from the
 // reference by more than a small tolerance; -1 when it cannot be compared.
@@ -46,7 +38,7 @@ long DifferingPixels(const std::string& name, double widthInches, double heightI
   const std::string drawn =
       (std::filesystem::temp_directory_path() / ("ixa-ref-" + std::to_string(::getpid()) + "-" + name)).string();
   surface->WritePng(drawn);
-  const std::string out = Run("compare -metric AE -fuzz 8% '" + reference + "' '" + drawn + "' null: 2>&1");
+  const std::string out = test::CommandOutput("compare -metric AE -fuzz 8% '" + reference + "' '" + drawn + "' null: 2>&1");
   std::filesystem::remove(drawn);
   char* end = nullptr;
   const double count = std::strtod(out.c_str(), &end);

@@ -2,6 +2,7 @@
 
 #include "platform/printers/IxaCupsPrinter.h"
 #include "platform/base/IxaErrors.h"
+#include "printing/IxaPrinterInfo.h"
 
 namespace ixa {
 
@@ -124,14 +125,30 @@ TTestPrinterDef OfficeTestPrinter(const std::string& name) {
   return def;
 }
 
+// What the printing layer keeps about the printers by name would describe the
+// printers of the object before: tests reuse names for other printers.
+void InstallPrinter(std::vector<std::unique_ptr<TIxaPrinterBackend>> backends) {
+  ClearPrinterInfoCache();
+  ReplacePrinter(std::make_unique<TPrinter>(std::move(backends)));
+}
+
+void InstallPrinter(std::unique_ptr<TIxaPrinterBackend> backend) {
+  std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
+  backends.push_back(std::move(backend));
+  InstallPrinter(std::move(backends));
+}
+
 std::shared_ptr<TTestPrinterLog> InstallTestPrinters(std::vector<TTestPrinterDef> printers,
                                                      const std::string& defaultName) {
   auto backend = std::make_unique<TIxaTestPrinterBackend>(std::move(printers), defaultName);
   std::shared_ptr<TTestPrinterLog> log = backend->Log();
-  std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
-  backends.push_back(std::move(backend));
-  ReplacePrinter(std::make_unique<TPrinter>(std::move(backends)));
+  InstallPrinter(std::move(backend));
   return log;
+}
+
+void RemovePrinter() {
+  ClearPrinterInfoCache();
+  ReplacePrinter(nullptr);
 }
 
 }  // namespace ixa

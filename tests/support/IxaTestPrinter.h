@@ -79,9 +79,16 @@ class TIxaTestPrinterBackend : public TIxaPrinterBackend {
 // two-sided; 300/600/1200 dpi; 999 copies.
 TTestPrinterDef OfficeTestPrinter(const std::string& name);
 
+// Makes a printer object of the given backends the process's one.
+void InstallPrinter(std::vector<std::unique_ptr<TIxaPrinterBackend>> backends);
+void InstallPrinter(std::unique_ptr<TIxaPrinterBackend> backend);
+
 // Makes a printer object with the given test printers the process's one;
 // gives the backend's log.
 std::shared_ptr<TTestPrinterLog> InstallTestPrinters(std::vector<TTestPrinterDef> printers,
                                                      const std::string& defaultName);
+
+// Leaves the process without a printer object.
+void RemovePrinter();
 
 }  // namespace ixa

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/DibWriter.h"
+#include "tests/support/BmpWriter.h"
 
 namespace ixa::test {
 

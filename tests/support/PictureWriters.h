@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/support/DibWriter.h"
+#include "tests/support/BmpWriter.h"
 
 namespace ixa::test {
 

@@ -27,6 +27,15 @@ inline std::unique_ptr<TIxaRasterSurface> RasterPage(int dpi, double widthInches
   return surface;
 }
 
+// A square screen of pixels at 96 dpi, not started.
+inline std::unique_ptr<TIxaRasterSurface> DisplayRaster(int pixels = 40) {
+  TPageSpec page;
+  page.DpiX = page.DpiY = 96;
+  page.WidthInches = page.HeightInches = pixels / 96.0;
+  page.Technology = DT_RASDISPLAY;
+  return CreateRasterSurface(page);
+}
+
 // A recording page, started, with an empty log.
 inline std::unique_ptr<TIxaRecordingSurface> RecordingPage(int dpiX, int dpiY = 0, int technology = DT_RASPRINTER) {
   const TPageSpec page = Page(dpiX, dpiY ? dpiY : dpiX, 2, 2, technology);

@@ -1,35 +1,37 @@
-// Runs a test against the test printer "Office" (and "Second"), with an empty
-// capability cache, and puts the process's printer back afterwards.
+// Tests that give the process a printer object of their own. It is taken away
+// after each test, before the drawing layer goes at exit.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/printers/IxaPrinter.h"
 #include "tests/support/IxaTestPrinter.h"
-#include "printing/IxaPrinterInfo.h"
 
 namespace ixa {
 
-class TestPrinterFixture : public ::testing::Test {
+class PrinterFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearPrinterInfoCache();
-    Log = InstallTestPrinters(Printers(), "Office");
-  }
-  void TearDown() override {
-    ClearPrinterInfoCache();
-    ReplacePrinter(nullptr);
-  }
-  virtual std::vector<TTestPrinterDef> Printers() { return {OfficeTestPrinter("Office"), OfficeTestPrinter("Second")}; }
-  // The printer's own device mode, as the printer uses it.
+  void TearDown() override { RemovePrinter(); }
+  // The selected printer's own device mode, as the printer uses it.
   static TDeviceMode& Mode() {
-    std::string d, dr, p;
-    TDeviceModeHandle h = 0;
-    Printer().GetPrinter(d, dr, p, h);
-    return *Printer().LockDeviceMode(h);
+    std::string device, driver, port;
+    TDeviceModeHandle handle = 0;
+    Printer().GetPrinter(device, driver, port, handle);
+    return *Printer().LockDeviceMode(handle);
   }
+};
+
+// The test printers "Office", the default, and "Second", unless a test names
+// others.
+class TestPrinterFixture : public PrinterFixture {
+ protected:
+  void SetUp() override { Log = InstallTestPrinters(Printers(), DefaultPrinter()); }
+  virtual std::vector<TTestPrinterDef> Printers() { return {OfficeTestPrinter("Office"), OfficeTestPrinter("Second")}; }
+  virtual std::string DefaultPrinter() { return "Office"; }
   std::shared_ptr<TTestPrinterLog> Log;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dc/IxaGdiTypes.h"
-#include "tests/support/DibWriter.h"
+#include "tests/support/BmpWriter.h"
 
 namespace ixa {
 namespace {

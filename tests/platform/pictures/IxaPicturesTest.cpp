@@ -14,21 +14,12 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/MetafileWriter.h"
 #include "tests/support/PictureWriters.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {
 
 using namespace test;
-
-std::unique_ptr<TIxaRasterSurface> Raster(int pixels = 40) {
-  TPageSpec page;
-  page.DpiX = page.DpiY = 96;
-  page.WidthInches = page.HeightInches = pixels / 96.0;
-  page.Technology = DT_RASDISPLAY;
-  return CreateRasterSurface(page);
-}
-
-uint32_t Rgb(const TIxaRasterSurface& s, int x, int y) { return s.Pixels()[y * s.StridePixels() + x] & 0xFFFFFF; }
 
 // A premultiplied pixel over white paper.
 uint32_t OverWhite(uint32_t p) {
@@ -42,13 +33,6 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
       return false;
   return true;
-}
-
-TMemoryStream StreamOf(const TBytes& bytes) {
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  s.SetPosition(0);
-  return s;
 }
 
 // --- Raster pictures: loaded through the stream, drawn 1:1, compared with
@@ -131,14 +115,14 @@ TEST_P(RasterPictures, DrawTheirDecodedPixelsWithTransparency) {
   const TArgbImage& image = picture->Image();
   EXPECT_EQ(picture->Width(), image.Width);
   EXPECT_EQ(picture->Height(), image.Height);
-  auto surface = Raster();
+  auto surface = DisplayRaster();
   picture->Draw(surface->Handle(), {5, 7, 5 + image.Width, 7 + image.Height});
   for (int y = 0; y < image.Height; ++y)
     for (int x = 0; x < image.Width; ++x)
-      EXPECT_TRUE(Near(Rgb(*surface, 5 + x, 7 + y), OverWhite(image.At(x, y)), c.Tolerance))
-          << x << "," << y << std::hex << " drawn " << Rgb(*surface, 5 + x, 7 + y) << " decoded " << image.At(x, y);
-  EXPECT_EQ(Rgb(*surface, 4, 7), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*surface, 5 + image.Width, 7), 0xFFFFFFu);
+      EXPECT_TRUE(Near(RgbAt(*surface, 5 + x, 7 + y), OverWhite(image.At(x, y)), c.Tolerance))
+          << x << "," << y << std::hex << " drawn " << RgbAt(*surface, 5 + x, 7 + y) << " decoded " << image.At(x, y);
+  EXPECT_EQ(RgbAt(*surface, 4, 7), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*surface, 5 + image.Width, 7), 0xFFFFFFu);
 }
 
 TEST_P(RasterPictures, StretchToTwiceTheSize) {
@@ -147,11 +131,11 @@ TEST_P(RasterPictures, StretchToTwiceTheSize) {
   TMemoryStream stream = StreamOf(c.File());
   picture->LoadFromStream(stream);
   const TArgbImage& image = picture->Image();
-  auto surface = Raster();
+  auto surface = DisplayRaster();
   picture->Draw(surface->Handle(), {0, 0, 2 * image.Width, 2 * image.Height});
   // The centre of each doubled pixel block carries the pixel.
-  EXPECT_TRUE(Near(Rgb(*surface, 1, 1), OverWhite(image.At(0, 0)), c.Tolerance + 2));
-  EXPECT_TRUE(Near(Rgb(*surface, 2 * image.Width - 1, 2 * image.Height - 1),
+  EXPECT_TRUE(Near(RgbAt(*surface, 1, 1), OverWhite(image.At(0, 0)), c.Tolerance + 2));
+  EXPECT_TRUE(Near(RgbAt(*surface, 2 * image.Width - 1, 2 * image.Height - 1),
                    OverWhite(image.At(image.Width - 1, image.Height - 1)), c.Tolerance + 2));
 }
 
@@ -170,12 +154,12 @@ TEST(Pictures, KnownPixelsOfTheSamplesSurviveTheDraw) {
   TPngImage png;
   TMemoryStream stream = StreamOf(SamplePng());
   png.LoadFromStream(stream);
-  auto surface = Raster();
+  auto surface = DisplayRaster();
   png.Draw(surface->Handle(), {0, 0, 3, 2});
-  EXPECT_EQ(Rgb(*surface, 0, 0), 0xFF0000u);
-  EXPECT_EQ(Rgb(*surface, 2, 0), 0xFFFFFFu);
-  EXPECT_TRUE(Near(Rgb(*surface, 1, 0), 0x7FFF7F, 2)) << std::hex << Rgb(*surface, 1, 0);
-  EXPECT_EQ(Rgb(*surface, 0, 1), 0x0000FFu);
+  EXPECT_EQ(RgbAt(*surface, 0, 0), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*surface, 2, 0), 0xFFFFFFu);
+  EXPECT_TRUE(Near(RgbAt(*surface, 1, 0), 0x7FFF7F, 2)) << std::hex << RgbAt(*surface, 1, 0);
+  EXPECT_EQ(RgbAt(*surface, 0, 1), 0x0000FFu);
 }
 
 TEST(Pictures, LoadFailureRaisesAndLeavesThePictureEmpty) {
@@ -252,19 +236,19 @@ TEST(Metafiles, EnhancedFrameMapsOntoTheRectangle) {
   EXPECT_TRUE(m.IsMetafile());
   EXPECT_EQ(m.Width(), MulDiv(400, ScreenPixelsPerInch(), 2540));
   {
-    auto s = Raster();
+    auto s = DisplayRaster();
     m.Draw(s->Handle(), {0, 0, 40, 40});
-    EXPECT_EQ(Rgb(*s, 10, 10), 0xFF0000u);
-    EXPECT_EQ(Rgb(*s, 18, 18), 0xFF0000u);
-    EXPECT_EQ(Rgb(*s, 9, 12), 0xFFFFFFu);
-    EXPECT_EQ(Rgb(*s, 21, 21), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*s, 10, 10), 0xFF0000u);
+    EXPECT_EQ(RgbAt(*s, 18, 18), 0xFF0000u);
+    EXPECT_EQ(RgbAt(*s, 9, 12), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*s, 21, 21), 0xFFFFFFu);
   }
   {
-    auto s = Raster();  // half size, moved by (4, 2)
+    auto s = DisplayRaster();  // half size, moved by (4, 2)
     m.Draw(s->Handle(), {4, 2, 24, 22});
-    EXPECT_EQ(Rgb(*s, 10, 8), 0xFF0000u);
-    EXPECT_EQ(Rgb(*s, 16, 16), 0xFFFFFFu);
-    EXPECT_EQ(Rgb(*s, 8, 6), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*s, 10, 8), 0xFF0000u);
+    EXPECT_EQ(RgbAt(*s, 16, 16), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*s, 8, 6), 0xFFFFFFu);
   }
 }
 
@@ -278,12 +262,12 @@ TEST(Metafiles, MappingModesAndWorldTransform) {
   // A world transform moving by (50, 50) window units: pixels 20..30.
   w.Add(EMR_SETWORLDTRANSFORM, {F(1), F(0), F(0), F(1), F(50), F(50)});
   w.Add(EMR_RECTANGLE, {0, 0, 25, 25});
-  auto s = Raster();
+  auto s = DisplayRaster();
   Loaded(w.Bytes()).Draw(s->Handle(), {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 5, 5), 0xFF0000u);
-  EXPECT_EQ(Rgb(*s, 15, 15), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*s, 25, 25), 0xFF0000u);
-  EXPECT_EQ(Rgb(*s, 32, 32), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 5, 5), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 15, 15), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 25, 25), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 32, 32), 0xFFFFFFu);
 }
 
 TEST(Metafiles, ClippingIsResetToTheCallersClipNotBeyond) {
@@ -296,16 +280,16 @@ TEST(Metafiles, ClippingIsResetToTheCallersClipNotBeyond) {
   w.Add(EMR_EXCLUDECLIPRECT, {0, 30, 40, 40});
   w.Add(EMR_RESTOREDC, {static_cast<uint32_t>(-1)});
   w.Add(EMR_RECTANGLE, {0, 32, 5, 38});  // drawn: the exclusion was restored away
-  auto s = Raster();
+  auto s = DisplayRaster();
   const HDC dc = s->Handle();
   IntersectClipRect(dc, 0, 0, 36, 40);  // the caller's clip
   SetTextColor(dc, RGB(1, 2, 3));
   Loaded(w.Bytes()).Draw(dc, {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 12, 10), 0xFF0000u);
-  EXPECT_EQ(Rgb(*s, 17, 10), 0xFFFFFFu);  // clipped by the metafile
-  EXPECT_EQ(Rgb(*s, 30, 25), 0xFF0000u);  // after the reset
-  EXPECT_EQ(Rgb(*s, 37, 25), 0xFFFFFFu);  // still the caller's clip
-  EXPECT_EQ(Rgb(*s, 2, 35), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 12, 10), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 17, 10), 0xFFFFFFu);  // clipped by the metafile
+  EXPECT_EQ(RgbAt(*s, 30, 25), 0xFF0000u);  // after the reset
+  EXPECT_EQ(RgbAt(*s, 37, 25), 0xFFFFFFu);  // still the caller's clip
+  EXPECT_EQ(RgbAt(*s, 2, 35), 0xFF0000u);
   // The context is as the caller left it.
   EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
   XFORM x;
@@ -325,10 +309,10 @@ TEST(Metafiles, ObjectsDeletedWhileSelectedStayUsableAndAreFreed) {
   w.Add(EMR_CREATEBRUSHINDIRECT, {99, BS_SOLID, 0, 0});  // beyond the table: ignored
   w.Add(EMR_SELECTOBJECT, {99});
   w.Add(EMR_RECTANGLE, {20, 20, 30, 30});
-  auto s = Raster();
+  auto s = DisplayRaster();
   Loaded(w.Bytes()).Draw(s->Handle(), {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 5, 5), 0xFF0000u);
-  EXPECT_EQ(Rgb(*s, 25, 25), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 5, 5), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 25, 25), 0xFF0000u);
 }
 
 TEST(Metafiles, RecordsReachTheContextAsCalls) {
@@ -427,10 +411,10 @@ TEST(Metafiles, PlaceableBoundingBoxMapsOntoTheRectangle) {
   const TMetafile m = Loaded(w.Bytes());
   EXPECT_FALSE(m.Enhanced());
   EXPECT_EQ(m.Width(), MulDiv(MulDiv(100, 2540, 1440), ScreenPixelsPerInch(), 2540));
-  auto s = Raster();
+  auto s = DisplayRaster();
   m.Draw(s->Handle(), {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 10, 10), 0x0000FFu);
-  EXPECT_EQ(Rgb(*s, 30, 30), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 10, 10), 0x0000FFu);
+  EXPECT_EQ(RgbAt(*s, 30, 30), 0xFFFFFFu);
 }
 
 TEST(Metafiles, PlaceableWindowRecordsOverrideTheBox) {
@@ -443,11 +427,11 @@ TEST(Metafiles, PlaceableWindowRecordsOverrideTheBox) {
   w.Add(META_CREATEBRUSHINDIRECT, {BS_SOLID, 0x00FF, 0x0000, 0});
   w.Add(META_SELECTOBJECT, {0});
   w.Add(META_POLYGON, {3, 150, 150, 200, 150, 200, 200});
-  auto s = Raster();
+  auto s = DisplayRaster();
   Loaded(w.Bytes()).Draw(s->Handle(), {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 5, 5), 0x0000FFu);
-  EXPECT_EQ(Rgb(*s, 15, 15), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*s, 37, 32), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 5, 5), 0x0000FFu);
+  EXPECT_EQ(RgbAt(*s, 15, 15), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 37, 32), 0xFF0000u);
 }
 
 // --- Malformed metafiles: headers refused, records that do not fit stop the
@@ -524,10 +508,10 @@ TEST_P(MetafileRecords, BadRecordsStopOrSkipCleanly) {
   w.Add(EMR_RECTANGLE, {0, 0, 10, 10});
   w.AddRaw(c.Record);
   w.Add(EMR_RECTANGLE, {20, 20, 30, 30});
-  auto s = Raster();
+  auto s = DisplayRaster();
   PlayMetafile(s->Handle(), w.Bytes(), {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 5, 5), 0xFF0000u);
-  EXPECT_EQ(Rgb(*s, 25, 25), c.SecondDrawn ? 0xFF0000u : 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 5, 5), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*s, 25, 25), c.SecondDrawn ? 0xFF0000u : 0xFFFFFFu);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -585,10 +569,10 @@ TEST(Metafiles, WmfRecordWithWrongSizeStopsPlayback) {
   Append16(bad, META_RECTANGLE);
   w.AddRaw(bad);
   w.Add(META_RECTANGLE, {80, 80, 60, 60});
-  auto s = Raster();
+  auto s = DisplayRaster();
   PlayMetafile(s->Handle(), w.Bytes(), {0, 0, 40, 40});
-  EXPECT_EQ(Rgb(*s, 2, 2), 0x0000FFu);
-  EXPECT_EQ(Rgb(*s, 28, 28), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 2, 2), 0x0000FFu);
+  EXPECT_EQ(RgbAt(*s, 28, 28), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/printers/IxaPrinter.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/TestPrinterFixture.h"
 
 using namespace ixa;
 namespace fs = std::filesystem;
@@ -31,17 +33,6 @@ std::string WhyNoScheduler() {
   if (!Env("IXA_TEST_CUPS_SKIP").empty()) return "no private CUPS scheduler: " + Env("IXA_TEST_CUPS_SKIP");
   return "no private CUPS scheduler: the tests were not run through scripts/test.sh "
          "(source scripts/test-services.sh and call ixa_start_test_services)";
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (::pclose(p) != 0) out.clear();
-  }
-  return out;
 }
 
 std::string ReadFile(const fs::path& file) {
@@ -73,16 +64,13 @@ std::vector<fs::path> WaitForFiles(const fs::path& folder, const std::string& to
   return found;
 }
 
-class CupsPrinterTest : public ::testing::Test {
+class CupsPrinterTest : public PrinterFixture {
  protected:
   void SetUp() override {
     if (Env("CUPS_SERVER").empty() || (Env("IXA_TEST_CUPS_EVE_QUEUE").empty() && Env("IXA_TEST_CUPS_PDF_QUEUE").empty()))
       GTEST_SKIP() << WhyNoScheduler();
-    std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
-    backends.push_back(CreateCupsPrinterBackend());
-    ReplacePrinter(std::make_unique<TPrinter>(std::move(backends)));
+    InstallPrinter(CreateCupsPrinterBackend());
   }
-  void TearDown() override { ReplacePrinter(nullptr); }
 
   void NeedEve() {
     if (Env("IXA_TEST_CUPS_EVE_QUEUE").empty())
@@ -93,12 +81,6 @@ class CupsPrinterTest : public ::testing::Test {
     const auto it = std::find(names.begin(), names.end(), name);
     ASSERT_NE(it, names.end()) << name;
     Printer().SetPrinterIndex(static_cast<int>(it - names.begin()));
-  }
-  TDeviceMode& Mode() {
-    std::string d, dr, p;
-    TDeviceModeHandle h = 0;
-    Printer().GetPrinter(d, dr, p, h);
-    return *Printer().LockDeviceMode(h);
   }
   static std::string Token(const char* what) { return std::string(what) + std::to_string(::getpid()); }
 };
@@ -203,9 +185,9 @@ TEST_F(CupsPrinterTest, TwoPageJobArrivesWithTrayDuplexAndPapers) {
     // The document itself: one page each, on its own paper.
     fs::path pdf = attrs[i];
     pdf.replace_extension();
-    const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "'");
+    const std::string info = test::SuccessfulCommandOutput("pdfinfo '" + pdf.string() + "'");
     EXPECT_NE(info.find(i == 0 ? "595.276 x 841.89" : "612 x 792"), std::string::npos) << info;
-    const std::string words = CommandOutput("pdftotext '" + pdf.string() + "' -");
+    const std::string words = test::SuccessfulCommandOutput("pdftotext '" + pdf.string() + "' -");
     EXPECT_NE(words.find(i == 0 ? "Page one on A4" : "Page two on Letter"), std::string::npos) << words;
   }
 }
@@ -220,7 +202,7 @@ TEST_F(CupsPrinterTest, AbortedJobNeverArrives) {
   TextOutW(Printer().Handle(), 600, 600, u"Never printed", 13);
   Printer().Abort();
   EXPECT_TRUE(WaitForFiles(Env("IXA_TEST_CUPS_EVE_SPOOL"), token, "", 1, std::chrono::seconds(5)).empty());
-  const std::string jobs = CommandOutput("lpstat -W not-completed -o " + Env("IXA_TEST_CUPS_EVE_QUEUE"));
+  const std::string jobs = test::SuccessfulCommandOutput("lpstat -W not-completed -o " + Env("IXA_TEST_CUPS_EVE_QUEUE"));
   EXPECT_EQ(jobs.find(token), std::string::npos) << jobs;
 }
 
@@ -255,7 +237,7 @@ TEST_F(CupsPrinterTest, CupsPdfQueuePrintsAMultiPagePdf) {
   // cups-pdf writes the file in steps: it is done when pdfinfo can read it.
   std::string info;
   for (int i = 0; i < 300 && info.empty(); ++i) {
-    info = CommandOutput("pdfinfo '" + pdfs[0].string() + "' 2>/dev/null");
+    info = test::SuccessfulCommandOutput("pdfinfo '" + pdfs[0].string() + "' 2>/dev/null");
     if (info.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;

@@ -10,6 +10,8 @@
 #include "platform/printers/IxaPrinter.h"
 #include "platform/printers/IxaPdfPrinter.h"
 #include "platform/printers/IxaPrinterTypes.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/TestPrinterFixture.h"
 
 using namespace ixa;
 namespace fs = std::filesystem;
@@ -64,39 +66,20 @@ TEST(IxaPdfPrinter, DefaultPaperFollowsLibpaper) {
 
 namespace {
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (::pclose(p) != 0) out.clear();
-  }
-  return out;
-}
-
 // Runs in a folder of its own, with the PDF printer as the only printer.
-class PdfPrinterJobTest : public ::testing::Test {
+class PdfPrinterJobTest : public PrinterFixture {
  protected:
   void SetUp() override {
     Dir = fs::temp_directory_path() / ("ixa-pdfjob-" + std::to_string(::getpid()));
     fs::create_directories(Dir);
     Old = fs::current_path();
     fs::current_path(Dir);
-    std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
-    backends.push_back(CreatePdfPrinterBackend());
-    ReplacePrinter(std::make_unique<TPrinter>(std::move(backends)));
+    InstallPrinter(CreatePdfPrinterBackend());
   }
   void TearDown() override {
-    ReplacePrinter(nullptr);
+    PrinterFixture::TearDown();
     fs::current_path(Old);
     fs::remove_all(Dir);
-  }
-  TDeviceMode& Mode() {
-    std::string d, dr, p;
-    TDeviceModeHandle h = 0;
-    Printer().GetPrinter(d, dr, p, h);
-    return *Printer().LockDeviceMode(h);
   }
   fs::path Dir, Old;
 };
@@ -127,12 +110,12 @@ TEST_F(PdfPrinterJobTest, WritesAMultiPagePdfNamedAfterTheTitle) {
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_NE(said.find(pdf.string()), std::string::npos) << said;
   std::string info;
-  for (char c : CommandOutput("pdfinfo -f 1 -l 2 '" + pdf.string() + "'"))
+  for (char c : test::SuccessfulCommandOutput("pdfinfo -f 1 -l 2 '" + pdf.string() + "'"))
     if (c != ' ' || info.empty() || info.back() != ' ') info += c;  // one space where there were several
   EXPECT_NE(info.find("Pages: 2"), std::string::npos) << info;
   EXPECT_NE(info.find("Page 1 size: 595.276 x 841.89 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page 2 size: 792 x 612 pts"), std::string::npos) << info;
-  const std::string words = CommandOutput("pdftotext '" + pdf.string() + "' -");
+  const std::string words = test::SuccessfulCommandOutput("pdftotext '" + pdf.string() + "' -");
   EXPECT_NE(words.find("First page"), std::string::npos) << words;
   EXPECT_NE(words.find("Second page"), std::string::npos) << words;
 

@@ -7,23 +7,13 @@
 #include "platform/dc/IxaGdi.h"
 #include "platform/printers/IxaPdfPrinter.h"
 #include "platform/printers/IxaPrinter.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/IxaTestPrinter.h"
+#include "tests/support/TestPrinterFixture.h"
 
 using namespace ixa;
 
 namespace {
-
-// Output of a command, or empty when it failed.
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (::pclose(p) != 0) out.clear();
-  }
-  return out;
-}
 
 // The page count pdfinfo finds in a PDF held in memory; -1 when it is no PDF.
 int PdfPages(const std::vector<uint8_t>& pdf) {
@@ -32,24 +22,13 @@ int PdfPages(const std::vector<uint8_t>& pdf) {
     std::fwrite(pdf.data(), 1, pdf.size(), f);
     std::fclose(f);
   }
-  const std::string info = CommandOutput("pdfinfo '" + file + "' 2>/dev/null");
+  const std::string info = test::SuccessfulCommandOutput("pdfinfo '" + file + "' 2>/dev/null");
   std::remove(file.c_str());
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
-class PrinterTest : public ::testing::Test {
- protected:
-  void SetUp() override { Log = InstallTestPrinters({OfficeTestPrinter("Office"), OfficeTestPrinter("Second")}, "Office"); }
-  void TearDown() override { ReplacePrinter(nullptr); }
-  TDeviceMode& Mode() {
-    std::string d, dr, p;
-    TDeviceModeHandle h = 0;
-    Printer().GetPrinter(d, dr, p, h);
-    return *Printer().LockDeviceMode(h);
-  }
-  std::shared_ptr<TTestPrinterLog> Log;
-};
+class PrinterTest : public TestPrinterFixture {};
 
 }  // namespace
 
@@ -227,7 +206,7 @@ TEST_F(PrinterTest, PdfPrinterIsListedLastAndIsTheFallbackDefault) {
   auto test = std::make_unique<TIxaTestPrinterBackend>(std::vector<TTestPrinterDef>{OfficeTestPrinter("Office")}, "");
   backends.push_back(std::move(test));
   backends.push_back(CreatePdfPrinterBackend());
-  ReplacePrinter(std::make_unique<TPrinter>(std::move(backends)));
+  InstallPrinter(std::move(backends));
   EXPECT_EQ(Printer().Printers(), (std::vector<std::string>{"Office", "Print to PDF"}));
   EXPECT_EQ(Printer().DefaultPrinterName(), "Print to PDF");
   EXPECT_EQ(Printer().PrinterIndex(), 1);

@@ -14,20 +14,10 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ixa {
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
 
 // Runs of spaces made one.
 std::string Squeezed(const std::string& text) {
@@ -44,7 +34,7 @@ struct TWordBox {
 // Words of page 1 (pdftotext -bbox), in points from the paper's top left.
 std::multimap<std::string, TWordBox> Words(const std::string& pdf, int page = 1) {
   const std::string html =
-      RunCommand("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " -bbox '" + pdf + "' - 2>/dev/null");
+      test::CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " -bbox '" + pdf + "' - 2>/dev/null");
   std::multimap<std::string, TWordBox> words;
   // Lines of the form <word xMin="1" yMin="2" xMax="3" yMax="4">text</word>.
   auto attribute = [](const std::string& line, const std::string& name) {
@@ -114,7 +104,7 @@ TEST(PdfSurface, WordsLandWhereTheyWereDrawn) {
   DeleteObject(font);
 
   const auto words = Words(pdf.Path());
-  ASSERT_EQ(words.size(), 4u) << RunCommand("pdftotext '" + pdf.Path() + "' -");
+  ASSERT_EQ(words.size(), 4u) << test::CommandOutput("pdftotext '" + pdf.Path() + "' -");
   auto toPoints = [](int device) { return (device + 150) * 72.0 / 600.0; };  // 150: the printable corner
   for (const auto& c : cases) {
     std::string name(c.Text, c.Text + std::u16string(c.Text).size());
@@ -130,7 +120,7 @@ TEST(PdfSurface, WordsLandWhereTheyWereDrawn) {
   ASSERT_NE(delta, words.end());
   EXPECT_NEAR(delta->second.XMax, toPoints(4500), 1.0);
   // The font went in embedded.
-  const std::string fonts = RunCommand("pdffonts '" + pdf.Path() + "'");
+  const std::string fonts = test::CommandOutput("pdffonts '" + pdf.Path() + "'");
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
 }
@@ -181,11 +171,11 @@ TEST(PdfSurface, PagesKeepTheirOwnSizeAndOrientation) {
   surface->Finish();
   TempFile pdf(".pdf");
   std::ofstream(pdf.Path(), std::ios::binary) << bytes;
-  const std::string info = RunCommand("pdfinfo -f 1 -l 2 '" + pdf.Path() + "'");
+  const std::string info = test::CommandOutput("pdfinfo -f 1 -l 2 '" + pdf.Path() + "'");
   const std::string sizes = Squeezed(info);
   EXPECT_NE(sizes.find("Page 1 size: 612 x 792 pts"), std::string::npos) << info;
   EXPECT_NE(sizes.find("Page 2 size: 841.68 x 595.44 pts"), std::string::npos) << info;
-  EXPECT_NE(Squeezed(RunCommand("pdfinfo '" + pdf.Path() + "'")).find("Pages: 2\n"), std::string::npos);
+  EXPECT_NE(Squeezed(test::CommandOutput("pdfinfo '" + pdf.Path() + "'")).find("Pages: 2\n"), std::string::npos);
 }
 
 TEST(PdfSurface, AbandonedFileIsRemovedAndSinkFailureIsRaised) {

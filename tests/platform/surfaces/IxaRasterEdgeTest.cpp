@@ -4,17 +4,13 @@
 
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
 namespace {
 
-std::unique_ptr<TIxaRasterSurface> SmallRaster(int pixels = 40) {
-  TPageSpec page;
-  page.DpiX = page.DpiY = 96;
-  page.WidthInches = page.HeightInches = pixels / 96.0;
-  page.Technology = DT_RASDISPLAY;
-  return CreateRasterSurface(page);
-}
+using test::DisplayRaster;
+using test::RgbAt;
 
 // Dark (below mid grey) pixel?
 bool Dark(const TIxaRasterSurface& s, int x, int y) {
@@ -22,10 +18,8 @@ bool Dark(const TIxaRasterSurface& s, int x, int y) {
   return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
 }
 
-uint32_t Rgb(const TIxaRasterSurface& s, int x, int y) { return s.Pixels()[y * s.StridePixels() + x] & 0xFFFFFF; }
-
 TEST(RasterEdges, RectangleWithOnePixelPenCoversPixelsZeroToNine) {
-  auto s = SmallRaster();
+  auto s = DisplayRaster();
   const HDC dc = s->Handle();
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -42,25 +36,25 @@ TEST(RasterEdges, RectangleWithOnePixelPenCoversPixelsZeroToNine) {
 }
 
 TEST(RasterEdges, FillRectLeavesRightAndBottomEdges) {
-  auto s = SmallRaster();
+  auto s = DisplayRaster();
   const HDC dc = s->Handle();
   const HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
   EXPECT_EQ(FillRect(dc, TRect{2, 3, 12, 13}, brush), 1);
-  EXPECT_EQ(Rgb(*s, 2, 3), 0x0000FFu);
-  EXPECT_EQ(Rgb(*s, 11, 12), 0x0000FFu);
-  EXPECT_EQ(Rgb(*s, 12, 12), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*s, 11, 13), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*s, 1, 3), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 2, 3), 0x0000FFu);
+  EXPECT_EQ(RgbAt(*s, 11, 12), 0x0000FFu);
+  EXPECT_EQ(RgbAt(*s, 12, 12), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 11, 13), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 1, 3), 0xFFFFFFu);
   // Inverted and empty rectangles fill nothing.
   EXPECT_EQ(FillRect(dc, TRect{30, 30, 20, 20}, brush), 1);
   EXPECT_EQ(FillRect(dc, TRect{25, 25, 25, 35}, brush), 1);
-  EXPECT_EQ(Rgb(*s, 25, 25), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*s, 22, 22), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 25, 25), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*s, 22, 22), 0xFFFFFFu);
   DeleteObject(brush);
 }
 
 TEST(RasterEdges, LineCoversItsFirstPixelAndStopsBeforeItsLast) {
-  auto s = SmallRaster();
+  auto s = DisplayRaster();
   const HDC dc = s->Handle();
   MoveToEx(dc, 2, 5, nullptr);
   LineTo(dc, 12, 5);
@@ -76,7 +70,7 @@ TEST(RasterEdges, LineCoversItsFirstPixelAndStopsBeforeItsLast) {
 }
 
 TEST(RasterEdges, NullPenFillsOnePixelLess) {
-  auto s = SmallRaster();
+  auto s = DisplayRaster();
   const HDC dc = s->Handle();
   SelectObject(dc, GetStockObject(NULL_PEN));
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
@@ -88,7 +82,7 @@ TEST(RasterEdges, NullPenFillsOnePixelLess) {
 }
 
 TEST(RasterEdges, InsideFramePenStaysInsideTheBox) {
-  auto s = SmallRaster();
+  auto s = DisplayRaster();
   const HDC dc = s->Handle();
   const HPEN pen = CreatePen(PS_INSIDEFRAME, 4, RGB(0, 0, 0));
   SelectObject(dc, pen);
@@ -142,14 +136,14 @@ TEST(MemoryContext, BlockCopyForDoubleBuffering) {
   EXPECT_EQ(GetDeviceCaps(mem, HORZRES), 20);
   EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSX), 96);
   ASSERT_TRUE(BitBlt(paper, 10, 10, 20, 20, mem, 0, 0, SRCCOPY));
-  EXPECT_EQ(Rgb(*target, 12, 12), 0xFF0000u);
-  EXPECT_EQ(Rgb(*target, 15, 15), 0xFF0000u);
-  EXPECT_EQ(Rgb(*target, 16, 16), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(*target, 11, 11), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*target, 12, 12), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*target, 15, 15), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*target, 16, 16), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(*target, 11, 11), 0xFFFFFFu);
   // Deleting a bitmap still selected waits until the memory context lets it go.
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_TRUE(BitBlt(paper, 30, 30, 20, 20, mem, 0, 0, SRCCOPY));
-  EXPECT_EQ(Rgb(*target, 33, 33), 0xFF0000u);
+  EXPECT_EQ(RgbAt(*target, 33, 33), 0xFF0000u);
   EXPECT_TRUE(DeleteDC(mem));
   EXPECT_FALSE(DeleteDC(mem));
   DeleteObject(white);

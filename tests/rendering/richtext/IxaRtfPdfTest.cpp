@@ -15,6 +15,7 @@
 #include "platform/text/IxaTextConversion.h"
 #include "rendering/richtext/IxaRichText.h"
 #include "rendering/richtext/IxaRtfDraw.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ixa {
 namespace {
@@ -33,16 +34,6 @@ class TTempFile {
  private:
   std::string FName;
 };
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-  return out;
-}
 
 // Words separated by single spaces: layout decides where lines break.
 std::string Words(const std::string& text) {
@@ -99,11 +90,11 @@ TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   surface->Finish();
   EXPECT_GT(pages, 2);
 
-  const std::string extracted = RunCommand("pdftotext -enc UTF-8 " + pdf.Name() + " - 2>/dev/null");
+  const std::string extracted = test::CommandOutput("pdftotext -enc UTF-8 " + pdf.Name() + " - 2>/dev/null");
   ASSERT_FALSE(extracted.empty()) << "pdftotext gave nothing";
   std::u16string text = draw.RichEdit().Text();
   EXPECT_EQ(Words(extracted), Words(Utf16ToUtf8(text)));
-  EXPECT_EQ(Words(RunCommand("pdfinfo " + pdf.Name() + " 2>/dev/null | grep Pages:")), "Pages: " + std::to_string(pages));
+  EXPECT_EQ(Words(test::CommandOutput("pdfinfo " + pdf.Name() + " 2>/dev/null | grep Pages:")), "Pages: " + std::to_string(pages));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Small writers of device-independent bitmaps and BMP files for the picture
-// tests: each builds the bytes a common producer would store.
+// Writes device-independent bitmaps and BMP files for the picture tests: the
+// bytes a common producer would store, or a damaged file made from fields a
+// test sets to values no producer would write.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/base/IxaEndian.h"
+#include "platform/streams/IxaStream.h"
 
 namespace ixa::test {
 
@@ -24,15 +26,29 @@ struct TDibSpec {
   uint32_t HeaderSize = 40;  // 12, 40, 52, 56, 108, 124
   int32_t Width = 0;
   int32_t Height = 0;  // negative: top-down
+  uint16_t Planes = 1;
   uint16_t BitCount = 24;
   uint32_t Compression = 0;
+  uint32_t SizeImage = 0;
   uint32_t ClrUsed = 0;
   int32_t XPelsPerMeter = 0;
   int32_t YPelsPerMeter = 0;
-  std::vector<uint32_t> Palette;  // 0x00RRGGBB, written as stored (BGR0 or BGR)
+  std::vector<uint32_t> Palette{};  // 0x00RRGGBB, written as stored (BGR0 or BGR)
   // Masks: written inside headers of 52 bytes and more, behind a 40-byte one.
-  std::vector<uint32_t> Masks;
+  std::vector<uint32_t> Masks{};
 };
+
+// Colour table entries blue, green, red (and a reserved byte when quad).
+inline TBytes ColorTable(const std::vector<uint32_t>& rgbs, bool quad) {
+  TBytes out;
+  for (uint32_t rgb : rgbs) {
+    out.push_back(static_cast<uint8_t>(rgb));        // blue
+    out.push_back(static_cast<uint8_t>(rgb >> 8));   // green
+    out.push_back(static_cast<uint8_t>(rgb >> 16));  // red
+    if (quad) out.push_back(0);
+  }
+  return out;
+}
 
 // Header, masks and colour table.
 inline TBytes MakeDibHeader(const TDibSpec& s) {
@@ -41,21 +57,17 @@ inline TBytes MakeDibHeader(const TDibSpec& s) {
   if (s.HeaderSize == 12) {
     Append16(b, static_cast<uint16_t>(s.Width));
     Append16(b, static_cast<uint16_t>(s.Height));
-    Append16(b, 1);
+    Append16(b, s.Planes);
     Append16(b, s.BitCount);
-    for (uint32_t c : s.Palette) {
-      b.push_back(static_cast<uint8_t>(c));
-      b.push_back(static_cast<uint8_t>(c >> 8));
-      b.push_back(static_cast<uint8_t>(c >> 16));
-    }
+    AppendBytes(b, ColorTable(s.Palette, false));
     return b;
   }
   Append32(b, static_cast<uint32_t>(s.Width));
   Append32(b, static_cast<uint32_t>(s.Height));
-  Append16(b, 1);
+  Append16(b, s.Planes);
   Append16(b, s.BitCount);
   Append32(b, s.Compression);
-  Append32(b, 0);  // size of image
+  Append32(b, s.SizeImage);
   Append32(b, static_cast<uint32_t>(s.XPelsPerMeter));
   Append32(b, static_cast<uint32_t>(s.YPelsPerMeter));
   Append32(b, s.ClrUsed);
@@ -67,7 +79,7 @@ inline TBytes MakeDibHeader(const TDibSpec& s) {
   } else {
     for (uint32_t m : s.Masks) Append32(b, m);
   }
-  for (uint32_t c : s.Palette) Append32(b, c & 0x00FFFFFF);
+  AppendBytes(b, ColorTable(s.Palette, true));
   return b;
 }
 
@@ -109,6 +121,37 @@ inline TBytes MakeBmpFile(const TBytes& header, const TBytes& bits) {
   AppendBytes(b, header);
   AppendBytes(b, bits);
   return b;
+}
+
+// A BMP file whose colour table (or masks) and pixels are given as bytes, so
+// that they can disagree with the header.
+inline TBytes MakeBmp(const TDibSpec& s, const TBytes& table, const TBytes& pixels) {
+  TBytes header = MakeDibHeader(s);
+  AppendBytes(header, table);
+  return MakeBmpFile(header, pixels);
+}
+
+inline TBytes MakeCoreBmp(uint16_t width, uint16_t height, uint16_t bitCount, const TBytes& table,
+                          const TBytes& pixels) {
+  return MakeBmp({.HeaderSize = 12, .Width = width, .Height = height, .BitCount = bitCount}, table, pixels);
+}
+
+// A picture file behind the 8-byte graphic header (words 1 and 256, then the
+// file's length).
+inline TBytes WithGraphicHeader(const TBytes& file) {
+  TBytes out;
+  Append16(out, 1);
+  Append16(out, 256);
+  Append32(out, static_cast<uint32_t>(file.size()));
+  AppendBytes(out, file);
+  return out;
+}
+
+inline TMemoryStream StreamOf(const TBytes& bytes) {
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s.SetPosition(0);
+  return s;
 }
 
 }  // namespace ixa::test
