@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "tests/support/DibWriter.h"
+#include "tests/support/BmpWriter.h"
 
 namespace ixa {
 namespace {
