@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-scripts/build.sh build
-scripts/build.sh build-asan -DIXA_SANITIZE=ON -DIXA_BUILD_BENCH=OFF
+# A new compiler warning fails the run.
+scripts/build.sh build -DIXA_WERROR=ON
+scripts/build.sh build-asan -DIXA_SANITIZE=ON -DIXA_BUILD_BENCH=OFF -DIXA_WERROR=ON
 
 # Services the tests talk to (a private CUPS scheduler) are started here and
 # stopped on every exit path.

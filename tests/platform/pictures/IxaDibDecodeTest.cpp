@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase{"ZeroAlphaIsOpaque",
                     Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
                     KRgbRows, KExpected}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(DibDecode, ColourTableShorterThanDeclaredLeavesMissingEntriesBlack) {
   TDibSpec s = Shape(40, 3, 1, 8, BI_RGB, {0xFF0000, 0x00FF00});
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"TopDownRle", MakeDibHeader(Shape(40, 1, -1, 8, BI_RLE8, {0})), {0, 1}},
         TBadCase{"BitFields24", MakeDibHeader(Shape(40, 1, 1, 24, BI_BITFIELDS, {}, {1, 2, 4})), Rows24(1, 1)},
         TBadCase{"JpegInside", MakeDibHeader(Shape(40, 1, 1, 24, 4)), Rows24(1, 1)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 // Runs that go past the edges or the end of the data stop cleanly and keep
 // what was decoded.

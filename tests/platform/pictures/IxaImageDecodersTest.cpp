@@ -124,7 +124,7 @@ std::vector<TPngCase> PngCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PngFormats, ::testing::ValuesIn(PngCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 // --- GIF
 
@@ -436,7 +436,7 @@ std::vector<TMalformedCase> MalformedCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MalformedPictures, ::testing::ValuesIn(MalformedCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(JpegDecode, TruncatedScanDataKeepsTheDecodedPart) {
   const TBytes jpeg = WriteJpeg(SolidHalves(1, {200}, {200}, false));

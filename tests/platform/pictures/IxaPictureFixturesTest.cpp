@@ -94,7 +94,7 @@ TEST_P(PictureFixtures, DecodeOrAreRefusedCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PictureFixtures, ::testing::Values("dib", "metafile", "png", "gif", "jpeg", "icon"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& testInfo) { return testInfo.param; });
 
 }  // namespace
 }  // namespace ixa

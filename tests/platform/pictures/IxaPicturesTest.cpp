@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPictureCase{"Gif", [] { return std::make_unique<TGIFImage>(); }, SampleGif, 1},
                       TPictureCase{"Jpeg", [] { return std::make_unique<TJPEGImage>(); }, SampleJpeg, 1},
                       TPictureCase{"Icon", [] { return std::make_unique<TIcon>(); }, SampleIcon, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(Pictures, KnownPixelsOfTheSamplesSurviveTheDraw) {
   // Against fixed values, not only against the decoder: the transparent
@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                        }()},
         TBadHeaderCase{"NotAMetafile", TBytes(200, 0x41)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 struct TBadRecordCase {
   const char* Name;
@@ -559,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
                          PutLE32(r.data() + 8, 12345);
                          return r;
                        }(), true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(Metafiles, WmfRecordWithWrongSizeStopsPlayback) {
   TWmfWriter w = BlueWmf();

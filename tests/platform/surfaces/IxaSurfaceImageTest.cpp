@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Primitives, SurfaceImage,
                                            TCase{"pens", DrawPens}, TCase{"brushes", DrawBrushes},
                                            TCase{"bitmaps", DrawBitmaps}, TCase{"exttext", DrawExtText},
                                            TCase{"mapping", DrawMapping}),
-                         [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace
 }  // namespace ixa

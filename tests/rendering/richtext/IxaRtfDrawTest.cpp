@@ -225,7 +225,7 @@ const THostile kHostile[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfDrawHostile, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace
 }  // namespace ixa

@@ -270,7 +270,7 @@ TEST_P(RtfReference, MatchesTheReferencePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RtfReference, ::testing::ValuesIn(kReferences),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace
 }  // namespace ixa

@@ -72,7 +72,7 @@ const TTextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderText, ::testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 struct TBadCase {
   const char* Name;
@@ -107,7 +107,7 @@ const TBadCase kBadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderBadInput, ::testing::ValuesIn(kBadCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 const TIxaRtfCharFormat& FormatAt(const TIxaRtfDocument& doc, int pos) {
   for (const auto& para : doc.Paragraphs)
