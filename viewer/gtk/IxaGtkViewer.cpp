@@ -222,7 +222,8 @@ void TIxaGtkViewer::CloseWindow() {
   }
   FViewer->FormClose([this](const std::string& text) { ReportError(text); });
   gtk_widget_hide(FWindow);
-  gtk_main_quit();
+  // A producer showing its report live may run no main loop of its own.
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 }  // namespace ixa
