@@ -2,14 +2,15 @@
 # The viewer window under a private X server, driven by synthesised input:
 # the sample at 100 % against ixaconvert's rendering at the screen's 96 dpi,
 # paging with the keyboard (Ctrl+End is no paging key: the table passes it on), the go-to-page dialog at both ends,
-# and printing from the print-destination dialog (viewer_print_steps.sh).
+# printing from the print-destination dialog (viewer_print_steps.sh), and a
+# producer's report shown while it is generated (viewer_live_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 set -uo pipefail
 build=$1
 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool import convert python3 pdfinfo; do
+for tool in Xvfb xdotool import convert compare python3 pdfinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -99,4 +100,5 @@ expect_page 1 "going to page 0 shows the first page"
 
 kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
 . "$here/viewer_print_steps.sh"
+. "$here/viewer_live_steps.sh"
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }
