@@ -99,6 +99,9 @@ TIxaGtkViewer::TIxaGtkViewer() : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
 TIxaGtkViewer::~TIxaGtkViewer() {
   FViewer->LoadMeter().SetOnRepaint(nullptr);
   g_signal_handlers_disconnect_by_data(FWindow, this);
+  // The previews let go of their scroll bars while the window still has them.
+  FLeft.reset();
+  FRight.reset();
   gtk_widget_destroy(FWindow);
 }
 
