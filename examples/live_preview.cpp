@@ -24,13 +24,14 @@ int main(int argc, char** argv) {
   }
   const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   try {
-    InstallGtkPreviewWindows();
+    const TIxaGtkPreviewWindows windows;  // the windows live until the program ends
     TIxaOutput out;
     out.SetDestination(adPreview);
     out.SetDescription(u"Live preview example");
     out.BeginDoc();
+    auto* window = static_cast<TIxaGtkPreviewWindow*>(out.IxaViewer());
     bool stopped = false;
-    out.IxaViewer()->SetOnAbort([&stopped] { stopped = true; });
+    window->SetOnAbort([&stopped] { stopped = true; });
     TFont font;
     font.SetName(u"Arial");
     font.SetSize(36);
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     out.EndDoc();
-    gtk_main();  // until the window is closed
+    if (window->Visible()) gtk_main();  // until the window is closed
   } catch (const std::exception& e) {
     std::fprintf(stderr, "live_preview: %s\n", e.what());
     return 1;

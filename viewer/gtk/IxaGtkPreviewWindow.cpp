@@ -2,8 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <vector>
-
 namespace ixa {
 namespace {
 
@@ -45,9 +43,10 @@ void TIxaGtkPreviewWindow::SetOnAbort(std::function<void()> onAbort) {
   });
 }
 
-void InstallGtkPreviewWindows() {
-  static std::vector<std::unique_ptr<TIxaGtkPreviewWindow>> windows;
-  PreviewWindowFactory = [] { return windows.emplace_back(std::make_unique<TIxaGtkPreviewWindow>()).get(); };
+TIxaGtkPreviewWindows::TIxaGtkPreviewWindows() {
+  PreviewWindowFactory = [this] { return FWindows.emplace_back(std::make_unique<TIxaGtkPreviewWindow>()).get(); };
 }
+
+TIxaGtkPreviewWindows::~TIxaGtkPreviewWindows() { PreviewWindowFactory = nullptr; }
 
 }  // namespace ixa

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "output/IxaPreviewWindow.h"
 #include "viewer/gtk/IxaGtkViewer.h"
@@ -15,6 +16,8 @@ class TIxaGtkPreviewWindow : public TIxaPreviewWindow {
  public:
   TIxaGtkPreviewWindow();
   TIxaGtkViewer& Window() { return *FWindow; }
+  // False once the user has closed the window.
+  bool Visible() const { return gtk_widget_get_visible(GTK_WIDGET(FWindow->Window())); }
 
   std::shared_ptr<TIxaFiler> Show(std::unique_ptr<TIxaIxaFile> doc) override;
   void PageAdded() override;
@@ -25,8 +28,17 @@ class TIxaGtkPreviewWindow : public TIxaPreviewWindow {
   std::unique_ptr<TIxaGtkViewer> FWindow;
 };
 
-// Every preview job from now on opens a window of its own, which the
-// program keeps until it ends. Needs GTK initialised.
-void InstallGtkPreviewWindows();
+// While it lives, every preview job opens a window of its own, which this
+// object owns (the application's part). Needs GTK initialised.
+class TIxaGtkPreviewWindows {
+ public:
+  TIxaGtkPreviewWindows();
+  ~TIxaGtkPreviewWindows();
+  TIxaGtkPreviewWindows(const TIxaGtkPreviewWindows&) = delete;
+  TIxaGtkPreviewWindows& operator=(const TIxaGtkPreviewWindows&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<TIxaGtkPreviewWindow>> FWindows;
+};
 
 }  // namespace ixa
