@@ -71,8 +71,12 @@ void TIxaOutput::BeginDoc() {
     FIxaFile->SetPixelsPerInchX(static_cast<uint16_t>(FPixelsPerInchX));
     FIxaFile->SetPixelsPerInchY(static_cast<uint16_t>(FPixelsPerInchY));
     FIxaFile->BeginDoc();
-    if (FDestination == adPreview && PreviewWindowFactory) FIxaViewer = PreviewWindowFactory();
-    if (FIxaViewer) FPreviewFiler = FIxaViewer->Show(std::move(FIxaFile));
+    TIxaPreviewWindow* window = FDestination == adPreview && PreviewWindowFactory ? PreviewWindowFactory() : nullptr;
+    if (window != nullptr) {
+      // A window that fails to show takes no part in the job.
+      FPreviewFiler = window->Show(std::move(FIxaFile));
+      FIxaViewer = window;
+    }
   }
   FIxaCanvas->SetIxaOutput(this);
   FIxaCanvas->SetHandle(Handle());

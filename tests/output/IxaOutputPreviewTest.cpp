@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class TFakeWindow : public TIxaPreviewWindow {
  public:
   std::shared_ptr<TIxaFiler> Show(std::unique_ptr<TIxaIxaFile> doc) override {
     Events.push_back("show " + std::to_string(doc->Running()));
+    if (FailShow) throw std::runtime_error("no display");
     Filer->SetIxaFile(std::move(doc));
     return Filer;
   }
@@ -30,6 +32,7 @@ class TFakeWindow : public TIxaPreviewWindow {
   std::shared_ptr<TIxaFiler> Filer = std::make_shared<TIxaFiler>();
   std::vector<std::string> Events;
   std::function<void()> OnAbort;
+  bool FailShow = false;
 };
 
 class OutputPreviewTest : public ::testing::Test {
@@ -85,6 +88,14 @@ TEST_F(OutputPreviewTest, ANewJobEndsAPreviewThatNeverEnded) {
   Out.BeginDoc();
   EXPECT_EQ(Window.Events, (std::vector<std::string>{"show 1", "finished 0", "show 1"}));
   Out.EndDoc();
+}
+
+TEST_F(OutputPreviewTest, AWindowThatFailsToShowTakesNoPartInTheJob) {
+  Window.FailShow = true;
+  EXPECT_THROW(Out.BeginDoc(), std::runtime_error);
+  EXPECT_EQ(Out.IxaViewer(), nullptr);
+  Out.EndDoc();
+  EXPECT_EQ(Window.Events, std::vector<std::string>{"show 1"});
 }
 
 TEST_F(OutputPreviewTest, WithoutAWindowAPreviewRecordsLikeAFileJob) {
