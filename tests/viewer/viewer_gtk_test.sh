@@ -2,7 +2,8 @@
 # The viewer window under a private X server, driven by synthesised input:
 # the sample at 100 % against ixaconvert's rendering at the screen's 96 dpi,
 # paging with the keyboard (Ctrl+End is no paging key: the table passes it on), the go-to-page dialog at both ends,
-# printing from the print-destination dialog (viewer_print_steps.sh), and a
+# saving as IXA and as PDF (viewer_save_steps.sh), printing from the
+# print-destination dialog (viewer_print_steps.sh), and a
 # producer's report shown while it is generated (viewer_live_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 set -uo pipefail
@@ -59,6 +60,10 @@ start_viewer CUPS_SERVER="$work/no-scheduler"
 
 failures=0
 step=0
+fail() {
+  echo "FAIL: $1"
+  failures=$((failures + 1))
+}
 # expect_page N WHAT: the screen shows page N of the sample at 100 %.
 expect_page() {
   sleep 1
@@ -99,6 +104,8 @@ goto_page 0
 expect_page 1 "going to page 0 shows the first page"
 
 kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
+# Saving first: a print writes the preview's printer setup into the document.
+. "$here/viewer_save_steps.sh"
 . "$here/viewer_print_steps.sh"
 . "$here/viewer_live_steps.sh"
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }

@@ -4,11 +4,6 @@
 # printed stay) and Abort then Yes (the job is cancelled). Then the same range
 # to the private CUPS queue of scripts/test-services.sh, when there is one.
 
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
-
 # The print button, second in the tool bar, opens the dialog; the keyboard
 # follows the pointer, and the focus starts in Copies.
 print_dialog() {
