@@ -64,6 +64,15 @@ fail() {
   echo "FAIL: $1"
   failures=$((failures + 1))
 }
+# dialog_from X TITLE: clicks the tool-bar button at X, waits for the
+# dialog called TITLE and sets X, Y, WIDTH and HEIGHT to its geometry.
+dialog_from() {
+  xdotool mousemove "$1" 45 click 1
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$2" | head -1)
+  [ -n "$dialog" ] || { fail "no dialog $2"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+}
 # expect_page N WHAT: the screen shows page N of the sample at 100 %.
 expect_page() {
   sleep 1

@@ -7,11 +7,7 @@
 # The print button, second in the tool bar, opens the dialog; the keyboard
 # follows the pointer, and the focus starts in Copies.
 print_dialog() {
-  xdotool mousemove 59 45 click 1
-  local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Report Destination" | head -1)
-  [ -n "$dialog" ] || { fail "no print-destination dialog"; return 1; }
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dialog_from 59 "Report Destination" || return
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 }
 # Tab Tab reaches the range's radio buttons, whose arrow keys choose.

@@ -6,11 +6,7 @@
 # file-type list at the dialog's bottom right moved down that many entries;
 # NAME typed over the name.
 save_as() {
-  xdotool mousemove 21 45 click 1
-  local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Save$" | head -1)
-  [ -n "$dialog" ] || { fail "no save dialog"; return 1; }
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dialog_from 21 "^Save$" || return
   if [ "${2:-0}" -gt 0 ]; then
     xdotool mousemove $((X + WIDTH - 92)) $((Y + HEIGHT - 71)) click 1
     sleep 0.7
