@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "document/IxaFile.h"
-#include "frontend/IxaAtomicFile.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
+#include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
-#include "platform/streams/IxaStream.h"
-#include "platform/surfaces/IxaSurface.h"
-#include "printing/IxaPrinterSetup.h"
+#include "platform/streams/IxaAtomicFile.h"
 
 namespace ixa {
 namespace {
@@ -159,44 +157,6 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
   return o;
 }
 
-// The paper of a page as recorded, at the output's resolution and zoom.
-TPageSpec PageSpecOf(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
-  TIxaPrinterSetup setup;
-  doc.GetPagePrinterInfo(setup, page);
-  const TPaperInches paper = PaperInchesOf(setup);
-  double width = paper.Width;
-  double height = paper.Length;
-  if (!(width > 0.5 && width < 200)) width = 8.5;  // a setup without a sane paper size
-  if (!(height > 0.5 && height < 200)) height = 11.0;
-  if (setup.Orientation() == 2) std::swap(width, height);
-  TPageSpec pageSpec;
-  pageSpec.WidthInches = width * zoom / 100.0;
-  pageSpec.HeightInches = height * zoom / 100.0;
-  pageSpec.DpiX = pageSpec.DpiY = dpi;
-  pageSpec.Technology = DT_RASPRINTER;
-  return pageSpec;
-}
-
-void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageSpec& pageSpec) {
-  surface.StartPage(pageSpec);
-  doc.PlayPage(surface.Handle(), page);
-  surface.EndPage();
-}
-
-std::string NumberedName(const std::string& output, int32_t page, bool several) {
-  if (!several) return output;
-  const size_t dot = output.rfind('.');
-  const size_t slash = output.rfind('/');
-  char number[16];
-  std::snprintf(number, sizeof number, "-%03d", page);
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return output + number;
-  return output.substr(0, dot) + number + output.substr(dot);
-}
-
-TByteSink FileSink(TFileStream& file) {
-  return [&file](const uint8_t* data, size_t size) { file.WriteBuffer(data, static_cast<int64_t>(size)); };
-}
-
 void Convert(const TOptions& o) {
   TIxaIxaFile doc;
   doc.LoadFromFile(o.Input);
@@ -209,51 +169,16 @@ void Convert(const TOptions& o) {
     return;
   }
 
-  const std::vector<int32_t> pages = ParsePageRange(o.Pages, doc.PageCount());
-  const bool raster = *o.Format == TFormat::Png;
-  const int dpi = o.Dpi.value_or(raster ? 150 : 600);
-  doc.SetHorzScale(o.Zoom);
-  doc.SetVertScale(o.Zoom);
-  TIxaProgressBar progress(o.Quiet, static_cast<int>(pages.size()));
-  const bool several = pages.size() > 1;
-  int done = 0;
-
-  if (*o.Format == TFormat::Pdf || *o.Format == TFormat::Ps) {
-    TIxaAtomicFile out(o.Output);
-    {
-      TFileStream file(out.TempName(), TFileMode::Create);
-      const TPageSpec first = pages.empty() ? TPageSpec{} : PageSpecOf(doc, pages.front(), dpi, 100);
-      std::unique_ptr<TIxaSurface> surface = *o.Format == TFormat::Pdf ? CreatePdfSurface(FileSink(file), first)
-                                                                        : CreatePostScriptSurface(FileSink(file), first);
-      for (int32_t page : pages) {
-        PlayOnto(*surface, doc, page, PageSpecOf(doc, page, dpi, o.Zoom));
-        progress.Step(++done);
-      }
-      surface->Finish();
-      file.Flush();
-    }
-    out.Commit();
-    return;
-  }
-
-  // One file per page; every file is complete before the next page starts.
-  for (int32_t page : pages) {
-    const TPageSpec pageSpec = PageSpecOf(doc, page, dpi, o.Zoom);
-    TIxaAtomicFile out(NumberedName(o.Output, page, several));
-    if (raster) {
-      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
-      PlayOnto(*surface, doc, page, pageSpec);
-      surface->WritePng(out.TempName());
-    } else {
-      TFileStream file(out.TempName(), TFileMode::Create);
-      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
-      PlayOnto(*surface, doc, page, pageSpec);
-      surface->Finish();
-      file.Flush();
-    }
-    out.Commit();
-    progress.Step(++done);
-  }
+  TIxaExportOptions e;
+  e.Format = *o.Format == TFormat::Pdf ? TIxaExportFormat::Pdf
+             : *o.Format == TFormat::Ps ? TIxaExportFormat::Ps
+             : *o.Format == TFormat::Png ? TIxaExportFormat::Png
+                                         : TIxaExportFormat::Svg;
+  e.Pages = ParsePageRange(o.Pages, doc.PageCount());
+  e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
+  e.Zoom = o.Zoom;
+  TIxaProgressBar progress(o.Quiet, static_cast<int>(e.Pages.size()));
+  ExportReport(doc, e, o.Output, [&progress](int done) { progress.Step(done); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "output/IxaOutput.h"
 
 #include <cmath>
+#include <utility>
 
 #include "document/IxaFile.h"
 #include "platform/dc/IxaGdi.h"
@@ -14,6 +15,7 @@ namespace ixa {
 int32_t PageOffsetX = 0;
 int32_t PageOffsetY = 0;
 std::function<void(HDC dc)> FixupPageHook;
+std::function<TIxaPreviewWindow*()> PreviewWindowFactory;
 
 namespace {
 // Halves to even, as the margins in inches are rounded to device pixels.
@@ -35,6 +37,11 @@ void TIxaOutput::SetDestination(TIxaDestination value) {
   FIxaCanvas->SetDestination(value);
 }
 
+TIxaIxaFile* TIxaOutput::IxaFile() const {
+  if (FPreviewFiler) return dynamic_cast<TIxaIxaFile*>(FPreviewFiler->IxaFile());
+  return FIxaFile.get();
+}
+
 HDC TIxaOutput::Handle() const { return FDestination == adPrinter ? FPrinter->Handle() : FHandle; }
 
 void TIxaOutput::SetIxaPrinterSetup(const TIxaPrinterSetup& value) { FIxaPrinterSetup->Assign(&value); }
@@ -49,8 +56,9 @@ void TIxaOutput::BeginDoc() {
     FHandle = FPrinter->Handle();
     FixupPage();
   } else if (Records()) {
-    // Until the preview window exists, a preview records like a file job
-    // that writes no file.
+    // A preview job that never ended leaves its window with the document.
+    if (FIxaViewer) std::exchange(FIxaViewer, nullptr)->Finished();
+    FPreviewFiler.reset();
     FIxaFile.reset();
     FIxaFile = std::make_unique<TIxaIxaFile>();
     if (FDestination == adIxaFile && !FFileName.empty()) FIxaFile->SetCreateFile(FCreateFile);
@@ -63,6 +71,12 @@ void TIxaOutput::BeginDoc() {
     FIxaFile->SetPixelsPerInchX(static_cast<uint16_t>(FPixelsPerInchX));
     FIxaFile->SetPixelsPerInchY(static_cast<uint16_t>(FPixelsPerInchY));
     FIxaFile->BeginDoc();
+    TIxaPreviewWindow* window = FDestination == adPreview && PreviewWindowFactory ? PreviewWindowFactory() : nullptr;
+    if (window != nullptr) {
+      // A window that fails to show takes no part in the job.
+      FPreviewFiler = window->Show(std::move(FIxaFile));
+      FIxaViewer = window;
+    }
   }
   FIxaCanvas->SetIxaOutput(this);
   FIxaCanvas->SetHandle(Handle());
@@ -76,11 +90,12 @@ void TIxaOutput::StartPage() {
     ixa::StartPage(Handle());
     FixupPage();
     FIxaCanvas->ApplyFont();
-  } else if (Records() && FIxaFile) {
+  } else if (TIxaIxaFile* doc = Records() ? IxaFile() : nullptr) {
     // A setup changed between pages is recorded with the new page.
-    FIxaFile->SetIxaPrinterSetup(*FIxaPrinterSetup);
-    FIxaFile->NewPage();
-    FIxaFile->SetPercentDone(FLoadPercent);
+    doc->SetIxaPrinterSetup(*FIxaPrinterSetup);
+    doc->NewPage();
+    doc->SetPercentDone(FLoadPercent);
+    if (FIxaViewer) FIxaViewer->PageAdded();
   }
 }
 
@@ -98,9 +113,13 @@ void TIxaOutput::EndDoc() {
   FIxaCanvas->SetHandle(0);
   if (FDestination == adPrinter) {
     FPrinter->EndDoc();
-  } else if (Records() && FIxaFile) {
-    FIxaFile->EndDoc();
-    FIxaFile->SetPercentDone(100.0f);
+  } else if (TIxaIxaFile* doc = Records() ? IxaFile() : nullptr) {
+    doc->EndDoc();
+    doc->SetPercentDone(100.0f);
+  }
+  if (FIxaViewer) {
+    FPreviewFiler.reset();
+    std::exchange(FIxaViewer, nullptr)->Finished();
   }
 }
 

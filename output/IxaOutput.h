@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/IxaFile.h"
+#include "output/IxaPreviewWindow.h"
 #include "output/IxaReportCanvas.h"
 #include "platform/dc/IxaGdiTypes.h"
 
@@ -56,8 +57,11 @@ class TIxaOutput {
   TPrinter& Printer() const { return *FPrinter; }
   const std::string& FileName() const { return FFileName; }
   void SetFileName(const std::string& v) { FFileName = v; }
-  // The recorded document; null when none is held.
-  TIxaIxaFile* IxaFile() const { return FIxaFile.get(); }
+  // The recorded document; null when none is held. A preview job's
+  // document is held by its window, and is none here after EndDoc.
+  TIxaIxaFile* IxaFile() const;
+  // The window of the running preview job; null otherwise.
+  TIxaPreviewWindow* IxaViewer() const { return FIxaViewer; }
   // Hands the recorded document over (the preview takes it this way).
   std::unique_ptr<TIxaIxaFile> ReleaseIxaFile() { return std::move(FIxaFile); }
   int32_t PixelsPerInchX() const { return FPixelsPerInchX; }
@@ -83,6 +87,8 @@ class TIxaOutput {
   HDC FHandle = 0;
   std::string FFileName;
   std::unique_ptr<TIxaIxaFile> FIxaFile;
+  TIxaPreviewWindow* FIxaViewer = nullptr;
+  std::shared_ptr<TIxaFiler> FPreviewFiler;
   std::unique_ptr<TIxaPrinterSetup> FIxaPrinterSetup;
   int32_t FPixelsPerInchX;
   int32_t FPixelsPerInchY;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "output/IxaGraphicExportFilter.h"
 #include "viewer/gtk/IxaGtkViewer.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // Save offers these after the IXA type while they live.
+    const auto filters = ixa::CreateGraphicExportFilters();
     ixa::TIxaGtkViewer viewer;
     if (argc == 2) viewer.Open(argv[1]);
     gtk_main();

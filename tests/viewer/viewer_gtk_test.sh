@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The viewer window under a private X server, driven by synthesised input:
 # the sample at 100 % against ixaconvert's rendering at the screen's 96 dpi,
-# paging with the keyboard (Ctrl+End is no paging key: the table passes it on), and the go-to-page dialog at both ends.
+# paging with the keyboard (Ctrl+End is no paging key: the table passes it on), the go-to-page dialog at both ends,
+# saving as IXA and as PDF (viewer_save_steps.sh), printing from the
+# print-destination dialog (viewer_print_steps.sh), and a
+# producer's report shown while it is generated (viewer_live_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 set -uo pipefail
 build=$1
 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool import convert python3; do
+for tool in Xvfb xdotool import convert compare python3 pdfinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -41,16 +44,35 @@ cd "$work"
 "$build/bin/ixaconvert" -q --dpi 96 "$source/examples/sample.ixa" ref.png || exit 1
 pages=$(ls ref-*.png | wc -l)
 
-"$build/bin/IxaViewer" "$source/examples/sample.ixa" >viewer.log 2>&1 &
-viewer_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$viewer_pid" | head -1)
-[ -n "$window" ] || { echo "FAIL: the viewer window did not appear"; cat viewer.log; exit 1; }
-# No window manager: the test places the window, and the keyboard follows the pointer.
-xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
-sleep 1
+# start_viewer [VAR=VALUE...]: the sample in a viewer with that environment.
+start_viewer() {
+  env "$@" "$build/bin/IxaViewer" "$source/examples/sample.ixa" >>viewer.log 2>&1 &
+  viewer_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$viewer_pid" | head -1)
+  [ -n "$window" ] || { echo "FAIL: the viewer window did not appear"; cat viewer.log; exit 1; }
+  # No window manager: the test places the window, and the keyboard follows the pointer.
+  xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
+  sleep 1
+}
+# A scheduler that cannot be reached leaves "Print to PDF" the default
+# printer, which writes its jobs into the working directory.
+start_viewer CUPS_SERVER="$work/no-scheduler"
 
 failures=0
 step=0
+fail() {
+  echo "FAIL: $1"
+  failures=$((failures + 1))
+}
+# dialog_from X TITLE: clicks the tool-bar button at X, waits for the
+# dialog called TITLE and sets X, Y, WIDTH and HEIGHT to its geometry.
+dialog_from() {
+  xdotool mousemove "$1" 45 click 1
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$2" | head -1)
+  [ -n "$dialog" ] || { fail "no dialog $2"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+}
 # expect_page N WHAT: the screen shows page N of the sample at 100 %.
 expect_page() {
   sleep 1
@@ -91,4 +113,8 @@ goto_page 0
 expect_page 1 "going to page 0 shows the first page"
 
 kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
+# Saving first: a print writes the preview's printer setup into the document.
+. "$here/viewer_save_steps.sh"
+. "$here/viewer_print_steps.sh"
+. "$here/viewer_live_steps.sh"
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }

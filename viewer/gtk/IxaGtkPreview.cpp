@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "viewer/gtk/IxaGtkPagePaint.h"
+
 namespace ixa {
 
 namespace {
@@ -72,12 +74,7 @@ void TIxaGtkPreview::Render(int scale) {
     return;
   }
   try {
-    const TPageSpec spec = FPreview.PageSpec(scale);
-    auto raster = CreateRasterSurface(spec);
-    raster->StartPage(spec);
-    FPreview.PlayPageOn(raster->Handle());
-    raster->EndPage();
-    FRaster = std::move(raster);
+    FRaster = RenderPreviewPage(FPreview, scale);
   } catch (const std::exception& e) {
     // A damaged page shows its error instead of its drawing.
     FRaster.reset();
@@ -94,22 +91,8 @@ gboolean TIxaGtkPreview::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   gtk_render_background(gtk_widget_get_style_context(top), cr, 0, 0, width, height);
   if (self.FPreview.Document() == nullptr) return TRUE;
-  const TPaperPixels box = self.FPreview.PaperBox();
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, 0, 0, box.Width, box.Height);
-  cairo_fill(cr);
-  if (self.FRaster) {
-    TIxaRasterSurface& raster = *self.FRaster;
-    cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(raster.Pixels())), CAIRO_FORMAT_ARGB32, raster.Width(),
-        raster.Height(), raster.StridePixels() * 4);
-    cairo_surface_set_device_scale(image, scale, scale);
-    cairo_rectangle(cr, 0, 0, box.Width, box.Height);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_destroy(image);
-  } else if (!self.FError.empty()) {
+  PaintKeptPage(cr, self.FPreview.PaperBox(), self.FRaster.get(), scale);
+  if (!self.FRaster && !self.FError.empty()) {
     cairo_set_source_rgb(cr, 0.7, 0, 0);
     cairo_move_to(cr, 12, 24);
     cairo_show_text(cr, self.FError.c_str());

@@ -1,5 +1,5 @@
-// The printer-setup dialog: every printer the printer layer knows, and the
-// orientation, written through the page setup.
+// The printer-setup dialog on GTK: the printers, and the chosen printer's
+// papers, orientations, bins and two-sided modes (TIxaPrinterSetupDialog).
 #pragma once
 
 #include <gtk/gtk.h>

@@ -99,6 +99,9 @@ TIxaGtkViewer::TIxaGtkViewer() : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
 TIxaGtkViewer::~TIxaGtkViewer() {
   FViewer->LoadMeter().SetOnRepaint(nullptr);
   g_signal_handlers_disconnect_by_data(FWindow, this);
+  // The previews let go of their scroll bars while the window still has them.
+  FLeft.reset();
+  FRight.reset();
   gtk_widget_destroy(FWindow);
 }
 
@@ -222,7 +225,8 @@ void TIxaGtkViewer::CloseWindow() {
   }
   FViewer->FormClose([this](const std::string& text) { ReportError(text); });
   gtk_widget_hide(FWindow);
-  gtk_main_quit();
+  // A producer showing its report live may run no main loop of its own.
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 }  // namespace ixa

@@ -1,4 +1,4 @@
-#include "frontend/IxaAtomicFile.h"
+#include "platform/streams/IxaAtomicFile.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,0 +1,106 @@
+#include "output/IxaReportExport.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "document/IxaFile.h"
+#include "platform/streams/IxaAtomicFile.h"
+#include "platform/streams/IxaStream.h"
+#include "printing/IxaPrinterSetup.h"
+
+namespace ixa {
+namespace {
+
+void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageSpec& pageSpec) {
+  surface.StartPage(pageSpec);
+  doc.PlayPage(surface.Handle(), page);
+  surface.EndPage();
+}
+
+TByteSink FileSink(TFileStream& file) {
+  return [&file](const uint8_t* data, size_t size) { file.WriteBuffer(data, static_cast<int64_t>(size)); };
+}
+
+void Step(const std::function<void(int)>& step, int done) {
+  if (step) step(done);
+}
+
+}  // namespace
+
+int DefaultExportDpi(TIxaExportFormat format) { return format == TIxaExportFormat::Png ? 150 : 600; }
+
+TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
+  TIxaPrinterSetup setup;
+  doc.GetPagePrinterInfo(setup, page);
+  const TPaperInches paper = PaperInchesOf(setup);
+  double width = paper.Width;
+  double height = paper.Length;
+  if (!(width > 0.5 && width < 200)) width = 8.5;  // a setup without a sane paper size
+  if (!(height > 0.5 && height < 200)) height = 11.0;
+  if (setup.Orientation() == 2) std::swap(width, height);
+  TPageSpec pageSpec;
+  pageSpec.WidthInches = width * zoom / 100.0;
+  pageSpec.HeightInches = height * zoom / 100.0;
+  pageSpec.DpiX = pageSpec.DpiY = dpi;
+  pageSpec.Technology = DT_RASPRINTER;
+  return pageSpec;
+}
+
+std::string NumberedExportName(const std::string& output, int32_t page, bool several) {
+  if (!several) return output;
+  const size_t dot = output.rfind('.');
+  const size_t slash = output.rfind('/');
+  char number[16];
+  std::snprintf(number, sizeof number, "-%03d", page);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return output + number;
+  return output.substr(0, dot) + number + output.substr(dot);
+}
+
+void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::string& output,
+                  const std::function<void(int)>& step) {
+  doc.SetHorzScale(o.Zoom);
+  doc.SetVertScale(o.Zoom);
+  int done = 0;
+
+  if (o.Format == TIxaExportFormat::Pdf || o.Format == TIxaExportFormat::Ps) {
+    TIxaAtomicFile out(output);
+    {
+      TFileStream file(out.TempName(), TFileMode::Create);
+      const TPageSpec first = o.Pages.empty() ? TPageSpec{} : ExportPageSpec(doc, o.Pages.front(), o.Dpi, 100);
+      std::unique_ptr<TIxaSurface> surface = o.Format == TIxaExportFormat::Pdf
+                                                 ? CreatePdfSurface(FileSink(file), first)
+                                                 : CreatePostScriptSurface(FileSink(file), first);
+      for (int32_t page : o.Pages) {
+        PlayOnto(*surface, doc, page, ExportPageSpec(doc, page, o.Dpi, o.Zoom));
+        Step(step, ++done);
+      }
+      surface->Finish();
+      file.Flush();
+    }
+    out.Commit();
+    return;
+  }
+
+  // One file per page; every file is complete before the next page starts.
+  const bool several = o.Pages.size() > 1;
+  for (int32_t page : o.Pages) {
+    const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
+    TIxaAtomicFile out(NumberedExportName(output, page, several));
+    if (o.Format == TIxaExportFormat::Png) {
+      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
+      PlayOnto(*surface, doc, page, pageSpec);
+      surface->WritePng(out.TempName());
+    } else {
+      TFileStream file(out.TempName(), TFileMode::Create);
+      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
+      PlayOnto(*surface, doc, page, pageSpec);
+      surface->Finish();
+      file.Flush();
+    }
+    out.Commit();
+    Step(step, ++done);
+  }
+}
+
+}  // namespace ixa

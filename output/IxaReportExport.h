@@ -1,0 +1,44 @@
+// Converting a report's pages to PDF, PostScript, PNG or SVG files without a
+// printer, as ixaconvert and the viewer's export filters do. Every file is
+// written atomically: a failure leaves no half-written file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/surfaces/IxaSurface.h"
+
+namespace ixa {
+
+class TIxaIxaFile;
+
+enum class TIxaExportFormat { Pdf, Png, Svg, Ps };
+
+struct TIxaExportOptions {
+  TIxaExportFormat Format = TIxaExportFormat::Pdf;
+  // 1-based, in output order.
+  std::vector<int32_t> Pages;
+  // Raster resolution, or the device resolution of vector output.
+  int Dpi = 600;
+  int Zoom = 100;
+};
+
+// 150 for raster output, 600 for vector output.
+int DefaultExportDpi(TIxaExportFormat format);
+
+// The paper of a page as recorded, at dpi and zoom; Letter when the recorded
+// paper has no sane size.
+TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom);
+
+// output, or output with "-NNN" (the page) before its extension when a
+// format of one page per file writes several.
+std::string NumberedExportName(const std::string& output, int32_t page, bool several);
+
+// PDF and PostScript put every page in output; PNG and SVG write a file per
+// page (see NumberedExportName). step is told how many pages are done.
+void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& options, const std::string& output,
+                  const std::function<void(int done)>& step = {});
+
+}  // namespace ixa

@@ -1,0 +1,22 @@
+// Drawing the kept page into a widget's cairo context, and rendering the
+// page to keep: the preview's draw handler does both, the viewer benchmark
+// times them.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/surfaces/IxaSurface.h"
+#include "viewer/IxaPreview.h"
+
+namespace ixa {
+
+// The page on view at the preview's zoom, scale pixels per screen pixel.
+std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale);
+
+// White paper of box's size at the top left, with the kept page (if any)
+// drawn on it; only pixels are copied, nothing is played.
+void PaintKeptPage(cairo_t* cr, const TPaperPixels& box, const TIxaRasterSurface* page, int scale);
+
+}  // namespace ixa
