@@ -15,6 +15,7 @@ set(IXA_PUBLIC_HEADERS
   format/IxaRecordCodec.h
   format/IxaRecordTypes.h
   output/IxaOutput.h
+  output/IxaPreviewWindow.h
   output/IxaPrintDriver.h
   output/IxaReportCanvas.h
   platform/base/IxaErrors.h

@@ -13,6 +13,7 @@
 #include "format/IxaRecordCodec.h"
 #include "format/IxaRecordTypes.h"
 #include "output/IxaOutput.h"
+#include "output/IxaPreviewWindow.h"
 #include "output/IxaPrintDriver.h"
 #include "output/IxaReportCanvas.h"
 #include "platform/base/IxaErrors.h"
