@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
   const auto pdfSize = fs::exists(dir / "report.pdf") ? fs::file_size(dir / "report.pdf") : 0;
   fs::remove_all(dir);
   if (!record.Ok || !pdf.Ok || !png.Ok || pdfSize == 0 || pngFiles != static_cast<size_t>(pages)) {
-    std::fprintf(stderr, "convert_bench: a run failed (record %d, pdf %d, png %d, %zu PNG files)\n", record.Ok,
-                 pdf.Ok, png.Ok, pngFiles);
+    std::fprintf(stderr, "convert_bench: a run failed (record %d, pdf %d, png %d, %zu PNG files)\n", record.Ok, pdf.Ok,
+                 png.Ok, pngFiles);
     return 1;
   }
   std::printf("pages                    %d\n", pages);

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   int pages = 0;
   for (int round = 0; round < 3; ++round) {
     bestCp = std::min(bestCp, RunCp(report, dir + "/copy.ixa"));
-    const std::string cmd = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --load '" + report + "'";
+    const std::string cmd =
+        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --load '" + report + "'";
     FILE* child = ::popen(cmd.c_str(), "r");
     double seconds = 0;
     long peak = 0, base = 0;

@@ -19,9 +19,9 @@
 
 #include "bench/BenchSupport.h"
 #include "document/IxaFile.h"
+#include "output/IxaPrintDriver.h"
 #include "platform/printers/IxaPdfPrinter.h"
 #include "platform/printers/IxaPrinter.h"
-#include "output/IxaPrintDriver.h"
 
 using namespace ixa;
 using namespace ixa::bench;

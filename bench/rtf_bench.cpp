@@ -55,7 +55,8 @@ void BM_PrintPages(benchmark::State& state) {
     }
   }
   state.counters["pages"] = pages;
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrintPages)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -41,7 +41,8 @@ double MsPerRun(int repeats, const std::function<void()>& work) {
   for (int b = 0; b < 5; ++b) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < batch; ++i) work();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / batch;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / batch;
     if (b == 0 || ms < best) best = ms;
   }
   return best;
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
       }
     });
     std::filesystem::remove(report);
-    std::printf("paging %d pages end to end   %7.2f s    peak %.1f MB   goal under 150 MB: %s\n", pages,
-                paging.Seconds, paging.PeakKb / 1024.0, paging.Ok ? Goal(paging.PeakKb < 150 * 1024) : "FAILED");
+    std::printf("paging %d pages end to end   %7.2f s    peak %.1f MB   goal under 150 MB: %s\n", pages, paging.Seconds,
+                paging.PeakKb / 1024.0, paging.Ok ? Goal(paging.PeakKb < 150 * 1024) : "FAILED");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "viewer_bench: %s\n", e.what());
     return 1;

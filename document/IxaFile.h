@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "format/IxaFieldIO.h"
-#include "format/IxaRecordCodec.h"
-#include "document/IxaStyleObject.h"
-#include "format/IxaRecordTypes.h"
-#include "format/IxaFileRecords.h"
 #include "document/IxaPagedList.h"
+#include "document/IxaStyleObject.h"
+#include "format/IxaFieldIO.h"
+#include "format/IxaFileRecords.h"
+#include "format/IxaRecordCodec.h"
+#include "format/IxaRecordTypes.h"
 #include "platform/dc/IxaGdiTypes.h"
 #include "platform/streams/IxaStream.h"
 #include "rendering/IxaReportOperations.h"

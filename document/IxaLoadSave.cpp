@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "document/IxaVersionConverter.h"
-#include "format/IxaFieldIO.h"
 #include "document/IxaFile.h"
 #include "document/IxaSpillStream.h"
+#include "document/IxaVersionConverter.h"
+#include "format/IxaFieldIO.h"
 #include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
@@ -110,8 +110,7 @@ void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base) {
     try {
       IxaPrinterSetup().ReadFromStream(record);
     } catch (const EStreamError& e) {
-      in.Damaged("the document printer setup at offset " + std::to_string(at) + " cannot be read (" + e.what() +
-                 ")");
+      in.Damaged("the document printer setup at offset " + std::to_string(at) + " cannot be read (" + e.what() + ")");
     }
     FLoadedSetupRecord.assign(record.Memory(), record.Memory() + record.DataSize());
     FLoadedSetupWritten = WrittenSetup(IxaPrinterSetup());
@@ -160,8 +159,7 @@ void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base) {
         entry->LogBrush = in.Record<TIxaLogBrush>("brush description");
         entry->ObjectType = aotBrush;
         break;
-      default:
-        break;  // an entry of no type; nothing more belongs to it
+      default: break;  // an entry of no type; nothing more belongs to it
     }
     FObjects.push_back(std::move(entry));
   }
@@ -273,10 +271,8 @@ bool TIxaIxaFile::GetPagePrinterInfo(TIxaPrinterSetup& aps, int32_t page) {
       IxaFilePrinterInfo = ReadPrinterInfo();
       aps.SetPrintInfo(IxaFilePrinterInfo);
       return true;
-    case rtPrinterSetup:
-      return aps.ReadFromIxaFile(*this);
-    default:
-      return false;
+    case rtPrinterSetup: return aps.ReadFromIxaFile(*this);
+    default: return false;
   }
 }
 

@@ -113,7 +113,7 @@ class TPagePlayer {
         FDC(dc),
         FScale(doc, dc),
         FFilter(doc.Exporting() && doc.ExportFilter() && !doc.ExportFilter()->IsGraphicExport() ? doc.ExportFilter()
-                                                                                               : nullptr),
+                                                                                                : nullptr),
         FPainter(dc),
         FOps(FFilter ? static_cast<TIxaReportOperations&>(*FFilter) : FPainter),
         FIn(doc.Stream(), TIxaFieldReader::TSource::RecordStream) {}
@@ -174,8 +174,7 @@ class TPagePlayer {
           SelectObject(FDC, entry.SelectPen);
         FDoc.SetLastPen(r.Index);
         break;
-      case aotNone:
-        break;
+      case aotNone: break;
     }
   }
 
@@ -304,8 +303,8 @@ class TPagePlayer {
       y[i] = Wrap16(FScale.Y32(r.Y[i]));
     }
     TScaledPen pen(FDoc, FDC, FScale, Painting());
-    FOps.DrawShapeType(static_cast<TIxaDrawType>(static_cast<uint8_t>(r.Shape)), x[0], y[0], x[1], y[1], x[2],
-                       y[2], x[3], y[3]);
+    FOps.DrawShapeType(static_cast<TIxaDrawType>(static_cast<uint8_t>(r.Shape)), x[0], y[0], x[1], y[1], x[2], y[2],
+                       x[3], y[3]);
   }
 
   void Play(const TIxaPolyDrawTypeRecord& r) {
@@ -328,8 +327,8 @@ class TPagePlayer {
       wide = vertical ? FScale.Y(wide) : FScale.X(wide);
     }
     if (!SelectedBrush()) return;
-    auto print = Type == rtPrint3of9Barcode ? &TIxaReportOperations::Print3of9Barcode
-                                            : &TIxaReportOperations::Print2of5Barcode;
+    auto print =
+        Type == rtPrint3of9Barcode ? &TIxaReportOperations::Print3of9Barcode : &TIxaReportOperations::Print2of5Barcode;
     (FOps.*print)(FScale.X(r.Left), FScale.Y(r.Top), FScale.X(r.Width), FScale.Y(r.Height), narrow, wide, inches,
                   vertical, r.BarData);
   }

@@ -2,9 +2,9 @@
 // record to the record stream.
 #include <cstdio>
 
-#include "format/IxaFieldIO.h"
 #include "document/IxaFile.h"
 #include "document/IxaSpillStream.h"
+#include "format/IxaFieldIO.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "printing/IxaPrinterSetup.h"
@@ -218,10 +218,8 @@ TIxaBlob TIxaIxaFile::GraphicBytes(const TGraphic& graphic) {
 void TIxaIxaFile::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
   TIxaBlob picture = GraphicBytes(graphic);
   if (picture.Bytes.empty()) return;
-  Write(TIxaDrawRecord{.X = Low16(x),
-                       .Y = Low16(y),
-                       .Kind = static_cast<int16_t>(graphic.RecordKind()),
-                       .Picture = std::move(picture)});
+  Write(TIxaDrawRecord{
+      .X = Low16(x), .Y = Low16(y), .Kind = static_cast<int16_t>(graphic.RecordKind()), .Picture = std::move(picture)});
 }
 
 void TIxaIxaFile::StretchDraw(const TRect& rect, const TGraphic& graphic) {
@@ -274,8 +272,8 @@ void TIxaIxaFile::DrawCheckBox(const TRect& rect, TIxaCheckStyle checkStyle, TCo
       .Rect = rect, .Style = static_cast<int16_t>(checkStyle), .Color = color, .Thickness = Low16(thickness)});
 }
 
-void TIxaIxaFile::DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                                int32_t y3, int32_t x4, int32_t y4) {
+void TIxaIxaFile::DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                int32_t x4, int32_t y4) {
   Write(TIxaDrawShapeTypeRecord{.Shape = static_cast<int16_t>(dt), .X = {x1, x2, x3, x4}, .Y = {y1, y2, y3, y4}});
 }
 

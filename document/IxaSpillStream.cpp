@@ -139,7 +139,8 @@ int64_t TIxaStream::Seek(int64_t offset, uint16_t origin) {
       if (__builtin_add_overflow(pos, offset, &pos)) pos = std::numeric_limits<int64_t>::max();
       break;
     case soFromEnd:
-      if (__builtin_add_overflow(static_cast<int64_t>(FStreamSize), offset, &pos)) pos = std::numeric_limits<int64_t>::max();
+      if (__builtin_add_overflow(static_cast<int64_t>(FStreamSize), offset, &pos))
+        pos = std::numeric_limits<int64_t>::max();
       break;
     default: break;
   }

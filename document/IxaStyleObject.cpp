@@ -2,8 +2,8 @@
 
 #include "format/IxaFieldIO.h"
 #include "format/IxaRecordTypes.h"
-#include "platform/dc/IxaGdi.h"
 #include "platform/base/IxaMath.h"
+#include "platform/dc/IxaGdi.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -71,8 +71,7 @@ void TIxaIxaFileObject::CreateObject(int pixelsPerInchY) {
       SelectPen = GetObjectW(Pen->Handle(), sizeof lp, &lp) > 0 ? CreatePenIndirect(lp) : 0;
       break;
     }
-    case aotNone:
-      break;
+    case aotNone: break;
   }
 }
 
@@ -93,8 +92,7 @@ void TIxaIxaFileObject::DeleteObject() {
       if (SelectPen != 0) ixa::DeleteObject(SelectPen);
       SelectPen = 0;
       break;
-    case aotNone:
-      break;
+    case aotNone: break;
   }
 }
 
@@ -109,9 +107,7 @@ bool TIxaIxaFileObject::FontSame(const TIxaLogFont& lf) const {
 
 bool TIxaIxaFileObject::PenSame(const TIxaLogPen& lp) const { return EncodeRecord(LogPen) == EncodeRecord(lp); }
 
-bool TIxaIxaFileObject::BrushSame(const TIxaLogBrush& lb) const {
-  return EncodeRecord(LogBrush) == EncodeRecord(lb);
-}
+bool TIxaIxaFileObject::BrushSame(const TIxaLogBrush& lb) const { return EncodeRecord(LogBrush) == EncodeRecord(lb); }
 
 void TIxaIxaFileObject::Write(TStream& str) const {
   TIxaFieldWriter out(str);
@@ -151,8 +147,7 @@ void TIxaIxaFileObject::Read(TStream& str) {
       LogBrush = in.Record<TIxaLogBrush>("brush description");
       ObjectType = aotBrush;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

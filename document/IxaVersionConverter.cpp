@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "document/IxaSpillStream.h"
 #include "format/IxaFieldIO.h"
 #include "format/IxaRecordCodec.h"
-#include "document/IxaSpillStream.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -50,8 +50,7 @@ TIxaConvertedRecords ConvertRecordStream(TStream& source, TIxaFormatVersion vers
   // Page starts sorted by offset, so that one pass over the records finds them.
   std::vector<size_t> order(pagePositions.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return pagePositions[a] < pagePositions[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pagePositions[a] < pagePositions[b]; });
 
   const int64_t saved = source.Position();
   try {

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "output/IxaOutput.h"
+#include "output/IxaReportCanvas.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/streams/IxaStream.h"
-#include "output/IxaOutput.h"
 #include "printing/IxaPrinterSetup.h"
 #include "rendering/IxaBitmapDrawing.h"
-#include "output/IxaReportCanvas.h"
 
 using namespace ixa;
 
@@ -107,9 +107,9 @@ std::vector<uint8_t> MakeBitmap(int w, int h) {
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &b[54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3];
       const bool check = ((x / 12) + (y / 12)) % 2 == 0;
-      p[0] = static_cast<uint8_t>(255 * x / w);                 // blue
-      p[1] = static_cast<uint8_t>(check ? 200 : 80);            // green
-      p[2] = static_cast<uint8_t>(255 - 255 * y / h);           // red
+      p[0] = static_cast<uint8_t>(255 * x / w);        // blue
+      p[1] = static_cast<uint8_t>(check ? 200 : 80);   // green
+      p[2] = static_cast<uint8_t>(255 - 255 * y / h);  // red
     }
   }
   return b;
@@ -131,9 +131,7 @@ class TStoredPicture : public TGraphic {
   void Draw(HDC dc, const TRect& rect) const override {
     if (FPicture) FPicture->Draw(dc, rect);
   }
-  void SaveToStream(TStream& stream) const override {
-    stream.Write(FBytes.Memory(), FBytes.Size());
-  }
+  void SaveToStream(TStream& stream) const override { stream.Write(FBytes.Memory(), FBytes.Size()); }
 
  private:
   mutable TMemoryStream FBytes;
@@ -209,7 +207,9 @@ void TextPage(TIxaCanvas& c) {
     int Angle;
     int32_t X, Y;
     const char16_t* Text;
-  } turned[] = {{0, 600, 360, u"0 degrees"}, {30, 600, 330, u"30 degrees"}, {60, 560, 330, u"60 degrees"},
+  } turned[] = {{0, 600, 360, u"0 degrees"},
+                {30, 600, 330, u"30 degrees"},
+                {60, 560, 330, u"60 degrees"},
                 {90, 530, 340, u"90 degrees"}};
   UseFont(c, u"Arial", 11, RGB(0xA0, 0x30, 0), fsBold);
   for (const auto& t : turned) {
@@ -229,8 +229,7 @@ void TextPage(TIxaCanvas& c) {
        u"recorded and are scaled to the printer when the pages are played, so the same",
        u"file prints alike on every device."},
       {u"Each page carries its own printer setup: paper, orientation, bin and duplex mode",
-       u"travel with the page, and the print driver applies them where they change from",
-       u"one page to the next."},
+       u"travel with the page, and the print driver applies them where they change from", u"one page to the next."},
   };
   const TRect lineRect{72, 0, 744, 0};
   y = 456;
@@ -284,7 +283,7 @@ void ShapesPage(TIxaCanvas& c) {
   c.Pie(640, 136, 760, 216, 760, 136, 760, 216);
   c.Arc(784, 136, 904, 216, 904, 176, 784, 176);
   const std::vector<TPoint> star = {{964, 136}, {980, 170}, {1016, 172}, {988, 194}, {998, 228},
-                                    {964, 208}, {930, 228}, {940, 194}, {912, 172}, {948, 170}};
+                                    {964, 208}, {930, 228}, {940, 194},  {912, 172}, {948, 170}};
   UseBrush(c, RGB(0xFF, 0xD7, 0x00));
   c.Polygon(star);
   UsePen(c, RGB(0xC0, 0, 0), 3);

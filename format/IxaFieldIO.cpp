@@ -109,8 +109,7 @@ std::u16string TIxaFieldReader::Text(int64_t byteCount, bool wide, std::string_v
   if (!wide) return Cp1252ToUtf16(bytes);
   std::u16string text(static_cast<size_t>(byteCount / 2), u'\0');
   for (size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                    (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    text[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
   }
   return text;
 }

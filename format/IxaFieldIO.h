@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/IxaRecordTypes.h"
 #include "format/IxaFileRecords.h"
+#include "format/IxaRecordTypes.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdiTypes.h"
 
@@ -35,8 +35,8 @@ class TIxaFieldReader {
   TIxaFieldReader(TStream& stream, TSource source, int64_t base = 0);
 
   TStream& Stream() { return FStream; }
-  int64_t Position();   // absolute position in the stream
-  int64_t Offset();     // Position() - base
+  int64_t Position();  // absolute position in the stream
+  int64_t Offset();    // Position() - base
   int64_t End() const { return FEnd; }
   int64_t Remaining();  // never negative
 

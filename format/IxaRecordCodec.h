@@ -46,14 +46,14 @@ struct TIxaSetupItems {
 };
 
 // Fields(r, f) names the fields of r in file order. r is const when writing.
-#define IXA_FIELDS(...)                          \
-  template <class Record, class Visitor>         \
-  static void Fields(Record& r, Visitor& f) {    \
-    __VA_ARGS__;                                 \
+#define IXA_FIELDS(...)                       \
+  template <class Record, class Visitor>      \
+  static void Fields(Record& r, Visitor& f) { \
+    __VA_ARGS__;                              \
   }
 
-#define IXA_RECORD(type, name)                   \
-  static constexpr uint16_t Type = type;         \
+#define IXA_RECORD(type, name)           \
+  static constexpr uint16_t Type = type; \
   static constexpr const char* Name = name;
 
 struct TIxaSelectObjectRecord {
@@ -99,8 +99,7 @@ struct TIxaTextAtRecord {
   int16_t X = 0;
   int16_t Y = 0;
   std::u16string Text;
-  IXA_FIELDS(f.I16(r.X, "x"); f.I16(r.Y, "y");
-             if constexpr (RecordType == rtTextout) f.String(r.Text, "text");
+  IXA_FIELDS(f.I16(r.X, "x"); f.I16(r.Y, "y"); if constexpr (RecordType == rtTextout) f.String(r.Text, "text");
              else f.CountedText(r.Text, "text"))
 };
 using TIxaTextoutRecord = TIxaTextAtRecord<rtTextout>;
@@ -131,8 +130,9 @@ struct TIxaTextRectRecord {
 template <uint16_t RecordType>
 struct TIxaRectRecord {
   static constexpr uint16_t Type = RecordType;
-  static constexpr const char* Name =
-      RecordType == rtFillRect ? "rtFillRect" : RecordType == rtRectangle ? "rtRectangle" : "rtEllipse";
+  static constexpr const char* Name = RecordType == rtFillRect    ? "rtFillRect"
+                                      : RecordType == rtRectangle ? "rtRectangle"
+                                                                  : "rtEllipse";
   TRect Rect;
   IXA_FIELDS(f.Rect(r.Rect, "rectangle"))
 };
@@ -219,9 +219,8 @@ struct TIxaRtfDrawRecord {
   int32_t StartPos = 0;
   int32_t EndPos = 0;
   TIxaBlob RichText;
-  IXA_FIELDS(f.I32(r.RecordSize, "record size"); f.Rect(r.Rect, "rectangle");
-             f.Bool(r.SetDefaultFont, "default font"); f.I32(r.StartPos, "start position");
-             f.I32(r.EndPos, "end position"); f.Blob(r.RichText, "rich text"))
+  IXA_FIELDS(f.I32(r.RecordSize, "record size"); f.Rect(r.Rect, "rectangle"); f.Bool(r.SetDefaultFont, "default font");
+             f.I32(r.StartPos, "start position"); f.I32(r.EndPos, "end position"); f.Blob(r.RichText, "rich text"))
 };
 
 struct TIxaDrawCheckBoxRecord {
@@ -289,14 +288,16 @@ struct TIxaPrinterSetupRecord {
 #undef IXA_RECORD
 
 // Every record type of the format, once.
-#define IXA_RECORD_TYPES(X)                                                                                   \
-  X(TIxaSelectObjectRecord) X(TIxaBeginPageRecord) X(TIxaEndPageRecord) X(TIxaSetTextAlignRecord)              \
-  X(TIxaTextoutRecord) X(TIxaMoveToRecord) X(TIxaLineToRecord) X(TIxaPTextoutRecord) X(TIxaExtTextoutRecord)   \
-  X(TIxaTextRectRecord) X(TIxaFillRectRecord) X(TIxaRectangleRecord) X(TIxaRoundRectRecord)                    \
-  X(TIxaEllipseRecord) X(TIxaDrawRecord) X(TIxaStretchDrawRecord) X(TIxaShadeRectRecord)                       \
-  X(TIxaSetBkColorRecord) X(TIxaTextJustifyRecord) X(TIxaDrawBitmapRecord) X(TIxaStretchDrawBitmapRecord)      \
-  X(TIxaRtfDrawRecord) X(TIxaDrawCheckBoxRecord) X(TIxaDrawShapeTypeRecord) X(TIxaPolyDrawTypeRecord)          \
-  X(TIxa3of9BarcodeRecord) X(TIxa2of5BarcodeRecord) X(TIxaPrinterInfoRecord) X(TIxaPrinterSetupRecord)
+#define IXA_RECORD_TYPES(X)                                                                                         \
+  X(TIxaSelectObjectRecord)                                                                                         \
+  X(TIxaBeginPageRecord) X(TIxaEndPageRecord) X(TIxaSetTextAlignRecord) X(TIxaTextoutRecord) X(TIxaMoveToRecord)    \
+      X(TIxaLineToRecord) X(TIxaPTextoutRecord) X(TIxaExtTextoutRecord) X(TIxaTextRectRecord) X(TIxaFillRectRecord) \
+          X(TIxaRectangleRecord) X(TIxaRoundRectRecord) X(TIxaEllipseRecord) X(TIxaDrawRecord)                      \
+              X(TIxaStretchDrawRecord) X(TIxaShadeRectRecord) X(TIxaSetBkColorRecord) X(TIxaTextJustifyRecord)      \
+                  X(TIxaDrawBitmapRecord) X(TIxaStretchDrawBitmapRecord) X(TIxaRtfDrawRecord)                       \
+                      X(TIxaDrawCheckBoxRecord) X(TIxaDrawShapeTypeRecord) X(TIxaPolyDrawTypeRecord)                \
+                          X(TIxa3of9BarcodeRecord) X(TIxa2of5BarcodeRecord) X(TIxaPrinterInfoRecord)                \
+                              X(TIxaPrinterSetupRecord)
 
 // Calls visit(std::type_identity<R>{}) with the struct of a record type and
 // gives true; false for a type the format does not define.
@@ -304,9 +305,7 @@ template <class Visit>
 bool ForRecordType(uint16_t type, Visit&& visit) {
   switch (type) {
 #define IXA_RECORD_CASE(R) \
-  case R::Type:            \
-    visit(std::type_identity<R>{}); \
-    return true;
+  case R::Type: visit(std::type_identity<R>{}); return true;
     IXA_RECORD_TYPES(IXA_RECORD_CASE)
 #undef IXA_RECORD_CASE
   }

@@ -170,8 +170,8 @@ void Convert(const TOptions& o) {
   }
 
   TIxaExportOptions e;
-  e.Format = *o.Format == TFormat::Pdf ? TIxaExportFormat::Pdf
-             : *o.Format == TFormat::Ps ? TIxaExportFormat::Ps
+  e.Format = *o.Format == TFormat::Pdf   ? TIxaExportFormat::Pdf
+             : *o.Format == TFormat::Ps  ? TIxaExportFormat::Ps
              : *o.Format == TFormat::Png ? TIxaExportFormat::Png
                                          : TIxaExportFormat::Svg;
   e.Pages = ParsePageRange(o.Pages, doc.PageCount());

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "format/IxaFieldIO.h"
 #include "document/IxaFile.h"
+#include "format/IxaFieldIO.h"
 #include "frontend/IxaJsonWriter.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrinterDryRun.h"
@@ -168,8 +168,7 @@ std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
       }
       if (r.Type == rtSelectObject && (r.ObjectIndex < 0 || r.ObjectIndex >= doc.ObjectCount()))
         problems.push_back("record at offset " + std::to_string(r.Offset) + " selects style object " +
-                           std::to_string(r.ObjectIndex) + ", but the table has " +
-                           std::to_string(doc.ObjectCount()));
+                           std::to_string(r.ObjectIndex) + ", but the table has " + std::to_string(doc.ObjectCount()));
     }
   } catch (const std::exception& e) {
     problems.push_back(e.what());
@@ -240,21 +239,28 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       done = true;
       return o;
     }
-    if (arg == "--records") o.Records = true;
-    else if (arg == "--check") o.Check = true;
-    else if (arg == "--fonts") o.Fonts = true;
-    else if (arg == "--json") o.Json = true;
-    else if (arg.rfind("--pages=", 0) == 0) o.Pages = arg.substr(8);
-    else if (arg.rfind("--printer=", 0) == 0) o.PrinterName = arg.substr(10);
+    if (arg == "--records")
+      o.Records = true;
+    else if (arg == "--check")
+      o.Check = true;
+    else if (arg == "--fonts")
+      o.Fonts = true;
+    else if (arg == "--json")
+      o.Json = true;
+    else if (arg.rfind("--pages=", 0) == 0)
+      o.Pages = arg.substr(8);
+    else if (arg.rfind("--printer=", 0) == 0)
+      o.PrinterName = arg.substr(10);
     else if (arg == "--printer") {
       if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
       o.PrinterName = argv[++i];
-    }
-    else if (arg == "--pages" || arg == "-p") {
+    } else if (arg == "--pages" || arg == "-p") {
       if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
       o.Pages = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') throw EUsage("unrecognized option '" + arg + "'");
-    else files.push_back(arg);
+    } else if (arg.size() > 1 && arg[0] == '-')
+      throw EUsage("unrecognized option '" + arg + "'");
+    else
+      files.push_back(arg);
   }
   if (files.size() != 1) throw EUsage(files.empty() ? "missing file operand" : "too many operands");
   if (o.PrinterName && o.PrinterName->empty()) throw EUsage("empty printer name");
@@ -303,7 +309,8 @@ int Show(const TOptions& o) {
   TIxaIxaFile doc;
   doc.LoadFromFile(o.File);
   if (o.PrinterName) return ShowOnPrinter(doc, o);
-  const std::vector<int32_t> recordPages = o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
+  const std::vector<int32_t> recordPages =
+      o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
   std::vector<TPageFacts> pages;
   for (int32_t p = 1; p <= doc.PageCount(); ++p) {
     TPageFacts f;
@@ -394,8 +401,10 @@ int Show(const TOptions& o) {
   std::printf("Pages:         %d\n", doc.PageCount());
   for (const TPageFacts& f : pages) {
     std::printf("  page %d at %d: ", f.Page, f.Offset);
-    if (f.HasSetup) WriteSetupText(*f.Setup);
-    else std::printf("no recorded setup\n");
+    if (f.HasSetup)
+      WriteSetupText(*f.Setup);
+    else
+      std::printf("no recorded setup\n");
   }
   std::printf("Styles:        %d\n", doc.ObjectCount());
   for (int32_t i = 0; i < doc.ObjectCount(); ++i)

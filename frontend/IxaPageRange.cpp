@@ -36,7 +36,8 @@ std::vector<int32_t> ParsePageRange(std::string_view pageList, int32_t pageCount
   size_t start = 0;
   while (start <= pageList.size()) {
     const size_t comma = pageList.find(',', start);
-    const std::string_view item = pageList.substr(start, comma == std::string_view::npos ? pageList.npos : comma - start);
+    const std::string_view item =
+        pageList.substr(start, comma == std::string_view::npos ? pageList.npos : comma - start);
     const size_t dash = item.find('-');
     if (dash == std::string_view::npos) {
       add(ParseNumber(item, pageList));

@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "document/IxaFile.h"
-#include "platform/printers/IxaPrinter.h"
 #include "output/IxaPrintDriver.h"
+#include "platform/printers/IxaPrinter.h"
 
 namespace ixa {
 namespace {

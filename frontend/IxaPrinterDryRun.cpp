@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "document/IxaFile.h"
+#include "output/IxaPrintDriver.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaPaperNames.h"
 #include "platform/printers/IxaPrinter.h"
 #include "platform/text/IxaTextConversion.h"
-#include "output/IxaPrintDriver.h"
 #include "printing/IxaPrinterInfo.h"
 #include "printing/IxaPrinterSetup.h"
 
@@ -25,8 +25,7 @@ void SelectPrinter(const std::string& name) {
   if (std::find(names.begin(), names.end(), name) == names.end()) {
     std::string known;
     for (const std::string& n : names) known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
-    throw EPrinter("there is no printer called \"" + name + "\"; the printers are " +
-                   (known.empty() ? "none" : known));
+    throw EPrinter("there is no printer called \"" + name + "\"; the printers are " + (known.empty() ? "none" : known));
   }
   printer.SetPrinter(name, "", "", 0);
 }
@@ -114,8 +113,7 @@ std::vector<std::string> Fallbacks(const TIxaSheetSetup& asked, const TIxaSheetS
   // Orientation apart, the sheet must have the size the page was drawn for.
   TIxaSheetSetup askedTurned = asked;
   askedTurned.Orientation = landed.Orientation;
-  Orient(askedTurned, std::min(asked.WidthInches, asked.HeightInches),
-         std::max(asked.WidthInches, asked.HeightInches));
+  Orient(askedTurned, std::min(asked.WidthInches, asked.HeightInches), std::max(asked.WidthInches, asked.HeightInches));
   if (!SameSize(askedTurned, landed)) {
     char size[64];
     std::snprintf(size, sizeof size, " (%.2f x %.2f in)", askedTurned.WidthInches, askedTurned.HeightInches);

@@ -13,19 +13,19 @@ namespace ixa {
 class TIxaIxaFile;
 
 struct TIxaSheetSetup {
-  int32_t Paper = 0;            // Windows paper number
+  int32_t Paper = 0;  // Windows paper number
   std::u16string PaperName;
-  double WidthInches = 0;       // as the page lies, orientation applied
+  double WidthInches = 0;  // as the page lies, orientation applied
   double HeightInches = 0;
-  int32_t Orientation = 0;      // 1 portrait, 2 landscape
-  int32_t Bin = 0;              // Windows bin number
+  int32_t Orientation = 0;  // 1 portrait, 2 landscape
+  int32_t Bin = 0;          // Windows bin number
   std::u16string BinName;
-  int32_t Duplex = 0;           // 1 one-sided, 2 long edge, 3 short edge
+  int32_t Duplex = 0;  // 1 one-sided, 2 long edge, 3 short edge
 };
 
 struct TIxaPageLanding {
   int32_t Page = 0;
-  bool HasSetup = false;        // false: the page records none and keeps the report's
+  bool HasSetup = false;  // false: the page records none and keeps the report's
   TIxaSheetSetup Asked;
   TIxaSheetSetup Landed;
   // One sentence for each setting the printer cannot give the page.

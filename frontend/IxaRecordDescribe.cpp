@@ -47,8 +47,7 @@ std::string Details(const TIxaPointRecord<T>& r) {
 }
 std::string Details(const TIxaSetBkColorRecord& r) { return "color=" + Hex(static_cast<uint32_t>(r.Color)); }
 std::string Details(const TIxaExtTextoutRecord& r) {
-  return Point(r.X, r.Y) + " options=" + std::to_string(r.Options) + " clip=" + RectText(r.Clip) + " " +
-         Quoted(r.Text);
+  return Point(r.X, r.Y) + " options=" + std::to_string(r.Options) + " clip=" + RectText(r.Clip) + " " + Quoted(r.Text);
 }
 std::string Details(const TIxaTextRectRecord& r) {
   return RectText(r.Rect) + " at " + Point(r.X, r.Y) + " " + Quoted(r.Text);
@@ -76,8 +75,8 @@ std::string Details(const TIxaTextJustifyRecord& r, TIxaFormatVersion v) {
 std::string Details(const TIxaDrawBitmapRecord& r) { return Point(r.X, r.Y) + Bytes(r.Bitmap); }
 std::string Details(const TIxaStretchDrawBitmapRecord& r) { return RectText(r.Rect) + Bytes(r.Bitmap); }
 std::string Details(const TIxaRtfDrawRecord& r) {
-  return RectText(r.Rect) + (r.SetDefaultFont ? " default-font" : "") + " range=" + std::to_string(r.StartPos) +
-         ".." + std::to_string(r.EndPos) + Bytes(r.RichText);
+  return RectText(r.Rect) + (r.SetDefaultFont ? " default-font" : "") + " range=" + std::to_string(r.StartPos) + ".." +
+         std::to_string(r.EndPos) + Bytes(r.RichText);
 }
 std::string Details(const TIxaDrawCheckBoxRecord& r) {
   return RectText(r.Rect) + " style=" + std::to_string(r.Style) + " color=" + Hex(static_cast<uint32_t>(r.Color)) +

@@ -14,9 +14,9 @@ class TIxaFieldReader;
 struct TIxaRecordSummary {
   int64_t Offset = 0;  // of the type word, within the record stream
   uint16_t Type = 0;
-  std::string Name;     // "rtTextout"; "unknown" for a type the format lacks
-  std::string Details;  // the fields, readable
-  bool Known = true;    // false: the payload's size is unknown, the walk must stop
+  std::string Name;          // "rtTextout"; "unknown" for a type the format lacks
+  std::string Details;       // the fields, readable
+  bool Known = true;         // false: the payload's size is unknown, the walk must stop
   int32_t ObjectIndex = -1;  // rtSelectObject only
 };
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/pictures/IxaArgbImage.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/pictures/IxaArgbImage.h"
 #include "platform/surfaces/IxaSurface.h"
 
 namespace ixa::fuzz {

@@ -32,8 +32,7 @@ TIxaGraphicExportFilter::TIxaGraphicExportFilter(TIxaExportFormat format) : FFor
   SetIsGraphicExport(true);
 }
 
-void TIxaGraphicExportFilter::GenerateToFile(TStream& ixaFileStream, const std::string& fileName,
-                                             int32_t currentPage) {
+void TIxaGraphicExportFilter::GenerateToFile(TStream& ixaFileStream, const std::string& fileName, int32_t currentPage) {
   TIxaIxaFile doc;
   ixaFileStream.SetPosition(0);
   doc.LoadFromStream(ixaFileStream);

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "document/IxaFile.h"
-#include "platform/dc/IxaGdi.h"
 #include "platform/base/IxaMath.h"
+#include "platform/dc/IxaGdi.h"
 #include "platform/printers/IxaPrinter.h"
 #include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterSetup.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "output/IxaOutput.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaStream.h"
-#include "output/IxaOutput.h"
 #include "printing/IxaPrinterSetup.h"
 
 namespace ixa {

@@ -1,11 +1,11 @@
 #include "output/IxaReportCanvas.h"
 
 #include "document/IxaFile.h"
+#include "output/IxaOutput.h"
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/base/IxaMath.h"
 #include "platform/streams/IxaStream.h"
-#include "output/IxaOutput.h"
 #include "rendering/IxaDCPainter.h"
 
 namespace ixa {
@@ -205,8 +205,8 @@ TIxaReportOperations* TIxaCanvas::Target() {
   return FPainter.get();
 }
 
-#define IXA_FORWARD_OPERATION(name, params, args)                  \
-  void TIxaCanvas::name params {                                   \
+#define IXA_FORWARD_OPERATION(name, params, args)                   \
+  void TIxaCanvas::name params {                                    \
     if (TIxaReportOperations* target = Target()) target->name args; \
   }
 IXA_CANVAS_OPERATIONS(IXA_FORWARD_OPERATION)
@@ -260,18 +260,15 @@ void TIxaCanvas::SetFontAngle(int32_t angle) {
   SetLogFont(FLogFont);
 }
 
-void TIxaCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                     int32_t y4) {
+void TIxaCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
   DrawShapeType(dtArc, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-void TIxaCanvas::Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                       int32_t y4) {
+void TIxaCanvas::Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
   DrawShapeType(dtChord, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-void TIxaCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                     int32_t y4) {
+void TIxaCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
   DrawShapeType(dtPie, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 

@@ -17,12 +17,18 @@ struct TDeviceField {
 
 // The device-mode field and mask bit of settings 0 to 12.
 constexpr TDeviceField kFields[TIxaPrinterSettings::ValueCount] = {
-    {DM_ORIENTATION, &TDeviceMode::dmOrientation},     {DM_PAPERSIZE, &TDeviceMode::dmPaperSize},
-    {DM_PAPERLENGTH, &TDeviceMode::dmPaperLength},     {DM_PAPERWIDTH, &TDeviceMode::dmPaperWidth},
-    {DM_SCALE, &TDeviceMode::dmScale},                 {DM_COPIES, &TDeviceMode::dmCopies},
-    {DM_DEFAULTSOURCE, &TDeviceMode::dmDefaultSource}, {DM_PRINTQUALITY, &TDeviceMode::dmPrintQuality},
-    {DM_COLOR, &TDeviceMode::dmColor},                 {DM_DUPLEX, &TDeviceMode::dmDuplex},
-    {DM_YRESOLUTION, &TDeviceMode::dmYResolution},     {DM_TTOPTION, &TDeviceMode::dmTTOption},
+    {DM_ORIENTATION, &TDeviceMode::dmOrientation},
+    {DM_PAPERSIZE, &TDeviceMode::dmPaperSize},
+    {DM_PAPERLENGTH, &TDeviceMode::dmPaperLength},
+    {DM_PAPERWIDTH, &TDeviceMode::dmPaperWidth},
+    {DM_SCALE, &TDeviceMode::dmScale},
+    {DM_COPIES, &TDeviceMode::dmCopies},
+    {DM_DEFAULTSOURCE, &TDeviceMode::dmDefaultSource},
+    {DM_PRINTQUALITY, &TDeviceMode::dmPrintQuality},
+    {DM_COLOR, &TDeviceMode::dmColor},
+    {DM_DUPLEX, &TDeviceMode::dmDuplex},
+    {DM_YRESOLUTION, &TDeviceMode::dmYResolution},
+    {DM_TTOPTION, &TDeviceMode::dmTTOption},
     {DM_COLLATE, &TDeviceMode::dmCollate},
 };
 

@@ -238,12 +238,8 @@ void TIxaPrinterSetup::ReadItems(TStream& stream, int32_t length) {
     const uint16_t code = ReadU16(stream);
     if (code > psFormName) return;
     switch (code) {
-      case psPaperLength:
-        SetLength(ReadI32(stream) / 254.0);
-        break;
-      case psPaperWidth:
-        SetWidth(ReadI32(stream) / 254.0);
-        break;
+      case psPaperLength: SetLength(ReadI32(stream) / 254.0); break;
+      case psPaperWidth: SetWidth(ReadI32(stream) / 254.0); break;
       case psCollate: {
         uint8_t b = 0;
         stream.ReadBuffer(&b, 1);

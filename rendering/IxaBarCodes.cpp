@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "platform/dc/IxaGdi.h"
 #include "platform/base/IxaMath.h"
+#include "platform/dc/IxaGdi.h"
 
 namespace ixa {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/base/IxaEndian.h"
-#include "platform/dc/IxaGdi.h"
 #include "platform/base/IxaMath.h"
+#include "platform/dc/IxaGdi.h"
 
 namespace ixa {
 
@@ -103,8 +103,8 @@ bool TIxaBitmap::ReadHeader() {
     if (FInfoHeader.biClrUsed == 0) FInfoHeader.biClrUsed = NumColors(FInfoHeader.biBitCount);
     // The table's size is checked against the data before anything relies on
     // it, so a count no file could hold leaves the bitmap empty.
-    const uint64_t colorSize = static_cast<uint64_t>(FInfoHeader.biClrUsed) * 4 +
-                               (HasBitFieldMasks(FInfoHeader) ? kBitFieldMasksSize : 0);
+    const uint64_t colorSize =
+        static_cast<uint64_t>(FInfoHeader.biClrUsed) * 4 + (HasBitFieldMasks(FInfoHeader) ? kBitFieldMasksSize : 0);
     if (colorSize > static_cast<uint64_t>(available - kBmpInfoHeaderSize)) return false;
     FColorSize = static_cast<uint32_t>(colorSize);
     FDIBBits = kBmpInfoHeaderSize + FColorSize;
@@ -155,8 +155,10 @@ std::span<const uint8_t> TIxaBitmap::PixelData() const {
 
 void TIxaBitmap::MakePalette() {
   if (FPalette != 0 || FDC == 0) return;
-  if (FBitmapType == abtWindows) MakeWindowsPalette();
-  else if (FBitmapType == abtPresMan) MakePresManPalette();
+  if (FBitmapType == abtWindows)
+    MakeWindowsPalette();
+  else if (FBitmapType == abtPresMan)
+    MakePresManPalette();
 }
 
 void TIxaBitmap::MakeWindowsPalette() {

@@ -37,9 +37,7 @@ void TIxaDCPainter::TextRect(const TRect& rect, int32_t x, int32_t y, std::u16st
 
 void TIxaDCPainter::FillRect(const TRect& rect) { ixa::FillRect(FDC, rect, FillBrush()); }
 
-void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  ixa::Rectangle(FDC, x1, y1, x2, y2);
-}
+void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ixa::Rectangle(FDC, x1, y1, x2, y2); }
 
 void TIxaDCPainter::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
   ixa::RoundRect(FDC, x1, y1, x2, y2, x3, y3);
@@ -71,13 +69,12 @@ void TIxaDCPainter::ShadeRect(const TRect& rect, TIxaShadePercent shade) { Shade
 
 void TIxaDCPainter::SetBkColor(int32_t bkColor) { ixa::SetBkColor(FDC, static_cast<COLORREF>(bkColor)); }
 
-void TIxaDCPainter::TextJustify(const TRect& rect, int32_t x, int32_t y, std::u16string_view text,
-                                bool endParagraph, const TRect& fullRect) {
+void TIxaDCPainter::TextJustify(const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,
+                                const TRect& fullRect) {
   TextJustifyDC(FDC, rect, x, y, text, endParagraph, fullRect);
 }
 
-void TIxaDCPainter::RtfDraw(const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos,
-                            bool setDefFont) {
+void TIxaDCPainter::RtfDraw(const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont) {
   TIxaRtfDraw rtf;
   if (FFont) rtf.SetFont(*FFont);
   rtf.SetDefaultFont = setDefFont;
@@ -100,9 +97,7 @@ void TIxaDCPainter::DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32
   DrawShapeTypeDC(FDC, dt, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-void TIxaDCPainter::PolyDrawType(uint8_t kind, std::span<const TPoint> points) {
-  PolyDrawTypeDC(FDC, kind, points);
-}
+void TIxaDCPainter::PolyDrawType(uint8_t kind, std::span<const TPoint> points) { PolyDrawTypeDC(FDC, kind, points); }
 
 void TIxaDCPainter::Barcode(bool threeOfNine, int32_t left, int32_t top, int32_t width, int32_t height,
                             int32_t narrowWidth, int32_t wideWidth, bool inches, bool vertical,

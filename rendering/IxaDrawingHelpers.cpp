@@ -213,8 +213,7 @@ void DrawCheckBoxDC(HDC dc, const TRect& rect, TIxaCheckStyle checkStyle, TColor
       MoveToDC(dc, Clamp32(left + w - mx), Clamp32(top + my));
       LineToDC(dc, Clamp32(left + mx), Clamp32(top + h - my));
       break;
-    default:
-      break;
+    default: break;
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);

@@ -12,8 +12,8 @@ namespace ixa {
 
 namespace {
 
-constexpr uint32_t kEmfHeaderRecord = 1;              // EMR_HEADER
-constexpr uint32_t kEmfSignature = 0x464D4520;        // " EMF"
+constexpr uint32_t kEmfHeaderRecord = 1;        // EMR_HEADER
+constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr int64_t kEmfProbeSize = 100;
 constexpr int64_t kPlaceableProbeSize = 22;

@@ -24,51 +24,48 @@ class TGraphic;
 class TStream;
 
 // The operations the producer's canvas takes in the same form.
-#define IXA_CANVAS_OPERATIONS(OP)                                                                              \
-  OP(SetTextAlign, (uint16_t flags), (flags))                                                                  \
-  OP(Textout, (int32_t x, int32_t y, std::u16string_view text), (x, y, text))                                  \
-  OP(MoveTo, (int32_t x, int32_t y), (x, y))                                                                   \
-  OP(LineTo, (int32_t x, int32_t y), (x, y))                                                                   \
-  OP(ExtTextout,                                                                                               \
-     (int32_t x, int32_t y, uint16_t options, const TRect& rect, const char16_t* text, uint16_t count),        \
-     (x, y, options, rect, text, count))                                                                       \
-  OP(TextRect, (const TRect& rect, int32_t x, int32_t y, std::u16string_view text), (rect, x, y, text))        \
-  OP(FillRect, (const TRect& rect), (rect))                                                                    \
-  OP(Rectangle, (int32_t x1, int32_t y1, int32_t x2, int32_t y2), (x1, y1, x2, y2))                            \
-  OP(RoundRect, (int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3),                      \
-     (x1, y1, x2, y2, x3, y3))                                                                                 \
-  OP(Ellipse, (int32_t x1, int32_t y1, int32_t x2, int32_t y2), (x1, y1, x2, y2))                              \
-  OP(ShadeRect, (const TRect& rect, TIxaShadePercent shade), (rect, shade))                                    \
-  OP(SetBkColor, (int32_t bkColor), (bkColor))                                                                 \
-  OP(TextJustify,                                                                                              \
-     (const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph,                    \
-      const TRect& fullRect),                                                                                  \
-     (rect, x, y, text, endParagraph, fullRect))                                                               \
-  OP(DrawCheckBox, (const TRect& rect, TIxaCheckStyle checkStyle, TColor color, int32_t thickness),            \
-     (rect, checkStyle, color, thickness))                                                                     \
-  OP(DrawShapeType,                                                                                            \
-     (TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,     \
-      int32_t y4),                                                                                             \
-     (dt, x1, y1, x2, y2, x3, y3, x4, y4))                                                                     \
-  OP(PolyDrawType, (uint8_t kind, std::span<const TPoint> points), (kind, points))                             \
-  OP(Print3of9Barcode,                                                                                         \
-     (int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth, int32_t wideWidth,        \
-      bool inches, bool vertical, std::u16string_view barData),                                                \
-     (left, top, width, height, narrowWidth, wideWidth, inches, vertical, barData))                            \
-  OP(Print2of5Barcode,                                                                                         \
-     (int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth, int32_t wideWidth,        \
-      bool inches, bool vertical, std::u16string_view barData),                                                \
+#define IXA_CANVAS_OPERATIONS(OP)                                                                                    \
+  OP(SetTextAlign, (uint16_t flags), (flags))                                                                        \
+  OP(Textout, (int32_t x, int32_t y, std::u16string_view text), (x, y, text))                                        \
+  OP(MoveTo, (int32_t x, int32_t y), (x, y))                                                                         \
+  OP(LineTo, (int32_t x, int32_t y), (x, y))                                                                         \
+  OP(ExtTextout, (int32_t x, int32_t y, uint16_t options, const TRect& rect, const char16_t* text, uint16_t count),  \
+     (x, y, options, rect, text, count))                                                                             \
+  OP(TextRect, (const TRect& rect, int32_t x, int32_t y, std::u16string_view text), (rect, x, y, text))              \
+  OP(FillRect, (const TRect& rect), (rect))                                                                          \
+  OP(Rectangle, (int32_t x1, int32_t y1, int32_t x2, int32_t y2), (x1, y1, x2, y2))                                  \
+  OP(RoundRect, (int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3), (x1, y1, x2, y2, x3, y3))  \
+  OP(Ellipse, (int32_t x1, int32_t y1, int32_t x2, int32_t y2), (x1, y1, x2, y2))                                    \
+  OP(ShadeRect, (const TRect& rect, TIxaShadePercent shade), (rect, shade))                                          \
+  OP(SetBkColor, (int32_t bkColor), (bkColor))                                                                       \
+  OP(TextJustify,                                                                                                    \
+     (const TRect& rect, int32_t x, int32_t y, std::u16string_view text, bool endParagraph, const TRect& fullRect),  \
+     (rect, x, y, text, endParagraph, fullRect))                                                                     \
+  OP(DrawCheckBox, (const TRect& rect, TIxaCheckStyle checkStyle, TColor color, int32_t thickness),                  \
+     (rect, checkStyle, color, thickness))                                                                           \
+  OP(DrawShapeType,                                                                                                  \
+     (TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,           \
+      int32_t y4),                                                                                                   \
+     (dt, x1, y1, x2, y2, x3, y3, x4, y4))                                                                           \
+  OP(PolyDrawType, (uint8_t kind, std::span<const TPoint> points), (kind, points))                                   \
+  OP(Print3of9Barcode,                                                                                               \
+     (int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth, int32_t wideWidth, bool inches, \
+      bool vertical, std::u16string_view barData),                                                                   \
+     (left, top, width, height, narrowWidth, wideWidth, inches, vertical, barData))                                  \
+  OP(Print2of5Barcode,                                                                                               \
+     (int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth, int32_t wideWidth, bool inches, \
+      bool vertical, std::u16string_view barData),                                                                   \
      (left, top, width, height, narrowWidth, wideWidth, inches, vertical, barData))
 
 // The operations on pictures, streams and counted text, which the canvas
 // takes in a checked form of its own (pointers that may be null, PTextOut).
-#define IXA_DATA_OPERATIONS(OP)                                                                                \
-  OP(PTextout, (int32_t x, int32_t y, const char16_t* text, int32_t count), (x, y, text, count))               \
-  OP(Draw, (int32_t x, int32_t y, const TGraphic& graphic), (x, y, graphic))                                   \
-  OP(StretchDraw, (const TRect& rect, const TGraphic& graphic), (rect, graphic))                               \
-  OP(DrawBitmap, (int32_t x, int32_t y, TStream& stream), (x, y, stream))                                      \
-  OP(StretchDrawBitmap, (const TRect& rect, TStream& stream), (rect, stream))                                  \
-  OP(RtfDraw, (const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont),         \
+#define IXA_DATA_OPERATIONS(OP)                                                                        \
+  OP(PTextout, (int32_t x, int32_t y, const char16_t* text, int32_t count), (x, y, text, count))       \
+  OP(Draw, (int32_t x, int32_t y, const TGraphic& graphic), (x, y, graphic))                           \
+  OP(StretchDraw, (const TRect& rect, const TGraphic& graphic), (rect, graphic))                       \
+  OP(DrawBitmap, (int32_t x, int32_t y, TStream & stream), (x, y, stream))                             \
+  OP(StretchDrawBitmap, (const TRect& rect, TStream& stream), (rect, stream))                          \
+  OP(RtfDraw, (const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont), \
      (rect, stream, startPos, endPos, setDefFont))
 
 #define IXA_REPORT_OPERATIONS(OP) IXA_CANVAS_OPERATIONS(OP) IXA_DATA_OPERATIONS(OP)

@@ -22,8 +22,8 @@ int Run(int argc, char** argv) {
       const TPrinterCapabilities caps = printer.DeviceCapabilities(argv[2]);
       std::cout << "Papers:\n";
       for (const TPrinterPaper& p : caps.Papers)
-        std::cout << "  " << p.Number << "\t" << Utf16ToUtf8(p.Name) << "\t" << p.Size.X << " x " << p.Size.Y
-                  << "\t" << p.Media << "\n";
+        std::cout << "  " << p.Number << "\t" << Utf16ToUtf8(p.Name) << "\t" << p.Size.X << " x " << p.Size.Y << "\t"
+                  << p.Media << "\n";
       std::cout << "Bins:\n";
       for (const TPrinterBin& b : caps.Bins)
         std::cout << "  " << b.Number << "\t" << Utf16ToUtf8(b.Name) << "\t" << b.Source << "\t" << b.Choice << "\n";

@@ -140,13 +140,9 @@ void TIxaPreview::Resize(int32_t width, int32_t height) {
   if (IsFittedZoom(FIxaZoom)) SetIxaZoom(FIxaZoom);
 }
 
-void TIxaPreview::ZoomWidth() {
-  SetZoom(FitWidthZoom(FControlWidth, Paper(), FScreenPixelsPerInch, FZoom));
-}
+void TIxaPreview::ZoomWidth() { SetZoom(FitWidthZoom(FControlWidth, Paper(), FScreenPixelsPerInch, FZoom)); }
 
-void TIxaPreview::ZoomHeight() {
-  SetZoom(FitHeightZoom(FControlHeight, Paper(), FScreenPixelsPerInch, FZoom));
-}
+void TIxaPreview::ZoomHeight() { SetZoom(FitHeightZoom(FControlHeight, Paper(), FScreenPixelsPerInch, FZoom)); }
 
 void TIxaPreview::ZoomPage() {
   if (FitPageUsesWidth(FControlWidth, FControlHeight, Paper()))

@@ -49,12 +49,8 @@ void TIxaPrintDestination::PrintClick() {
     IxaPrinterSetup->SetData();
   }
   switch (Range) {
-    case TIxaPrintRange::All:
-      StartPage = EndPage = 0;
-      break;
-    case TIxaPrintRange::Current:
-      StartPage = EndPage = Preview != nullptr ? Preview->Page() : 0;
-      break;
+    case TIxaPrintRange::All: StartPage = EndPage = 0; break;
+    case TIxaPrintRange::Current: StartPage = EndPage = Preview != nullptr ? Preview->Page() : 0; break;
     case TIxaPrintRange::Pages:
       if (IsBlank(StartRangeText)) StartRangeText = "0";
       if (IsBlank(EndRangeText)) EndRangeText = "0";

@@ -2,8 +2,7 @@
 
 namespace ixa {
 
-EListError::EListError(long long index)
-    : EIxaError("List index out of bounds (" + std::to_string(index) + ")") {}
+EListError::EListError(long long index) : EIxaError("List index out of bounds (" + std::to_string(index) + ")") {}
 
 EReadError::EReadError() : EStreamError("Stream read error") {}
 

@@ -22,8 +22,9 @@ constexpr int32_t kUnbounded = 1 << 30;
 enum { ERROR_REGION = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 
 const char* MapModeName(int mode) {
-  static const char* kNames[] = {"?", "MM_TEXT", "MM_LOMETRIC", "MM_HIMETRIC", "MM_LOENGLISH",
-                                 "MM_HIENGLISH", "MM_TWIPS", "MM_ISOTROPIC", "MM_ANISOTROPIC"};
+  static const char* kNames[] = {"?",           "MM_TEXT",      "MM_LOMETRIC",
+                                 "MM_HIMETRIC", "MM_LOENGLISH", "MM_HIENGLISH",
+                                 "MM_TWIPS",    "MM_ISOTROPIC", "MM_ANISOTROPIC"};
   return mode >= 1 && mode <= 8 ? kNames[mode] : kNames[0];
 }
 
@@ -101,8 +102,7 @@ std::string QuotedText(const char16_t* text, size_t count) {
   return out + "\"";
 }
 
-TIxaDC::TIxaDC(TIxaDevice* device, const TPageSpec& page, bool memory)
-    : FDevice(device), FPage(page), FMemory(memory) {
+TIxaDC::TIxaDC(TIxaDevice* device, const TPageSpec& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
   auto& table = TGdiHandleTable::Instance();
   S.Font = table.FindAs<TFontObject>(table.Stock(SYSTEM_FONT), OBJ_FONT);
   S.Pen = table.FindAs<TPenObject>(table.Stock(BLACK_PEN), OBJ_PEN);
@@ -185,8 +185,7 @@ HGDIOBJ TIxaDC::Select(const std::shared_ptr<TGdiObject>& obj) {
       FDevice = FOwnedDevice.get();
       break;
     }
-    default:
-      return 0;
+    default: return 0;
   }
   if (Logging()) {
     if (obj->Kind() == OBJ_BITMAP)
@@ -194,7 +193,10 @@ HGDIOBJ TIxaDC::Select(const std::shared_ptr<TGdiObject>& obj) {
                          std::to_string(S.Bitmap->Height()) + ")"
                    : std::string("SelectObject(bitmap=default)"));
     else
-      Log("SelectObject(" + StateText(obj->Kind() == OBJ_FONT ? lsFont : obj->Kind() == OBJ_PEN ? lsPen : lsBrush) +
+      Log("SelectObject(" +
+          StateText(obj->Kind() == OBJ_FONT  ? lsFont
+                    : obj->Kind() == OBJ_PEN ? lsPen
+                                             : lsBrush) +
           ")");
   }
   return previous;
@@ -609,8 +611,8 @@ std::string FontText(const TFontObject* f) {
 
 std::string PenText(const TPenObject* p) {
   if (!p) return "none";
-  static const char* kStyles[] = {"solid", "dash", "dot", "dashdot", "dashdotdot", "null", "insideframe",
-                                  "userstyle", "alternate"};
+  static const char* kStyles[] = {"solid", "dash",        "dot",       "dashdot",  "dashdotdot",
+                                  "null",  "insideframe", "userstyle", "alternate"};
   const uint32_t style = p->Style();
   const std::string name = style < 9 ? kStyles[style] : "style" + std::to_string(style);
   return name + "/" + std::to_string(p->Log.lopnWidth.X) + "/" + ColorText(p->Log.lopnColor);

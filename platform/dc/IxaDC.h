@@ -114,8 +114,8 @@ class TIxaDC {
   bool MoveTo(int32_t x, int32_t y, TPoint* old);
   bool LineTo(int32_t x, int32_t y);
   enum TShape { shRectangle, shRoundRect, shEllipse, shArc, shChord, shPie };
-  bool Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x3, int32_t y3,
-             int32_t x4, int32_t y4);
+  bool Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x3, int32_t y3, int32_t x4,
+             int32_t y4);
   enum TPolyKind { pkPolygon, pkPolyline, pkPolylineTo, pkBezier, pkBezierTo };
   bool Poly(TPolyKind kind, const TPoint* points, int32_t count);
   bool PolyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons);
@@ -155,7 +155,17 @@ class TIxaDC {
   void DrawTextRun(std::u16string_view text, double x, double y, const int32_t* dx, bool opaqueCell,
                    const TDrawMode& mode);
   // Log text of the state a call acted on: the parts named, then the mapping.
-  enum : unsigned { lsFont = 1, lsPen = 2, lsBrush = 4, lsColor = 8, lsAlign = 16, lsBk = 32, lsFill = 64, lsCp = 128, lsMap = 256 };
+  enum : unsigned {
+    lsFont = 1,
+    lsPen = 2,
+    lsBrush = 4,
+    lsColor = 8,
+    lsAlign = 16,
+    lsBk = 32,
+    lsFill = 64,
+    lsCp = 128,
+    lsMap = 256
+  };
   std::string StateText(unsigned parts) const;
 
   TIxaDevice* FDevice;
@@ -164,7 +174,7 @@ class TIxaDC {
   bool FMemory;
   TDCState S;
   std::vector<TDCState> FSaved;
-  TPath FPath;         // the path under construction (device pixels)
+  TPath FPath;  // the path under construction (device pixels)
   bool FPathOpen = false;
   bool FPathDone = false;  // EndPath ran; the path waits for a fill, stroke or clip
 };

@@ -84,27 +84,27 @@ struct TDrawMode {
 
 struct TFillSpec {
   enum TKind : uint8_t { fkSolid, fkHatch, fkPattern } Kind = fkSolid;
-  COLORREF Color = 0;       // solid colour, hatch line colour
-  uint32_t Hatch = 0;       // HS_*
+  COLORREF Color = 0;                // solid colour, hatch line colour
+  uint32_t Hatch = 0;                // HS_*
   std::array<uint8_t, 8> Pattern{};  // 1 bits = background
-  COLORREF Fore = 0;        // pattern 0 bits (the text colour)
-  COLORREF Back = 0;        // hatch gaps, pattern 1 bits (the background colour)
-  bool OpaqueBack = true;   // false: gaps and 1 bits are left unpainted
-  bool EvenOdd = true;      // ALTERNATE fill
+  COLORREF Fore = 0;                 // pattern 0 bits (the text colour)
+  COLORREF Back = 0;                 // hatch gaps, pattern 1 bits (the background colour)
+  bool OpaqueBack = true;            // false: gaps and 1 bits are left unpainted
+  bool EvenOdd = true;               // ALTERNATE fill
 };
 
 struct TStrokeSpec {
   COLORREF Color = 0;
-  double Width = 1;         // device pixels
+  double Width = 1;           // device pixels
   uint32_t Style = PS_SOLID;  // PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_ALTERNATE
-  double DashUnit = 1;      // device pixels per unit of the dash pattern
+  double DashUnit = 1;        // device pixels per unit of the dash pattern
   uint32_t EndCap = PS_ENDCAP_ROUND;
   uint32_t Join = PS_JOIN_ROUND;
 };
 
 struct TTextSpec {
   PangoLayout* Layout = nullptr;
-  TAffine Placement;        // layout space (its top-left at 0,0) -> device pixels
+  TAffine Placement;  // layout space (its top-left at 0,0) -> device pixels
   COLORREF Color = 0;
 };
 

@@ -56,8 +56,8 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
                           int32_t wSrc, int32_t hSrc, std::span<const uint8_t> bits, std::span<const uint8_t> header,
                           uint32_t usage, uint32_t rop) {
   if (Logging())
-    Log("StretchDIBits(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(xSrc) +
-        "," + Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
+    Log("StretchDIBits(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(xSrc) + "," +
+        Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
         ",header=" + std::to_string(header.size()) + "," + std::to_string(usage) + "," + std::to_string(rop) + ") " +
         "stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
   if (usage != DIB_RGB_COLORS || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) return 0;
@@ -115,8 +115,8 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
       int64_t(stridePixels) * height > kMaxPixels * 2)
     return false;
   if (Logging())
-    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," +
-        Num(width) + "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(width) +
+        "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
   TImageSpec imageSpec;
   if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
   const TOwned<cairo_surface_t> copy = ArgbSurface(pixels, width, height, stridePixels);
@@ -166,7 +166,8 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   imageSpec.SrcY = std::nearbyint(sy0);
   imageSpec.SrcW = std::nearbyint(sx1) - imageSpec.SrcX;
   imageSpec.SrcH = std::nearbyint(sy1) - imageSpec.SrcY;
-  if (imageSpec.SrcW == 0 || imageSpec.SrcH == 0 || std::abs(imageSpec.SrcX) > kMaxCoord || std::abs(imageSpec.SrcY) > kMaxCoord)
+  if (imageSpec.SrcW == 0 || imageSpec.SrcH == 0 || std::abs(imageSpec.SrcX) > kMaxCoord ||
+      std::abs(imageSpec.SrcY) > kMaxCoord)
     return true;
   TOwned<cairo_surface_t> copy;
   if (pixels == FDevice->Pixels()) {

@@ -119,8 +119,7 @@ bool TIxaDC::MakeFill(const TBrushObject* brush, TFillSpec& fill) const {
       fill.Pattern = brush->Pattern;
       fill.Fore = S.TextColor;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -191,7 +190,9 @@ bool TIxaDC::LineTo(int32_t x, int32_t y) {
   TMapped p0 = Map(m, S.CurrentPos.X, S.CurrentPos.Y), p1 = Map(m, x, y);
   p0 = {Round(p0.X), Round(p0.Y)};
   p1 = {Round(p1.X), Round(p1.Y)};
-  if (Logging()) Log("LineTo(" + Num(x) + "," + Num(y) + ") from=(" + Num(S.CurrentPos.X) + "," + Num(S.CurrentPos.Y) + ") " + StateText(lsPen | lsMap));
+  if (Logging())
+    Log("LineTo(" + Num(x) + "," + Num(y) + ") from=(" + Num(S.CurrentPos.X) + "," + Num(S.CurrentPos.Y) + ") " +
+        StateText(lsPen | lsMap));
   S.CurrentPos = TPoint{x, y};
   if (InPath()) {
     if (FPath.Empty()) FPath.MoveTo(p0.X + 0.5, p0.Y + 0.5);
@@ -260,9 +261,7 @@ bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_
   const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
   TPath path;
   switch (kind) {
-    case shRectangle:
-      AddRect(path, toDevice, l, t, r, b);
-      break;
+    case shRectangle: AddRect(path, toDevice, l, t, r, b); break;
     case shRoundRect: {
       const double ex = std::min(cornerW, r - l) / 2, ey = std::min(cornerH, b - t) / 2;
       if (ex <= 0 || ey <= 0) {
@@ -319,8 +318,7 @@ bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_
 bool TIxaDC::Poly(TPolyKind kind, const TPoint* points, int32_t count) {
   static const char* kNames[] = {"Polygon", "Polyline", "PolylineTo", "PolyBezier", "PolyBezierTo"};
   if (count < 0 || (count > 0 && !points)) return false;
-  if ((kind == pkBezier && (count < 1 || (count - 1) % 3 != 0)) || (kind == pkBezierTo && count % 3 != 0))
-    return false;
+  if ((kind == pkBezier && (count < 1 || (count - 1) % 3 != 0)) || (kind == pkBezierTo && count % 3 != 0)) return false;
   if (Logging()) {
     std::string args;
     for (int32_t i = 0; i < count; ++i) args += (i ? ",(" : "(") + Num(points[i].X) + "," + Num(points[i].Y) + ")";
@@ -488,8 +486,10 @@ bool TIxaDC::CloseFigure() {
 bool TIxaDC::DrawPath(bool fill, bool stroke) {
   if (!FPathDone) return false;
   if (Logging())
-    Log(std::string(fill && stroke ? "StrokeAndFillPath()" : fill ? "FillPath()" : "StrokePath()") + " " +
-        StateText((fill ? unsigned(lsBrush | lsFill) : 0u) | (stroke ? unsigned(lsPen) : 0u) | lsMap));
+    Log(std::string(fill && stroke ? "StrokeAndFillPath()"
+                    : fill         ? "FillPath()"
+                                   : "StrokePath()") +
+        " " + StateText((fill ? unsigned(lsBrush | lsFill) : 0u) | (stroke ? unsigned(lsPen) : 0u) | lsMap));
   TPath path = std::move(FPath);
   FPath = TPath{};
   FPathDone = false;

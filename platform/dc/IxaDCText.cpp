@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaDC.h"
 #include "platform/text/IxaFontEngine.h"
-#include "platform/base/IxaMath.h"
 
 namespace ixa {
 
@@ -134,8 +134,8 @@ bool TIxaDC::TextOut(int32_t x, int32_t y, const char16_t* text, int32_t count) 
   return true;
 }
 
-bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
-                        uint32_t count, const int32_t* dx) {
+bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text, uint32_t count,
+                        const int32_t* dx) {
   if (count > kMaxTextUnits || (count > 0 && !text)) return false;
   const bool updateCp = (S.TextAlign & TA_UPDATECP) != 0;
   if (Logging()) {
@@ -158,12 +158,11 @@ bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rec
     m.Apply(r, b);
     const bool empty = !(std::min(l, r) < std::max(l, r) && std::min(t, b) < std::max(t, b)) ||
                        rect->Right <= rect->Left || rect->Bottom <= rect->Top;
-    const bool sane = std::abs(l) <= kMaxCoord && std::abs(r) <= kMaxCoord && std::abs(t) <= kMaxCoord &&
-                      std::abs(b) <= kMaxCoord;
-    const TDeviceRect box{static_cast<int32_t>(std::lround(std::min(l, r))),
-                          static_cast<int32_t>(std::lround(std::min(t, b))),
-                          static_cast<int32_t>(std::lround(std::max(l, r))),
-                          static_cast<int32_t>(std::lround(std::max(t, b)))};
+    const bool sane =
+        std::abs(l) <= kMaxCoord && std::abs(r) <= kMaxCoord && std::abs(t) <= kMaxCoord && std::abs(b) <= kMaxCoord;
+    const TDeviceRect box{
+        static_cast<int32_t>(std::lround(std::min(l, r))), static_cast<int32_t>(std::lround(std::min(t, b))),
+        static_cast<int32_t>(std::lround(std::max(l, r))), static_cast<int32_t>(std::lround(std::max(t, b)))};
     if ((options & ETO_OPAQUE) && !empty && sane) {
       TFillSpec fill;
       fill.Color = S.BkColor;

@@ -49,15 +49,12 @@ HPEN CreatePen(uint32_t style, int32_t width, COLORREF color) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH& lb) {
   switch (lb.lbStyle) {
     case BS_SOLID:
-    case BS_NULL:
-      break;
+    case BS_NULL: break;
     case BS_HATCHED:
       if (lb.lbHatch > HS_DIAGCROSS) return 0;
       break;
-    case BS_PATTERN:
-      return CreatePatternBrush(lb.lbHatch);
-    default:
-      return 0;
+    case BS_PATTERN: return CreatePatternBrush(lb.lbHatch);
+    default: return 0;
   }
   LOGBRUSH brush = lb;
   if (brush.lbStyle == BS_NULL) brush.lbColor = 0, brush.lbHatch = 0;
@@ -189,8 +186,7 @@ int GetObjectW(HGDIOBJ obj, int size, void* buffer) {
       source = &count;
       full = sizeof count;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   if (!buffer) return full;
   if (size <= 0) return 0;
@@ -219,7 +215,7 @@ HGDIOBJ GetCurrentObject(HDC dc, int objType) {
 
 // --- State
 
-#define IXA_DC_OR(fail) \
+#define IXA_DC_OR(fail)   \
   TIxaDC* d = FindDC(dc); \
   if (!d) return fail
 

@@ -130,11 +130,11 @@ void TGdiHandleTable::MakeStock() {
   font(DEFAULT_GUI_FONT, StockFont(u"MS Shell Dlg", -11, FW_NORMAL, int(VARIABLE_PITCH) | FF_SWISS));
   auto palette = std::make_shared<TPaletteObject>();
   // The twenty static colours of the classic system palette.
-  static const uint8_t kStatic[20][3] = {
-      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  static const uint8_t kStatic[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                                         {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                                         {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                                         {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                                         {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
   for (const auto& c : kStatic) palette->Entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
   add(DEFAULT_PALETTE, palette);
   auto bitmap = std::make_shared<TBitmapObject>(1, 1, 1);

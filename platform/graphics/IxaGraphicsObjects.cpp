@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/base/IxaMath.h"
 
 namespace ixa {
 
@@ -16,10 +16,10 @@ constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
 }  // namespace
 
 int PenModeToRop2(TPenMode mode) {
-  static constexpr std::array<int, 16> kRop2 = {
-      R2_BLACK,       R2_WHITE,      R2_NOP,        R2_NOT,         R2_COPYPEN,   R2_NOTCOPYPEN,
-      R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,  R2_NOTMERGEPEN,
-      R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,     R2_NOTXORPEN};
+  static constexpr std::array<int, 16> kRop2 = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                                R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                                R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                                R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   return mode < kRop2.size() ? kRop2[mode] : R2_COPYPEN;
 }
 
@@ -49,9 +49,8 @@ void TFont::Assign(const TFont& source) {
   int height = source.FHeight;
   // A font on another resolution keeps its size in points.
   if (FPixelsPerInch != source.FPixelsPerInch) height = -MulDiv(source.Size(), FPixelsPerInch, 72);
-  const bool same = FName == source.FName && FHeight == height && FColor == source.FColor &&
-                    FStyle == source.FStyle && FPitch == source.FPitch && FCharSet == source.FCharSet &&
-                    FOrientation == source.FOrientation;
+  const bool same = FName == source.FName && FHeight == height && FColor == source.FColor && FStyle == source.FStyle &&
+                    FPitch == source.FPitch && FCharSet == source.FCharSet && FOrientation == source.FOrientation;
   if (same) return;
   FName = source.FName;
   FHeight = height;
@@ -100,8 +99,9 @@ void TFont::SetHandle(HFONT font) {
   if (lf.lfUnderline) FStyle |= fsUnderline;
   if (lf.lfStrikeOut) FStyle |= fsStrikeOut;
   const uint8_t pitch = lf.lfPitchAndFamily & 0x03;
-  FPitch = pitch == FIXED_PITCH ? TFontPitch::fpFixed : pitch == VARIABLE_PITCH ? TFontPitch::fpVariable
-                                                                                 : TFontPitch::fpDefault;
+  FPitch = pitch == FIXED_PITCH      ? TFontPitch::fpFixed
+           : pitch == VARIABLE_PITCH ? TFontPitch::fpVariable
+                                     : TFontPitch::fpDefault;
   FCharSet = lf.lfCharSet;
   FOrientation = lf.lfEscapement;
   Changed();

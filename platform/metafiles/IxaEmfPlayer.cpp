@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures/IxaDibDecode.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/metafiles/IxaMetaPlayer.h"
 #include "platform/metafiles/IxaMetafile.h"
+#include "platform/pictures/IxaDibDecode.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa::meta {
@@ -17,23 +17,83 @@ namespace ixa::meta {
 namespace {
 
 enum : uint32_t {
-  EMR_HEADER = 1, EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYBEZIERTO = 5, EMR_POLYLINETO = 6,
-  EMR_POLYPOLYLINE = 7, EMR_POLYPOLYGON = 8, EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10,
-  EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_EOF = 14, EMR_SETPIXELV = 15, EMR_SETMAPMODE = 17,
-  EMR_SETBKMODE = 18, EMR_SETPOLYFILLMODE = 19, EMR_SETROP2 = 20, EMR_SETSTRETCHBLTMODE = 21,
-  EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_MOVETOEX = 27, EMR_SETMETARGN = 28,
-  EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SCALEVIEWPORTEXTEX = 31, EMR_SCALEWINDOWEXTEX = 32,
-  EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SETWORLDTRANSFORM = 35, EMR_MODIFYWORLDTRANSFORM = 36,
-  EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
-  EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45, EMR_CHORD = 46, EMR_PIE = 47,
-  EMR_CREATEPALETTE = 49, EMR_LINETO = 54, EMR_ARCTO = 55, EMR_POLYDRAW = 56, EMR_BEGINPATH = 59,
-  EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64,
-  EMR_SELECTCLIPPATH = 67, EMR_ABORTPATH = 68, EMR_FILLRGN = 71, EMR_PAINTRGN = 74, EMR_EXTSELECTCLIPRGN = 75,
-  EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_SETDIBITSTODEVICE = 80, EMR_STRETCHDIBITS = 81,
-  EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85,
-  EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
-  EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_POLYDRAW16 = 92, EMR_CREATEMONOBRUSH = 93,
-  EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95, EMR_ALPHABLEND = 114, EMR_TRANSPARENTBLT = 116,
+  EMR_HEADER = 1,
+  EMR_POLYBEZIER = 2,
+  EMR_POLYGON = 3,
+  EMR_POLYLINE = 4,
+  EMR_POLYBEZIERTO = 5,
+  EMR_POLYLINETO = 6,
+  EMR_POLYPOLYLINE = 7,
+  EMR_POLYPOLYGON = 8,
+  EMR_SETWINDOWEXTEX = 9,
+  EMR_SETWINDOWORGEX = 10,
+  EMR_SETVIEWPORTEXTEX = 11,
+  EMR_SETVIEWPORTORGEX = 12,
+  EMR_EOF = 14,
+  EMR_SETPIXELV = 15,
+  EMR_SETMAPMODE = 17,
+  EMR_SETBKMODE = 18,
+  EMR_SETPOLYFILLMODE = 19,
+  EMR_SETROP2 = 20,
+  EMR_SETSTRETCHBLTMODE = 21,
+  EMR_SETTEXTALIGN = 22,
+  EMR_SETTEXTCOLOR = 24,
+  EMR_SETBKCOLOR = 25,
+  EMR_MOVETOEX = 27,
+  EMR_SETMETARGN = 28,
+  EMR_EXCLUDECLIPRECT = 29,
+  EMR_INTERSECTCLIPRECT = 30,
+  EMR_SCALEVIEWPORTEXTEX = 31,
+  EMR_SCALEWINDOWEXTEX = 32,
+  EMR_SAVEDC = 33,
+  EMR_RESTOREDC = 34,
+  EMR_SETWORLDTRANSFORM = 35,
+  EMR_MODIFYWORLDTRANSFORM = 36,
+  EMR_SELECTOBJECT = 37,
+  EMR_CREATEPEN = 38,
+  EMR_CREATEBRUSHINDIRECT = 39,
+  EMR_DELETEOBJECT = 40,
+  EMR_ELLIPSE = 42,
+  EMR_RECTANGLE = 43,
+  EMR_ROUNDRECT = 44,
+  EMR_ARC = 45,
+  EMR_CHORD = 46,
+  EMR_PIE = 47,
+  EMR_CREATEPALETTE = 49,
+  EMR_LINETO = 54,
+  EMR_ARCTO = 55,
+  EMR_POLYDRAW = 56,
+  EMR_BEGINPATH = 59,
+  EMR_ENDPATH = 60,
+  EMR_CLOSEFIGURE = 61,
+  EMR_FILLPATH = 62,
+  EMR_STROKEANDFILLPATH = 63,
+  EMR_STROKEPATH = 64,
+  EMR_SELECTCLIPPATH = 67,
+  EMR_ABORTPATH = 68,
+  EMR_FILLRGN = 71,
+  EMR_PAINTRGN = 74,
+  EMR_EXTSELECTCLIPRGN = 75,
+  EMR_BITBLT = 76,
+  EMR_STRETCHBLT = 77,
+  EMR_SETDIBITSTODEVICE = 80,
+  EMR_STRETCHDIBITS = 81,
+  EMR_EXTCREATEFONTINDIRECTW = 82,
+  EMR_EXTTEXTOUTA = 83,
+  EMR_EXTTEXTOUTW = 84,
+  EMR_POLYBEZIER16 = 85,
+  EMR_POLYGON16 = 86,
+  EMR_POLYLINE16 = 87,
+  EMR_POLYBEZIERTO16 = 88,
+  EMR_POLYLINETO16 = 89,
+  EMR_POLYPOLYLINE16 = 90,
+  EMR_POLYPOLYGON16 = 91,
+  EMR_POLYDRAW16 = 92,
+  EMR_CREATEMONOBRUSH = 93,
+  EMR_CREATEDIBPATTERNBRUSHPT = 94,
+  EMR_EXTCREATEPEN = 95,
+  EMR_ALPHABLEND = 114,
+  EMR_TRANSPARENTBLT = 116,
 };
 
 constexpr uint32_t ETO_GLYPH_INDEX = 0x10;
@@ -45,7 +105,9 @@ int32_t Far(int32_t origin, int32_t size) {
   return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(origin) + size, INT32_MIN, INT32_MAX));
 }
 
-TRect ReadRect(const TRecordReader& r, uint64_t at) { return {r.I32(at), r.I32(at + 4), r.I32(at + 8), r.I32(at + 12)}; }
+TRect ReadRect(const TRecordReader& r, uint64_t at) {
+  return {r.I32(at), r.I32(at + 4), r.I32(at + 8), r.I32(at + 12)};
+}
 
 // Points: 32-bit pairs, or 16-bit pairs for the "16" records.
 std::vector<TPoint> ReadPoints(const TRecordReader& r, uint64_t at, uint64_t count, bool small) {
@@ -53,7 +115,8 @@ std::vector<TPoint> ReadPoints(const TRecordReader& r, uint64_t at, uint64_t cou
   if (count > r.Size() / each || !r.Has(at, count * each)) throw TBadRecord{};
   std::vector<TPoint> points(static_cast<size_t>(count));
   for (uint64_t i = 0; i < count; ++i)
-    points[i] = small ? TPoint{r.I16(at + 4 * i), r.I16(at + 4 * i + 2)} : TPoint{r.I32(at + 8 * i), r.I32(at + 8 * i + 4)};
+    points[i] =
+        small ? TPoint{r.I16(at + 4 * i), r.I16(at + 4 * i + 2)} : TPoint{r.I32(at + 8 * i), r.I32(at + 8 * i + 4)};
   return points;
 }
 
@@ -72,11 +135,16 @@ void DrawPoints(HDC dc, uint32_t type, const std::vector<TPoint>& p) {
   const int32_t n = static_cast<int32_t>(p.size());
   if (n == 0) return;
   switch (type) {
-    case EMR_POLYBEZIER: case EMR_POLYBEZIER16: PolyBezier(dc, p.data(), n); break;
-    case EMR_POLYGON: case EMR_POLYGON16: Polygon(dc, p.data(), n); break;
-    case EMR_POLYLINE: case EMR_POLYLINE16: Polyline(dc, p.data(), n); break;
-    case EMR_POLYBEZIERTO: case EMR_POLYBEZIERTO16: PolyBezierTo(dc, p.data(), n); break;
-    case EMR_POLYLINETO: case EMR_POLYLINETO16: PolylineTo(dc, p.data(), n); break;
+    case EMR_POLYBEZIER:
+    case EMR_POLYBEZIER16: PolyBezier(dc, p.data(), n); break;
+    case EMR_POLYGON:
+    case EMR_POLYGON16: Polygon(dc, p.data(), n); break;
+    case EMR_POLYLINE:
+    case EMR_POLYLINE16: Polyline(dc, p.data(), n); break;
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYBEZIERTO16: PolyBezierTo(dc, p.data(), n); break;
+    case EMR_POLYLINETO:
+    case EMR_POLYLINETO16: PolylineTo(dc, p.data(), n); break;
   }
 }
 
@@ -126,10 +194,13 @@ void PolyDraw(HDC dc, const TRecordReader& r, bool small) {
 
 // The point where the line from the box's centre towards p meets the ellipse.
 TPoint RadialPoint(const TRect& box, const TPoint& p) {
-  const double cx = (box.Left + static_cast<double>(box.Right)) / 2, cy = (box.Top + static_cast<double>(box.Bottom)) / 2;
-  const double rx = (box.Right - static_cast<double>(box.Left)) / 2, ry = (box.Bottom - static_cast<double>(box.Top)) / 2;
+  const double cx = (box.Left + static_cast<double>(box.Right)) / 2,
+               cy = (box.Top + static_cast<double>(box.Bottom)) / 2;
+  const double rx = (box.Right - static_cast<double>(box.Left)) / 2,
+               ry = (box.Bottom - static_cast<double>(box.Top)) / 2;
   const double a = std::atan2((p.Y - cy) * (rx == 0 ? 1 : rx), (p.X - cx) * (ry == 0 ? 1 : ry));
-  return {static_cast<int32_t>(std::lround(cx + rx * std::cos(a))), static_cast<int32_t>(std::lround(cy + ry * std::sin(a)))};
+  return {static_cast<int32_t>(std::lround(cx + rx * std::cos(a))),
+          static_cast<int32_t>(std::lround(cy + ry * std::sin(a)))};
 }
 
 HPEN MakePen(uint32_t style, int32_t width, COLORREF colour) {
@@ -259,12 +330,16 @@ void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
   HDC dc = player.Dc();
   TPlayState& s = player.State();
   switch (type) {
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
-      DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), false));
-      break;
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16:
-      DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), true));
-      break;
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO: DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), false)); break;
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16: DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), true)); break;
     case EMR_POLYPOLYLINE: PolyPoly(dc, r, false, false); break;
     case EMR_POLYPOLYGON: PolyPoly(dc, r, true, false); break;
     case EMR_POLYPOLYLINE16: PolyPoly(dc, r, false, true); break;
@@ -406,7 +481,10 @@ void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
       RoundRect(dc, b.Left, b.Top, b.Right, b.Bottom, r.I32(24), r.I32(28));
       break;
     }
-    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: {
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO: {
       const TRect b = ReadRect(r, 8);
       const int32_t x3 = r.I32(24), y3 = r.I32(28), x4 = r.I32(32), y4 = r.I32(36);
       if (type == EMR_ARC) Arc(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4);
@@ -473,9 +551,11 @@ void PlayEnhanced(HDC dc, std::span<const uint8_t> data, const TRect& rect) {
   }
   // The frame in reference-device pixels, mapped onto the rectangle.
   const double pxPerMmX = h.DeviceMillimeters.cx > 0 && h.DevicePixels.cx > 0
-                              ? static_cast<double>(h.DevicePixels.cx) / h.DeviceMillimeters.cx : 96 / 25.4;
+                              ? static_cast<double>(h.DevicePixels.cx) / h.DeviceMillimeters.cx
+                              : 96 / 25.4;
   const double pxPerMmY = h.DeviceMillimeters.cy > 0 && h.DevicePixels.cy > 0
-                              ? static_cast<double>(h.DevicePixels.cy) / h.DeviceMillimeters.cy : 96 / 25.4;
+                              ? static_cast<double>(h.DevicePixels.cy) / h.DeviceMillimeters.cy
+                              : 96 / 25.4;
   const double left = h.Frame.Left * pxPerMmX / 100, top = h.Frame.Top * pxPerMmY / 100;
   const double width = (static_cast<double>(h.Frame.Right) - h.Frame.Left) * pxPerMmX / 100;
   const double height = (static_cast<double>(h.Frame.Bottom) - h.Frame.Top) * pxPerMmY / 100;

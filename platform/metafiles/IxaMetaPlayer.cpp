@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/pictures/IxaDibDecode.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/pictures/IxaDibDecode.h"
 
 namespace ixa::meta {
 

@@ -4,10 +4,10 @@
 #include <climits>
 #include <string>
 
-#include "platform/pictures/IxaArgbImage.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/base/IxaMath.h"
 #include "platform/metafiles/IxaMetaPlayer.h"
+#include "platform/pictures/IxaArgbImage.h"
 
 namespace ixa {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures/IxaArgbImage.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/metafiles/IxaMetaPlayer.h"
 #include "platform/metafiles/IxaMetafile.h"
+#include "platform/pictures/IxaArgbImage.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa::meta {
@@ -17,18 +17,52 @@ namespace ixa::meta {
 namespace {
 
 enum : uint16_t {
-  META_EOF = 0x0000, META_REALIZEPALETTE = 0x0035, META_SAVEDC = 0x001E, META_SETBKMODE = 0x0102,
-  META_SETMAPMODE = 0x0103, META_SETROP2 = 0x0104, META_SETPOLYFILLMODE = 0x0106, META_SETSTRETCHBLTMODE = 0x0107,
-  META_RESTOREDC = 0x0127, META_SELECTCLIPREGION = 0x012C, META_SELECTOBJECT = 0x012D, META_SETTEXTALIGN = 0x012E,
-  META_DIBCREATEPATTERNBRUSH = 0x0142, META_DELETEOBJECT = 0x01F0, META_CREATEPATTERNBRUSH = 0x01F9,
-  META_SETBKCOLOR = 0x0201, META_SETTEXTCOLOR = 0x0209, META_SETWINDOWORG = 0x020B, META_SETWINDOWEXT = 0x020C,
-  META_OFFSETWINDOWORG = 0x020F, META_LINETO = 0x0213, META_MOVETO = 0x0214, META_SELECTPALETTE = 0x0234,
-  META_CREATEPENINDIRECT = 0x02FA, META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC,
-  META_POLYGON = 0x0324, META_POLYLINE = 0x0325, META_SCALEWINDOWEXT = 0x0410, META_EXCLUDECLIPRECT = 0x0415,
-  META_INTERSECTCLIPRECT = 0x0416, META_ELLIPSE = 0x0418, META_RECTANGLE = 0x041B, META_SETPIXEL = 0x041F,
-  META_TEXTOUT = 0x0521, META_POLYPOLYGON = 0x0538, META_ROUNDRECT = 0x061C, META_CREATEREGION = 0x06FF,
-  META_CREATEPALETTE = 0x00F7, META_ARC = 0x0817, META_PIE = 0x081A, META_CHORD = 0x0830,
-  META_DIBBITBLT = 0x0940, META_EXTTEXTOUT = 0x0A32, META_DIBSTRETCHBLT = 0x0B41, META_STRETCHDIB = 0x0F43,
+  META_EOF = 0x0000,
+  META_REALIZEPALETTE = 0x0035,
+  META_SAVEDC = 0x001E,
+  META_SETBKMODE = 0x0102,
+  META_SETMAPMODE = 0x0103,
+  META_SETROP2 = 0x0104,
+  META_SETPOLYFILLMODE = 0x0106,
+  META_SETSTRETCHBLTMODE = 0x0107,
+  META_RESTOREDC = 0x0127,
+  META_SELECTCLIPREGION = 0x012C,
+  META_SELECTOBJECT = 0x012D,
+  META_SETTEXTALIGN = 0x012E,
+  META_DIBCREATEPATTERNBRUSH = 0x0142,
+  META_DELETEOBJECT = 0x01F0,
+  META_CREATEPATTERNBRUSH = 0x01F9,
+  META_SETBKCOLOR = 0x0201,
+  META_SETTEXTCOLOR = 0x0209,
+  META_SETWINDOWORG = 0x020B,
+  META_SETWINDOWEXT = 0x020C,
+  META_OFFSETWINDOWORG = 0x020F,
+  META_LINETO = 0x0213,
+  META_MOVETO = 0x0214,
+  META_SELECTPALETTE = 0x0234,
+  META_CREATEPENINDIRECT = 0x02FA,
+  META_CREATEFONTINDIRECT = 0x02FB,
+  META_CREATEBRUSHINDIRECT = 0x02FC,
+  META_POLYGON = 0x0324,
+  META_POLYLINE = 0x0325,
+  META_SCALEWINDOWEXT = 0x0410,
+  META_EXCLUDECLIPRECT = 0x0415,
+  META_INTERSECTCLIPRECT = 0x0416,
+  META_ELLIPSE = 0x0418,
+  META_RECTANGLE = 0x041B,
+  META_SETPIXEL = 0x041F,
+  META_TEXTOUT = 0x0521,
+  META_POLYPOLYGON = 0x0538,
+  META_ROUNDRECT = 0x061C,
+  META_CREATEREGION = 0x06FF,
+  META_CREATEPALETTE = 0x00F7,
+  META_ARC = 0x0817,
+  META_PIE = 0x081A,
+  META_CHORD = 0x0830,
+  META_DIBBITBLT = 0x0940,
+  META_EXTTEXTOUT = 0x0A32,
+  META_DIBSTRETCHBLT = 0x0B41,
+  META_STRETCHDIB = 0x0F43,
 };
 
 // Parameters start behind the 6-byte record header; WMF lists most
@@ -193,7 +227,9 @@ void PlayRecord(TMetaPlayer& player, uint16_t function, const TRecordReader& r) 
     case META_ROUNDRECT:
       RoundRect(dc, r.I16(P + 10), r.I16(P + 8), r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P));
       break;
-    case META_ARC: case META_PIE: case META_CHORD: {
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD: {
       const int32_t yEnd = r.I16(P), xEnd = r.I16(P + 2), yStart = r.I16(P + 4), xStart = r.I16(P + 6);
       const int32_t bottom = r.I16(P + 8), right = r.I16(P + 10), top = r.I16(P + 12), left = r.I16(P + 14);
       if (function == META_ARC) Arc(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
@@ -235,8 +271,8 @@ void PlayRecord(TMetaPlayer& player, uint16_t function, const TRecordReader& r) 
       const uint16_t style = r.U16(P);
       uint32_t kind = style & PS_STYLE_MASK;
       if (kind > PS_INSIDEFRAME) kind = PS_SOLID;
-      player.StoreFirstFree(CreatePen(kind | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK)), std::max<int16_t>(r.I16(P + 2), 0),
-                                      Colour(r, P + 6)));
+      player.StoreFirstFree(CreatePen(kind | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK)),
+                                      std::max<int16_t>(r.I16(P + 2), 0), Colour(r, P + 6)));
       break;
     }
     case META_CREATEBRUSHINDIRECT: {
@@ -252,7 +288,8 @@ void PlayRecord(TMetaPlayer& player, uint16_t function, const TRecordReader& r) 
     case META_DIBCREATEPATTERNBRUSH: {
       std::span<const uint8_t> header, bits;
       const COLORREF colour = SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), header, bits)
-                                  ? AverageDibColour(header, bits) : RGB(128, 128, 128);
+                                  ? AverageDibColour(header, bits)
+                                  : RGB(128, 128, 128);
       player.StoreFirstFree(CreateSolidBrush(colour));
       break;
     }
@@ -277,9 +314,9 @@ void PlayPlaceable(HDC dc, std::span<const uint8_t> data, const TRect& rect) {
     return;
   }
   // The window (normalised to 0..1 by the player) onto the rectangle.
-  const TAffine placement = TAffine::Scale(static_cast<double>(rect.Right) - rect.Left,
-                                           static_cast<double>(rect.Bottom) - rect.Top)
-                                .Then(TAffine::Translate(rect.Left, rect.Top));
+  const TAffine placement =
+      TAffine::Scale(static_cast<double>(rect.Right) - rect.Left, static_cast<double>(rect.Bottom) - rect.Top)
+          .Then(TAffine::Translate(rect.Left, rect.Top));
   TMetaPlayer player(dc, h.Handles);
   player.SetWindowOnly(true);
   player.SetPlacement(placement);

@@ -10,9 +10,8 @@ void CheckImageSize(int64_t width, int64_t height, int64_t maxPixels, const char
                           std::to_string(height) + ")");
   // Each factor is below 2^31 here, so the product fits 64 bits.
   if (width > INT_MAX || height > INT_MAX || width * height > maxPixels)
-    throw EInvalidGraphic(std::string(what) + ": picture of " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels is too large (limit " + std::to_string(maxPixels) +
-                          " pixels)");
+    throw EInvalidGraphic(std::string(what) + ": picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is too large (limit " + std::to_string(maxPixels) + " pixels)");
 }
 
 TArgbImage MakeArgbImage(int64_t width, int64_t height, int64_t maxPixels, const char* what) {

@@ -20,9 +20,7 @@ constexpr uint64_t KRleSlackPixels = 1 << 16;
 
 [[noreturn]] void Fail(const std::string& what) { throw EInvalidGraphic("Bitmap: " + what); }
 
-bool IsInfoHeaderSize(uint32_t size) {
-  return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
+bool IsInfoHeaderSize(uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 // One colour channel of a bit-field mask, scaled to 8 bits.
 class TMaskChannel {
@@ -154,8 +152,8 @@ void DecodeUncompressed(const TDibHeader& h, const TPalette& palette, std::span<
       case 16:
       case 32:
         for (int x = 0; x < width; ++x) {
-          const uint32_t v = h.BitCount == 16 ? GetLE16(row + 2 * static_cast<size_t>(x))
-                                              : GetLE32(row + 4 * static_cast<size_t>(x));
+          const uint32_t v =
+              h.BitCount == 16 ? GetLE16(row + 2 * static_cast<size_t>(x)) : GetLE32(row + 4 * static_cast<size_t>(x));
           // Straight alpha for now; premultiplied below once we know it is used.
           const uint8_t a = withAlpha ? alpha(v) : 255;
           anyAlpha = anyAlpha || a != 0;
@@ -248,8 +246,7 @@ TDibHeader ReadDibHeader(std::span<const uint8_t> header) {
   return h;
 }
 
-TArgbImage DecodeDib(std::span<const uint8_t> header, std::span<const uint8_t> bits,
-                     const TDibDecodeOptions& options) {
+TArgbImage DecodeDib(std::span<const uint8_t> header, std::span<const uint8_t> bits, const TDibDecodeOptions& options) {
   const TDibHeader h = ReadDibHeader(header);
   if (h.Width <= 0 || h.Height == 0 || h.Height == INT32_MIN)
     Fail("size " + std::to_string(h.Width) + " x " + std::to_string(h.Height) + " is not a picture");
@@ -260,20 +257,16 @@ TArgbImage DecodeDib(std::span<const uint8_t> header, std::span<const uint8_t> b
       case BI_RGB:
         return h.BitCount == 1 || h.BitCount == 4 || h.BitCount == 8 || h.BitCount == 16 || h.BitCount == 24 ||
                h.BitCount == 32;
-      case BI_RLE8:
-        return h.BitCount == 8 && !h.TopDown();
-      case BI_RLE4:
-        return h.BitCount == 4 && !h.TopDown();
+      case BI_RLE8: return h.BitCount == 8 && !h.TopDown();
+      case BI_RLE4: return h.BitCount == 4 && !h.TopDown();
       case BI_BITFIELDS:
-      case BI_ALPHABITFIELDS_VALUE:
-        return h.BitCount == 16 || h.BitCount == 32;
-      default:
-        return false;
+      case BI_ALPHABITFIELDS_VALUE: return h.BitCount == 16 || h.BitCount == 32;
+      default: return false;
     }
   }();
   if (!depthOk)
-    Fail("unsupported format: " + std::to_string(h.BitCount) + " bits, compression " +
-         std::to_string(h.Compression) + (h.TopDown() ? ", top-down" : ""));
+    Fail("unsupported format: " + std::to_string(h.BitCount) + " bits, compression " + std::to_string(h.Compression) +
+         (h.TopDown() ? ", top-down" : ""));
 
   CheckImageSize(h.Width, height, options.MaxPixels, "Bitmap");
   const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
@@ -293,8 +286,7 @@ TArgbImage DecodeDib(std::span<const uint8_t> header, std::span<const uint8_t> b
     const uint64_t needed = stride * static_cast<uint64_t>(height - 1) + lastRow;
     if (bits.size() < needed)
       Fail("pixel data of " + std::to_string(bits.size()) + " bytes, " + std::to_string(needed) + " needed for " +
-           std::to_string(h.Width) + " x " + std::to_string(height) + " at " + std::to_string(h.BitCount) +
-           " bits");
+           std::to_string(h.Width) + " x " + std::to_string(height) + " at " + std::to_string(h.BitCount) + " bits");
   }
   TArgbImage image = MakeArgbImage(h.Width, height, options.MaxPixels, "Bitmap");
   const TPalette palette = ReadPalette(h, header);

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures/IxaDibDecode.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/dc/IxaGdiTypes.h"
+#include "platform/pictures/IxaDibDecode.h"
 #include "platform/pictures/IxaImageDecoders.h"
 
 namespace ixa {
@@ -12,7 +12,7 @@ namespace ixa {
 namespace {
 
 struct TIconEntry {
-  int Width;   // from the directory; 0 there means 256
+  int Width;  // from the directory; 0 there means 256
   int Height;
   int BitCount;
   std::span<const uint8_t> Data;
@@ -75,7 +75,8 @@ TArgbImage DecodeIcon(std::span<const uint8_t> data, int64_t maxPixels) {
     if (offset >= data.size() || size == 0) continue;
     // An image that claims more than the file holds gets what is there.
     const size_t available = std::min<size_t>(size, data.size() - offset);
-    entries.push_back({e[0] == 0 ? 256 : e[0], e[1] == 0 ? 256 : e[1], GetLE16(e + 6), data.subspan(offset, available)});
+    entries.push_back(
+        {e[0] == 0 ? 256 : e[0], e[1] == 0 ? 256 : e[1], GetLE16(e + 6), data.subspan(offset, available)});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const TIconEntry& a, const TIconEntry& b) {
     const int64_t areaA = static_cast<int64_t>(a.Width) * a.Height, areaB = static_cast<int64_t>(b.Width) * b.Height;

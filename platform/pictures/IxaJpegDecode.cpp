@@ -56,8 +56,8 @@ void LimitScans(j_common_ptr info) {
   if (!info->is_decompressor) return;
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
   if (d->input_scan_number > KMaxScans) {
-    std::snprintf(reinterpret_cast<TJpegErrorManager*>(info->err)->Message, JMSG_LENGTH_MAX,
-                  "more than %d scans", KMaxScans);
+    std::snprintf(reinterpret_cast<TJpegErrorManager*>(info->err)->Message, JMSG_LENGTH_MAX, "more than %d scans",
+                  KMaxScans);
     std::longjmp(reinterpret_cast<TJpegErrorManager*>(info->err)->Jump, 1);
   }
 }
@@ -77,18 +77,14 @@ bool DecodeJpegRows(TJpegJob* const job, const uint8_t* data, size_t size) {
     return false;
   }
   switch (info->jpeg_color_space) {
-    case JCS_GRAYSCALE:
-      info->out_color_space = JCS_GRAYSCALE;
-      break;
+    case JCS_GRAYSCALE: info->out_color_space = JCS_GRAYSCALE; break;
     case JCS_CMYK:
     case JCS_YCCK:
       info->out_color_space = JCS_CMYK;
       job->Cmyk = true;
       job->Inverted = info->saw_Adobe_marker;
       break;
-    default:
-      info->out_color_space = JCS_RGB;
-      break;
+    default: info->out_color_space = JCS_RGB; break;
   }
   jpeg_start_decompress(info);
   job->Width = info->output_width;

@@ -1,8 +1,8 @@
 #include "platform/pictures/IxaPictures.h"
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/pictures/IxaImageDecoders.h"
-#include "platform/base/IxaMath.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -56,9 +56,7 @@ void TMetafile::LoadFromBytes(std::span<const uint8_t> data) {
   FData.assign(data.begin(), data.end());
 }
 
-int TMetafile::Width() const {
-  return Empty() ? 0 : MulDiv(FHeader.WidthHundredthsMm(), ScreenPixelsPerInch(), 2540);
-}
+int TMetafile::Width() const { return Empty() ? 0 : MulDiv(FHeader.WidthHundredthsMm(), ScreenPixelsPerInch(), 2540); }
 
 int TMetafile::Height() const {
   return Empty() ? 0 : MulDiv(FHeader.HeightHundredthsMm(), ScreenPixelsPerInch(), 2540);

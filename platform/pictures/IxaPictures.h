@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/pictures/IxaArgbImage.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/metafiles/IxaMetafile.h"
+#include "platform/pictures/IxaArgbImage.h"
 
 namespace ixa {
 

@@ -14,9 +14,12 @@ typedef struct ppd_file_s ppd_file_t;
 
 namespace ixa {
 
-template <> void TRelease<cups_dinfo_t>::operator()(cups_dinfo_t* info) const noexcept;
-template <> void TRelease<http_t>::operator()(http_t* http) const noexcept;
-template <> void TRelease<ppd_file_t>::operator()(ppd_file_t* ppd) const noexcept;
+template <>
+void TRelease<cups_dinfo_t>::operator()(cups_dinfo_t* info) const noexcept;
+template <>
+void TRelease<http_t>::operator()(http_t* http) const noexcept;
+template <>
+void TRelease<ppd_file_t>::operator()(ppd_file_t* ppd) const noexcept;
 
 // Destinations as cupsGetDests2 gives them, Count of them; cupsGetNamedDest
 // gives one.

@@ -103,19 +103,20 @@ void AddBin(TPrinterCapabilities& caps, int& nextOwn, const std::string& source,
 
 class TCupsJob : public TIxaSpoolJob {
  public:
-  TCupsJob(const std::string& name, const std::string& title, const std::vector<std::pair<std::string, std::string>>& options)
+  TCupsJob(const std::string& name, const std::string& title,
+           const std::vector<std::pair<std::string, std::string>>& options)
       : FName(name) {
     FDest = NamedDest(name);
     FHttp = ConnectScheduler(name);
     FInfo = DestInfo(FHttp.get(), FDest.get(), name);
     TCupsOptions opts;
     for (const auto& [key, value] : options) opts.Add(key.c_str(), value.c_str());
-    const ipp_status_t st = cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(),
-                                              opts.Count(), opts.Options());
+    const ipp_status_t st =
+        cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), opts.Count(), opts.Options());
     if (st > IPP_STATUS_OK_CONFLICTING || FJobId <= 0)
       throw EPrinter("Printer \"" + name + "\" refused the job: " + LastError());
-    if (cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0,
-                              nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE) {
       const std::string message = "Printer \"" + name + "\" refused the document: " + LastError();
       Cancel();
       throw EPrinter(message);
@@ -204,7 +205,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
       cups_size_t size;
       if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, in, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
       const std::string mediaName = size.media;
-      if (std::any_of(caps.Papers.begin(), caps.Papers.end(), [&](const TPrinterPaper& p) { return p.Media == mediaName; }))
+      if (std::any_of(caps.Papers.begin(), caps.Papers.end(),
+                      [&](const TPrinterPaper& p) { return p.Media == mediaName; }))
         continue;
       TPrinterPaper paper;
       paper.Media = mediaName;
@@ -216,8 +218,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
       paper.MarginBottom = size.bottom;
       const TStandardPaper* standard = FindStandardPaperByMedia(mediaName);
       if (standard == nullptr) standard = FindStandardPaperBySize(paper.Size.X, paper.Size.Y);
-      if (standard != nullptr &&
-          std::none_of(caps.Papers.begin(), caps.Papers.end(), [&](const TPrinterPaper& p) { return p.Number == standard->Number; })) {
+      if (standard != nullptr && std::none_of(caps.Papers.begin(), caps.Papers.end(),
+                                              [&](const TPrinterPaper& p) { return p.Number == standard->Number; })) {
         paper.Number = standard->Number;
         paper.Name = standard->Name;
       } else {
@@ -270,8 +272,10 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     caps.Copies = 1;
     if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_COPIES)) {
       int upper = 1;
-      if (ippGetValueTag(copies) == IPP_TAG_RANGE) ippGetRange(copies, 0, &upper);
-      else upper = ippGetInteger(copies, 0);
+      if (ippGetValueTag(copies) == IPP_TAG_RANGE)
+        ippGetRange(copies, 0, &upper);
+      else
+        upper = ippGetInteger(copies, 0);
       caps.Copies = std::max(1, upper);
     }
     const std::vector<std::string> colors =
@@ -287,8 +291,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     cups_dest_t* d = dest.get();
     cups_dinfo_t* in = info.get();
     TDeviceMode mode;
-    mode.dmFields = DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX |
-                    DM_YRESOLUTION | DM_COLLATE;
+    mode.dmFields =
+        DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE;
     const std::string media = DefaultString(d, in, CUPS_MEDIA);
     const TPrinterPaper* paper = nullptr;
     for (const TPrinterPaper& p : caps.Papers)
@@ -311,8 +315,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
                                                               : DMDUP_SIMPLEX;
     const int quality = DefaultInteger(d, in, CUPS_PRINT_QUALITY, 4);
     mode.dmPrintQuality = quality == 3 ? DMRES_DRAFT : quality == 5 ? DMRES_HIGH : DMRES_MEDIUM;
-    mode.dmColor = DefaultString(d, in, CUPS_PRINT_COLOR_MODE) == "monochrome" || !caps.Color ? DMCOLOR_MONOCHROME
-                                                                                               : DMCOLOR_COLOR;
+    mode.dmColor =
+        DefaultString(d, in, CUPS_PRINT_COLOR_MODE) == "monochrome" || !caps.Color ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
     mode.dmYResolution = static_cast<int16_t>(caps.DefaultResolution.VertRes);
     return mode;
   }
@@ -375,8 +379,10 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMod
     if (bin == nullptr) throw EPrinter("Bin number " + std::to_string(mode.dmDefaultSource) + " is not available");
     // Through a queue the tray is its InputSlot choice; a bare media-source
     // option would be dropped on the way.
-    if (!bin->Choice.empty()) o.emplace_back("InputSlot", bin->Choice);
-    else if (!bin->Source.empty() && bin->Source != "auto") o.emplace_back(CUPS_MEDIA_SOURCE, bin->Source);
+    if (!bin->Choice.empty())
+      o.emplace_back("InputSlot", bin->Choice);
+    else if (!bin->Source.empty() && bin->Source != "auto")
+      o.emplace_back(CUPS_MEDIA_SOURCE, bin->Source);
   }
 
   if (mode.Has(DM_DUPLEX) && caps.Duplex) {
@@ -397,16 +403,17 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMod
           const int y = mode.Has(DM_YRESOLUTION) && mode.dmYResolution > 0 ? mode.dmYResolution : mode.dmPrintQuality;
           const TPrinterResolution wanted{mode.dmPrintQuality, y};
           if (std::find(caps.Resolutions.begin(), caps.Resolutions.end(), wanted) != caps.Resolutions.end())
-            o.emplace_back("printer-resolution", wanted.HorzRes == wanted.VertRes
-                                                     ? std::to_string(wanted.HorzRes) + "dpi"
-                                                     : std::to_string(wanted.HorzRes) + "x" +
-                                                           std::to_string(wanted.VertRes) + "dpi");
+            o.emplace_back("printer-resolution",
+                           wanted.HorzRes == wanted.VertRes
+                               ? std::to_string(wanted.HorzRes) + "dpi"
+                               : std::to_string(wanted.HorzRes) + "x" + std::to_string(wanted.VertRes) + "dpi");
         }
     }
   }
 
   if (mode.Has(DM_COLOR)) {
-    if (mode.dmColor == DMCOLOR_MONOCHROME) o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_MONOCHROME);
+    if (mode.dmColor == DMCOLOR_MONOCHROME)
+      o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_MONOCHROME);
     else if (mode.dmColor == DMCOLOR_COLOR && caps.Color)
       o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_COLOR);
   }

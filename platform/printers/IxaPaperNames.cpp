@@ -77,9 +77,19 @@ struct TSourceBin {
 };
 // The first source listed for a bin is the one a job asks for.
 constexpr TSourceBin kSources[] = {
-    {"auto", 7},   {"tray-1", 1},   {"top", 1},      {"upper", 1},    {"tray-2", 2},
-    {"bottom", 2}, {"lower", 2},    {"tray-3", 3},   {"middle", 3},   {"manual", 4},
-    {"by-pass-tray", 4}, {"envelope", 5}, {"large-capacity", 11},
+    {"auto", 7},
+    {"tray-1", 1},
+    {"top", 1},
+    {"upper", 1},
+    {"tray-2", 2},
+    {"bottom", 2},
+    {"lower", 2},
+    {"tray-3", 3},
+    {"middle", 3},
+    {"manual", 4},
+    {"by-pass-tray", 4},
+    {"envelope", 5},
+    {"large-capacity", 11},
 };
 
 bool ParseNumber(std::string_view s, double& value) {
@@ -105,9 +115,12 @@ bool MediaSizeFromName(std::string_view media, int& width, int& length) {
   if (us == std::string_view::npos) return false;
   std::string_view size = media.substr(us + 1);
   double scale;
-  if (size.ends_with("mm")) scale = 10.0;
-  else if (size.ends_with("in")) scale = 254.0;
-  else return false;
+  if (size.ends_with("mm"))
+    scale = 10.0;
+  else if (size.ends_with("in"))
+    scale = 254.0;
+  else
+    return false;
   size.remove_suffix(2);
   const size_t x = size.find('x');
   double w, l;

@@ -9,11 +9,11 @@
 namespace ixa {
 
 struct TStandardPaper {
-  int Number;           // Windows paper number
-  const char* Media;    // PWG media name
-  int Width;            // upright, tenths of a millimetre
+  int Number;         // Windows paper number
+  const char* Media;  // PWG media name
+  int Width;          // upright, tenths of a millimetre
   int Length;
-  const char16_t* Name; // as printer drivers name the form
+  const char16_t* Name;  // as printer drivers name the form
 };
 
 // The papers a printer of ours offers when it can print any of them, in

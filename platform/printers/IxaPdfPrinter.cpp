@@ -126,8 +126,10 @@ std::string PdfFileNameForTitle(const std::string& title) {
   }
   // No hidden files and no names that are only dots or spaces.
   const size_t first = name.find_first_not_of(". ");
-  if (first == std::string::npos) name = "Untitled";
-  else if (first > 0) name.replace(0, first, std::string(first, '_'));
+  if (first == std::string::npos)
+    name = "Untitled";
+  else if (first > 0)
+    name.replace(0, first, std::string(first, '_'));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return CutUtf8(name, kMaxTitleBytes) + ".pdf";
 }

@@ -33,8 +33,10 @@ struct TSinkTarget {
 TByteSink MakeSink(std::shared_ptr<TSinkTarget> target) {
   return [target](const uint8_t* data, size_t size) {
     try {
-      if (target->Job) target->Job->Write(data, size);
-      else target->Pending.insert(target->Pending.end(), data, data + size);
+      if (target->Job)
+        target->Job->Write(data, size);
+      else
+        target->Pending.insert(target->Pending.end(), data, data + size);
     } catch (const std::exception& e) {
       if (target->Error->empty()) *target->Error = e.what();
       throw;
@@ -198,8 +200,8 @@ TPageSpec TPrinter::PageSpecFor(const TDeviceMode& mode) {
   const TPrinterCapabilities& caps = CapsOf(Current());
   TPageSpec pageSpec;
   const TPrinterPaper* paper = nullptr;
-  const bool ownSize = mode.Has(DM_PAPERLENGTH) && mode.Has(DM_PAPERWIDTH) && mode.dmPaperLength > 0 &&
-                       mode.dmPaperWidth > 0;
+  const bool ownSize =
+      mode.Has(DM_PAPERLENGTH) && mode.Has(DM_PAPERWIDTH) && mode.dmPaperLength > 0 && mode.dmPaperWidth > 0;
   if (mode.Has(DM_FORMNAME) && !mode.dmFormName.empty())
     for (const TPrinterPaper& p : caps.Papers)
       if (p.Name == mode.dmFormName) paper = &p;

@@ -1,6 +1,6 @@
 // The process's printer object and the spooler calls that act on it.
-#include "platform/printers/IxaCupsPrinter.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/printers/IxaCupsPrinter.h"
 #include "platform/printers/IxaPdfPrinter.h"
 #include "platform/printers/IxaPrinter.h"
 

@@ -105,8 +105,8 @@ using TDeviceModeHandle = uintptr_t;
 
 struct TPrinterPaper {
   std::u16string Name;
-  int Number = 0;     // Windows paper number, or one of the printer's own above 256
-  TPoint Size;        // upright sheet, tenths of a millimetre: X width, Y length
+  int Number = 0;  // Windows paper number, or one of the printer's own above 256
+  TPoint Size;     // upright sheet, tenths of a millimetre: X width, Y length
   // Unprintable margins, hundredths of a millimetre, upright.
   int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
   std::string Media;  // the spooler's name for it (PWG self-describing name)

@@ -179,15 +179,19 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
 
 int64_t TFileStream::Seek(int64_t offset, uint16_t origin) {
   int whence = SEEK_SET;
-  if (origin == soFromCurrent) whence = SEEK_CUR;
-  else if (origin == soFromEnd) whence = SEEK_END;
-  else if (origin != soFromBeginning) return ::lseek(FHandle, 0, SEEK_CUR);
+  if (origin == soFromCurrent)
+    whence = SEEK_CUR;
+  else if (origin == soFromEnd)
+    whence = SEEK_END;
+  else if (origin != soFromBeginning)
+    return ::lseek(FHandle, 0, SEEK_CUR);
   const off_t r = ::lseek(FHandle, offset, whence);
   return r < 0 ? ::lseek(FHandle, 0, SEEK_CUR) : r;
 }
 
 void TFileStream::SetSize(int64_t newSize) {
-  if (::ftruncate(FHandle, newSize) != 0) throw EWriteError("Stream write error: " + FFileName + ": " + std::strerror(errno));
+  if (::ftruncate(FHandle, newSize) != 0)
+    throw EWriteError("Stream write error: " + FFileName + ": " + std::strerror(errno));
 }
 
 void TFileStream::Flush() {

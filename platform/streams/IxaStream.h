@@ -61,10 +61,10 @@ class TMemoryStream : public TStream {
 
 // A file opened through the operating system.
 enum class TFileMode {
-  OpenRead,        // existing file, read only
-  OpenReadWrite,   // existing file, read and write
-  Create,          // created or truncated, read and write
-  CreateExclusive, // must not exist yet; owner-only permissions
+  OpenRead,         // existing file, read only
+  OpenReadWrite,    // existing file, read and write
+  Create,           // created or truncated, read and write
+  CreateExclusive,  // must not exist yet; owner-only permissions
 };
 
 class TFileStream : public TStream {

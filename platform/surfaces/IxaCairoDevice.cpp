@@ -103,7 +103,8 @@ bool TIxaCairoDevice::Begin(const TDrawMode& mode, COLORREF& color) {
   cairo_set_operator(FCr, op);
   if (mode.Clipped) {
     cairo_new_path(FCr);
-    for (const auto& r : mode.Clip) cairo_rectangle(FCr, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
+    for (const auto& r : mode.Clip)
+      cairo_rectangle(FCr, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
     cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
     cairo_clip(FCr);
   }
@@ -168,7 +169,7 @@ void TIxaCairoDevice::Stroke(const TPath& path, const TStrokeSpec& stroke, const
     cairo_set_dash(FCr, scaled, count, 0);
     cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
   } else {
-    cairo_set_line_cap(FCr, stroke.Width <= 1.0                   ? CAIRO_LINE_CAP_BUTT
+    cairo_set_line_cap(FCr, stroke.Width <= 1.0                 ? CAIRO_LINE_CAP_BUTT
                             : stroke.EndCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
                             : stroke.EndCap == PS_ENDCAP_FLAT   ? CAIRO_LINE_CAP_BUTT
                                                                 : CAIRO_LINE_CAP_ROUND);
@@ -223,8 +224,7 @@ namespace {
 
 class TCairoImageDevice : public TIxaCairoDevice {
  public:
-  explicit TCairoImageDevice(cairo_surface_t* surface)
-      : TIxaCairoDevice(nullptr), FOwnContext(cairo_create(surface)) {
+  explicit TCairoImageDevice(cairo_surface_t* surface) : TIxaCairoDevice(nullptr), FOwnContext(cairo_create(surface)) {
     SetContext(FOwnContext.get());
     SetPixels(surface);
   }

@@ -10,9 +10,13 @@ typedef struct _cairo_font_options cairo_font_options_t;
 
 namespace ixa {
 
-template <> void TRelease<cairo_t>::operator()(cairo_t* cr) const noexcept;
-template <> void TRelease<cairo_surface_t>::operator()(cairo_surface_t* surface) const noexcept;
-template <> void TRelease<cairo_pattern_t>::operator()(cairo_pattern_t* pattern) const noexcept;
-template <> void TRelease<cairo_font_options_t>::operator()(cairo_font_options_t* options) const noexcept;
+template <>
+void TRelease<cairo_t>::operator()(cairo_t* cr) const noexcept;
+template <>
+void TRelease<cairo_surface_t>::operator()(cairo_surface_t* surface) const noexcept;
+template <>
+void TRelease<cairo_pattern_t>::operator()(cairo_pattern_t* pattern) const noexcept;
+template <>
+void TRelease<cairo_font_options_t>::operator()(cairo_font_options_t* options) const noexcept;
 
 }  // namespace ixa

@@ -52,12 +52,12 @@ bool AllOpaque(const uint32_t* pixels, int width, int height, int stride) {
 }
 
 // Only plain data lives in this frame, so libpng's longjmp skips no destructor.
-bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, int width, int height, int stride,
-               bool opaque, uint8_t* row) {
+bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, int width, int height, int stride, bool opaque,
+               uint8_t* row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   // Pages are mostly paper, where the row above predicts nearly every row.
   // The fastest deflate after the "up" filter writes a page about twice as
   // fast as the default level without filters (which spends its time in

@@ -62,7 +62,6 @@ class TIxaSurface {
   TPageSpec FPage;
 };
 
-
 std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TPageSpec& first);
 std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TPageSpec& first);
 std::unique_ptr<TIxaSurface> CreatePostScriptSurface(TByteSink sink, const TPageSpec& first);

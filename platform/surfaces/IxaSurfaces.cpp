@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/dc/IxaDC.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaDC.h"
 #include "platform/surfaces/IxaSurfaceContext.h"
 
 namespace ixa {

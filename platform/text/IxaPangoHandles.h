@@ -14,11 +14,16 @@ typedef struct _FcPattern FcPattern;
 
 namespace ixa {
 
-template <> void TRelease<PangoFontDescription>::operator()(PangoFontDescription* desc) const noexcept;
-template <> void TRelease<PangoAttrList>::operator()(PangoAttrList* attrs) const noexcept;
-template <> void TRelease<PangoLayoutIter>::operator()(PangoLayoutIter* iter) const noexcept;
-template <> void TRelease<PangoFontMetrics>::operator()(PangoFontMetrics* metrics) const noexcept;
-template <> void TRelease<FcPattern>::operator()(FcPattern* pattern) const noexcept;
+template <>
+void TRelease<PangoFontDescription>::operator()(PangoFontDescription* desc) const noexcept;
+template <>
+void TRelease<PangoAttrList>::operator()(PangoAttrList* attrs) const noexcept;
+template <>
+void TRelease<PangoLayoutIter>::operator()(PangoLayoutIter* iter) const noexcept;
+template <>
+void TRelease<PangoFontMetrics>::operator()(PangoFontMetrics* metrics) const noexcept;
+template <>
+void TRelease<FcPattern>::operator()(FcPattern* pattern) const noexcept;
 
 // One reference to a GObject (a layout, a font, a font map, a context),
 // dropped when the holder goes out of scope.

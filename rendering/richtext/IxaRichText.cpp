@@ -76,10 +76,12 @@ int TIxaRichText::FormatRange(bool render, TIxaFormatRange* range) {
   TIxaRtfLayout& layout = Layout(range->hdcTarget ? range->hdcTarget : range->hdc);
   const int64_t width = static_cast<int64_t>(range->rc.Right) - range->rc.Left;
   const int64_t height = static_cast<int64_t>(range->rc.Bottom) - range->rc.Top;
-  const TIxaRtfPage page = layout.Format(range->cpMin, range->cpMax, static_cast<int>(std::clamp<int64_t>(width, 1, INT32_MAX)),
-                                         static_cast<int>(std::clamp<int64_t>(height, 0, INT32_MAX)));
+  const TIxaRtfPage page =
+      layout.Format(range->cpMin, range->cpMax, static_cast<int>(std::clamp<int64_t>(width, 1, INT32_MAX)),
+                    static_cast<int>(std::clamp<int64_t>(height, 0, INT32_MAX)));
   if (render && range->hdc) PaintRtfPage(range->hdc, layout, page, range->rc.Left, range->rc.Top);
-  range->rc.Bottom = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(range->rc.Top) + page.Bottom, INT32_MIN, INT32_MAX));
+  range->rc.Bottom = static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(range->rc.Top) + page.Bottom, INT32_MIN, INT32_MAX));
   return page.Next;
 }
 

@@ -46,9 +46,9 @@ struct TIxaRtfCharFormat {
   COLORREF Color = 0;
   bool HasHighlight = false;
   COLORREF Highlight = 0;
-  int8_t Script = 0;       // 1 superscript, -1 subscript
-  int OffsetHalfPoints = 0; // baseline raised (+) or lowered (-) by \up / \dn
-  uint16_t Explicit = 0;    // rcf* bits the document set
+  int8_t Script = 0;         // 1 superscript, -1 subscript
+  int OffsetHalfPoints = 0;  // baseline raised (+) or lowered (-) by \up / \dn
+  uint16_t Explicit = 0;     // rcf* bits the document set
   friend bool operator==(const TIxaRtfCharFormat&, const TIxaRtfCharFormat&) = default;
 };
 
@@ -60,7 +60,7 @@ struct TIxaRtfTabStop {
 
 struct TIxaRtfParaFormat {
   TIxaRtfAlign Align = TIxaRtfAlign::Left;
-  int LeftIndent = 0;   // twips
+  int LeftIndent = 0;  // twips
   int RightIndent = 0;
   int FirstIndent = 0;  // relative to LeftIndent; may be negative
   int SpaceBefore = 0;
@@ -85,9 +85,9 @@ enum class TIxaRtfPictureKind : uint8_t { Unknown, Png, Jpeg, Emf, Wmf, Dib, Dev
 struct TIxaRtfPicture {
   TIxaRtfPictureKind Kind = TIxaRtfPictureKind::Unknown;
   std::vector<uint8_t> Data;  // as stored (hexadecimal or \bin decoded)
-  int Width = 0;   // twips on the page, after goal sizes and scaling
+  int Width = 0;              // twips on the page, after goal sizes and scaling
   int Height = 0;
-  int SourceWidth = 0;   // \picw / \pich as written
+  int SourceWidth = 0;  // \picw / \pich as written
   int SourceHeight = 0;
   int MetafileMapMode = 0;  // \wmetafileN
 };
@@ -96,8 +96,8 @@ struct TIxaRtfPicture {
 struct TIxaRtfRun {
   int Start = 0;  // character position in the document
   int Length = 0;
-  int Format = 0;       // index into TIxaRtfDocument::CharFormats
-  int Picture = -1;     // for a one-character picture run: index into Pictures
+  int Format = 0;    // index into TIxaRtfDocument::CharFormats
+  int Picture = -1;  // for a one-character picture run: index into Pictures
 };
 
 struct TIxaRtfParagraph {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/base/IxaMath.h"
 #include "platform/streams/IxaStream.h"
 #include "rendering/richtext/IxaRichText.h"
 
@@ -41,9 +41,7 @@ TRect RectToTwips(const TRect& rect, int pixelsPerInchX, int pixelsPerInchY) {
   return ScaleRect(rect, pixelsPerInchX, pixelsPerInchY, 1440, 1440);
 }
 
-TIxaRtfDraw::TIxaRtfDraw() : FRichEdit(std::make_unique<TIxaRichText>()), FFont(std::make_unique<TFont>()) {
-  Reset();
-}
+TIxaRtfDraw::TIxaRtfDraw() : FRichEdit(std::make_unique<TIxaRichText>()), FFont(std::make_unique<TFont>()) { Reset(); }
 
 TIxaRtfDraw::~TIxaRtfDraw() = default;
 

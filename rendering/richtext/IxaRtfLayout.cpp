@@ -20,9 +20,7 @@ bool IsSpace(char16_t c) { return c == u' ' || c == u'\u3000'; }
 // Scripts written without spaces break between any two characters.
 bool BreaksAround(char16_t c) { return c >= 0x2E80 && c < 0xD800; }
 // Characters that stand for structure: measured as nothing, drawn as nothing.
-bool IsStructure(char16_t c) {
-  return c == kRtfParagraphEnd || c == kRtfLineBreak || c == kRtfTab || c == kRtfObject;
-}
+bool IsStructure(char16_t c) { return c == kRtfParagraphEnd || c == kRtfLineBreak || c == kRtfTab || c == kRtfObject; }
 
 }  // namespace
 
@@ -60,8 +58,10 @@ const TIxaRtfResolvedFormat& TIxaRtfLayout::Resolved(int format) {
   const TIxaRtfCharFormat& f = FDoc.CharFormats[format];
   const int fontCount = static_cast<int>(FDoc.Fonts.size());
   const TIxaRtfFont* font = nullptr;
-  if (f.Font >= 0 && f.Font < fontCount) font = &FDoc.Fonts[f.Font];
-  else if (FDoc.DefaultFont >= 0 && FDoc.DefaultFont < fontCount) font = &FDoc.Fonts[FDoc.DefaultFont];
+  if (f.Font >= 0 && f.Font < fontCount)
+    font = &FDoc.Fonts[f.Font];
+  else if (FDoc.DefaultFont >= 0 && FDoc.DefaultFont < fontCount)
+    font = &FDoc.Fonts[FDoc.DefaultFont];
   const bool useDefaults = FDefaults.Use;
   if (useDefaults && !(f.Explicit & rcfFace)) {
     r.Face = FDefaults.Face;
@@ -203,8 +203,10 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       const char16_t c = FDoc.Text[p];
       int a = rf.Hidden ? 0 : measured[i];
       const int picture = c == kRtfObject ? run->Picture : -1;
-      if (c == kRtfParagraphEnd || c == kRtfLineBreak || c == u'\u00AD') a = 0;
-      else if (c == kRtfTab && !rf.Hidden) a = std::max(0, TabStop(pf, x) - x);
+      if (c == kRtfParagraphEnd || c == kRtfLineBreak || c == u'\u00AD')
+        a = 0;
+      else if (c == kRtfTab && !rf.Hidden)
+        a = std::max(0, TabStop(pf, x) - x);
       else if (c == kRtfObject && !rf.Hidden)
         a = picture >= 0 && picture < static_cast<int>(FDoc.Pictures.size()) ? FDoc.Pictures[picture].Width : 0;
       if (c == kRtfParagraphEnd || c == kRtfLineBreak) {
@@ -255,9 +257,12 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
           if (beforePoint < 0 && (slots[j].C == u'.' || slots[j].C == u',')) beforePoint = segment;
           segment += slots[j].Advance;
         }
-        if (kind == TIxaRtfTabKind::Right) next = stop - segment;
-        else if (kind == TIxaRtfTabKind::Center) next = stop - segment / 2;
-        else next = stop - (beforePoint >= 0 ? beforePoint : segment);
+        if (kind == TIxaRtfTabKind::Right)
+          next = stop - segment;
+        else if (kind == TIxaRtfTabKind::Center)
+          next = stop - segment / 2;
+        else
+          next = stop - (beforePoint >= 0 ? beforePoint : segment);
         next = std::max(next, x);
       }
       slots[i].Advance = next - x;
@@ -273,8 +278,10 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   const int room = right - contentRight;
   int shift = 0;
   if (room > 0) {
-    if (pf.Align == TIxaRtfAlign::Center) shift = room / 2;
-    else if (pf.Align == TIxaRtfAlign::Right) shift = room;
+    if (pf.Align == TIxaRtfAlign::Center)
+      shift = room / 2;
+    else if (pf.Align == TIxaRtfAlign::Right)
+      shift = room;
     else if (pf.Align == TIxaRtfAlign::Justify && brokenByWidth) {
       size_t firstSpace = 0;
       for (size_t i = 0; i < contentEnd; ++i)
@@ -344,9 +351,12 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   }
   const int natural = ascent + descent;
   int height = natural;
-  if (pf.LineMultiple && pf.LineSpacing > 0) height = static_cast<int>(static_cast<int64_t>(natural) * pf.LineSpacing / 240);
-  else if (pf.LineSpacing > 0) height = std::max(natural, pf.LineSpacing);
-  else if (pf.LineSpacing < 0) height = -pf.LineSpacing;
+  if (pf.LineMultiple && pf.LineSpacing > 0)
+    height = static_cast<int>(static_cast<int64_t>(natural) * pf.LineSpacing / 240);
+  else if (pf.LineSpacing > 0)
+    height = std::max(natural, pf.LineSpacing);
+  else if (pf.LineSpacing < 0)
+    height = -pf.LineSpacing;
   line.Height = height;
   line.Baseline = height - descent;  // extra room goes above the text
 }

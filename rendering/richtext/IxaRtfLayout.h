@@ -30,8 +30,8 @@ struct TIxaRtfDefaults {
 // A character format with every attribute decided.
 struct TIxaRtfResolvedFormat {
   std::u16string Face;
-  int SizeTwips = 240;       // the glyphs' size (reduced for super- and subscript)
-  int RaiseTwips = 0;        // baseline shift, upwards positive
+  int SizeTwips = 240;  // the glyphs' size (reduced for super- and subscript)
+  int RaiseTwips = 0;   // baseline shift, upwards positive
   bool Bold = false;
   bool Italic = false;
   bool Strike = false;
@@ -42,7 +42,7 @@ struct TIxaRtfResolvedFormat {
   COLORREF Highlight = 0;
   uint8_t CharSet = DEFAULT_CHARSET;
   uint8_t Family = 0;
-  int Ascent = 0;   // twips, of the measuring font
+  int Ascent = 0;  // twips, of the measuring font
   int Descent = 0;
 
   // The font at a height of heightUnits (the em, in some device's units).
@@ -51,11 +51,11 @@ struct TIxaRtfResolvedFormat {
 
 // Part of a line drawn in one go: characters of one format, or one picture.
 struct TIxaRtfPiece {
-  int Start = 0;   // character position
+  int Start = 0;  // character position
   int Length = 0;
   int Format = 0;
   int Picture = -1;
-  int X = 0;       // twips from the left of the rectangle
+  int X = 0;  // twips from the left of the rectangle
   int Width = 0;
   std::vector<int> Advances;  // twips per character (text pieces)
 };

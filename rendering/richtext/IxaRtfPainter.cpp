@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/dc/IxaGdi.h"
 #include "platform/base/IxaMath.h"
+#include "platform/dc/IxaGdi.h"
 #include "rendering/richtext/IxaRtfPicture.h"
 
 namespace ixa {
@@ -34,8 +34,10 @@ class TPainter {
     SetTextAlign(FDC, TA_BASELINE | TA_LEFT);
     for (const TIxaRtfLine& line : page.Lines) {
       for (const TIxaRtfPiece& piece : line.Pieces) {
-        if (piece.Picture >= 0) PaintPicture(line, piece);
-        else PaintText(line, piece);
+        if (piece.Picture >= 0)
+          PaintPicture(line, piece);
+        else
+          PaintText(line, piece);
       }
     }
   }
@@ -110,14 +112,13 @@ class TPainter {
         Fill(x, y, x + piece.Width, y + thickness, color);
         Fill(x, y + 2 * thickness, x + piece.Width, y + 3 * thickness, color);
         return;
-      case TIxaRtfUnderline::Thick:
-        Fill(x, y, x + piece.Width, y + 2 * thickness, color);
-        return;
+      case TIxaRtfUnderline::Thick: Fill(x, y, x + piece.Width, y + 2 * thickness, color); return;
       case TIxaRtfUnderline::Dotted:
       case TIxaRtfUnderline::Dash: {
         const int on = rf.Underline == TIxaRtfUnderline::Dotted ? thickness : thickness * 4;
         const int step = on + (rf.Underline == TIxaRtfUnderline::Dotted ? thickness : thickness * 2);
-        for (int cx = x; cx < x + piece.Width; cx += step) Fill(cx, y, std::min(cx + on, x + piece.Width), y + thickness, color);
+        for (int cx = x; cx < x + piece.Width; cx += step)
+          Fill(cx, y, std::min(cx + on, x + piece.Width), y + thickness, color);
         return;
       }
       case TIxaRtfUnderline::Wave: {
@@ -132,9 +133,7 @@ class TPainter {
         DeleteObject(pen);
         return;
       }
-      default:
-        Fill(x, y, x + piece.Width, y + thickness, color);
-        return;
+      default: Fill(x, y, x + piece.Width, y + thickness, color); return;
     }
   }
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/pictures/IxaDibDecode.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/pictures/IxaDibDecode.h"
 #include "platform/pictures/IxaPictures.h"
 
 namespace ixa {
@@ -65,8 +65,16 @@ std::vector<uint8_t> PlaceableFromWmf(std::span<const uint8_t> wmf, int width, i
     bottom = static_cast<int16_t>(top + bottom);
   }
   std::vector<uint8_t> out;
-  const uint16_t head[10] = {0xCDD7, 0x9AC6, 0, static_cast<uint16_t>(left), static_cast<uint16_t>(top),
-                             static_cast<uint16_t>(right), static_cast<uint16_t>(bottom), 1440, 0, 0};
+  const uint16_t head[10] = {0xCDD7,
+                             0x9AC6,
+                             0,
+                             static_cast<uint16_t>(left),
+                             static_cast<uint16_t>(top),
+                             static_cast<uint16_t>(right),
+                             static_cast<uint16_t>(bottom),
+                             1440,
+                             0,
+                             0};
   uint16_t checksum = 0;
   for (uint16_t w : head) {
     PutWord(out, w);
@@ -108,11 +116,8 @@ void DrawRtfPicture(HDC dc, const TIxaRtfPicture& picture, const TRect& rect) {
         metafile.Draw(dc, rect);
         return;
       }
-      case TIxaRtfPictureKind::Dib:
-        DrawPackedDib(dc, data, rect);
-        return;
-      default:
-        return;  // device-dependent bitmaps keep their place and draw nothing
+      case TIxaRtfPictureKind::Dib: DrawPackedDib(dc, data, rect); return;
+      default: return;  // device-dependent bitmaps keep their place and draw nothing
     }
   } catch (const EIxaError&) {
     // Damaged picture data draws nothing; the text around it still prints.

@@ -34,7 +34,7 @@ struct TGroupState {
   TDest Dest = TDest::Text;
   TIxaRtfCharFormat Char;
   TIxaRtfParaFormat Para;
-  int UnicodeSkip = 1;  // \uc
+  int UnicodeSkip = 1;       // \uc
   bool Destination = false;  // this group began with a destination word
   bool Starred = false;      // \* seen: an unknown word makes the group skipped
 };
@@ -44,8 +44,10 @@ class TReader {
   TReader(std::string_view input, const TIxaRtfReaderLimits& limits) : FIn(input), FLimits(limits) {}
 
   TIxaRtfDocument Run() {
-    if (LooksLikeRtf()) ParseRtf();
-    else ParsePlainText();
+    if (LooksLikeRtf())
+      ParseRtf();
+    else
+      ParsePlainText();
     Finish();
     return std::move(FDoc);
   }
@@ -225,9 +227,7 @@ class TReader {
           ControlSequence();
           break;
         case '\r':
-        case '\n':
-          ++FPos;
-          break;
+        case '\n': ++FPos; break;
         default:
           ++FPos;
           if (static_cast<uint8_t>(c) < 0x20 && c != '\t') break;
@@ -317,25 +317,22 @@ class TReader {
         }
         return;
       }
-      case TDest::FontTable:
-        FontNameByte(b);
-        return;
+      case TDest::FontTable: FontNameByte(b); return;
       case TDest::ColorTable:
         if (b == ';') EndColor();
         return;
-      case TDest::Picture:
-        PictureHex(b);
-        return;
-      case TDest::Skip:
-        return;
+      case TDest::Picture: PictureHex(b); return;
+      case TDest::Skip: return;
     }
   }
 
   void Unicode(int value) {
     char16_t c = static_cast<char16_t>(value < 0 ? value + 65536 : value);
     FLeadByte = -1;
-    if (FState.Dest == TDest::Text) AppendChar(c);
-    else if (FState.Dest == TDest::FontTable) FontNameChar(c);
+    if (FState.Dest == TDest::Text)
+      AppendChar(c);
+    else if (FState.Dest == TDest::FontTable)
+      FontNameChar(c);
     FPendingSkip = FState.UnicodeSkip;
   }
 
@@ -345,8 +342,10 @@ class TReader {
       --FPendingSkip;
       return;
     }
-    if (FState.Dest == TDest::Text) AppendChar(c);
-    else if (FState.Dest == TDest::FontTable) FontNameChar(c);
+    if (FState.Dest == TDest::Text)
+      AppendChar(c);
+    else if (FState.Dest == TDest::FontTable)
+      FontNameChar(c);
   }
 
   void ControlSequence() {
@@ -387,9 +386,7 @@ class TReader {
     switch (c) {
       case '\\':
       case '{':
-      case '}':
-        ByteChar(static_cast<uint8_t>(c));
-        return;
+      case '}': ByteChar(static_cast<uint8_t>(c)); return;
       case '\'': {
         int value = 0;
         int digits = 0;
@@ -403,9 +400,7 @@ class TReader {
         if (digits > 0) ByteChar(static_cast<uint8_t>(value));
         return;
       }
-      case '*':
-        FState.Starred = true;
-        return;
+      case '*': FState.Starred = true; return;
       case '~': SpecialChar(u'\u00A0'); return;
       case '-': SpecialChar(u'\u00AD'); return;
       case '_': SpecialChar(u'\u2011'); return;
@@ -417,9 +412,7 @@ class TReader {
         }
         if (FState.Dest == TDest::Text) EndParagraph();
         return;
-      case '\t':
-        SpecialChar(kRtfTab);
-        return;
+      case '\t': SpecialChar(kRtfTab); return;
       default:
         if (FPendingSkip > 0) --FPendingSkip;
         return;  // \| \: and other symbols without text
@@ -436,16 +429,95 @@ class TReader {
   // Destinations whose content is never document text.
   static bool IsSkippedDestination(const std::string& w) {
     static const char* const kSkipped[] = {
-        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-        "footerf", "footnote", "annotation", "atnid", "atnauthor", "xe", "tc", "fldinst", "pn", "pntext",
-        "pntxta", "pntxtb", "listtext", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
-        "themedata", "colorschememapping", "datastore", "latentstyles", "xmlnstbl", "mmathPr", "nonshppict",
-        "bkmkstart", "bkmkend", "object", "objdata", "objclass", "objname", "shpinst", "sp", "sn", "sv",
-        "datafield", "template", "private", "filetbl", "title", "subject", "author", "operator", "keywords",
-        "comment", "doccomm", "company", "manager", "category", "buptim", "creatim", "revtim", "printim",
-        "userprops", "docvar", "pgdsctbl", "defchp", "defpap", "fchars", "lchars", "ftnsep", "ftnsepc",
-        "ftncn", "aftnsep", "aftnsepc", "aftncn", "passwordhash", "wgrffmtfilter", "blipuid", "picprop",
-        "shpgrp", "background", "ud", "upr", "falt", "panose", "fname", "protusertbl", "mhtmltag", "htmltag",
+        "info",
+        "stylesheet",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "annotation",
+        "atnid",
+        "atnauthor",
+        "xe",
+        "tc",
+        "fldinst",
+        "pn",
+        "pntext",
+        "pntxta",
+        "pntxtb",
+        "listtext",
+        "listtable",
+        "listoverridetable",
+        "revtbl",
+        "rsidtbl",
+        "generator",
+        "themedata",
+        "colorschememapping",
+        "datastore",
+        "latentstyles",
+        "xmlnstbl",
+        "mmathPr",
+        "nonshppict",
+        "bkmkstart",
+        "bkmkend",
+        "object",
+        "objdata",
+        "objclass",
+        "objname",
+        "shpinst",
+        "sp",
+        "sn",
+        "sv",
+        "datafield",
+        "template",
+        "private",
+        "filetbl",
+        "title",
+        "subject",
+        "author",
+        "operator",
+        "keywords",
+        "comment",
+        "doccomm",
+        "company",
+        "manager",
+        "category",
+        "buptim",
+        "creatim",
+        "revtim",
+        "printim",
+        "userprops",
+        "docvar",
+        "pgdsctbl",
+        "defchp",
+        "defpap",
+        "fchars",
+        "lchars",
+        "ftnsep",
+        "ftnsepc",
+        "ftncn",
+        "aftnsep",
+        "aftnsepc",
+        "aftncn",
+        "passwordhash",
+        "wgrffmtfilter",
+        "blipuid",
+        "picprop",
+        "shpgrp",
+        "background",
+        "ud",
+        "upr",
+        "falt",
+        "panose",
+        "fname",
+        "protusertbl",
+        "mhtmltag",
+        "htmltag",
     };
     for (const char* s : kSkipped)
       if (w == s) return true;
@@ -504,20 +576,47 @@ class TReader {
     }
 
     // Document-wide.
-    if (w == "rtf" || w == "ansi") { if (w == "ansi") FDoc.CodePage = 1252; return; }
-    if (w == "mac") { FDoc.CodePage = 10000; return; }
-    if (w == "pc") { FDoc.CodePage = 437; return; }
-    if (w == "pca") { FDoc.CodePage = 850; return; }
-    if (w == "ansicpg") { if (hasParam && param > 0) FDoc.CodePage = TIxaCodePage::Get(param).Number(); return; }
+    if (w == "rtf" || w == "ansi") {
+      if (w == "ansi") FDoc.CodePage = 1252;
+      return;
+    }
+    if (w == "mac") {
+      FDoc.CodePage = 10000;
+      return;
+    }
+    if (w == "pc") {
+      FDoc.CodePage = 437;
+      return;
+    }
+    if (w == "pca") {
+      FDoc.CodePage = 850;
+      return;
+    }
+    if (w == "ansicpg") {
+      if (hasParam && param > 0) FDoc.CodePage = TIxaCodePage::Get(param).Number();
+      return;
+    }
     if (w == "deff") {
       FDefaultFontNumber = param;
       if (auto it = FFontNumbers.find(param); it != FFontNumbers.end()) FDoc.DefaultFont = it->second;
       return;
     }
-    if (w == "deftab") { if (param > 0) FDoc.DefaultTabWidth = std::min(param, kMaxTwips); return; }
-    if (w == "uc") { FState.UnicodeSkip = std::clamp(param, 0, 16); return; }
-    if (w == "u") { if (hasParam) Unicode(std::clamp(param, -32768, 65535)); return; }
-    if (w == "bin") { if (hasParam) SkipBinary(param, false); return; }
+    if (w == "deftab") {
+      if (param > 0) FDoc.DefaultTabWidth = std::min(param, kMaxTwips);
+      return;
+    }
+    if (w == "uc") {
+      FState.UnicodeSkip = std::clamp(param, 0, 16);
+      return;
+    }
+    if (w == "u") {
+      if (hasParam) Unicode(std::clamp(param, -32768, 65535));
+      return;
+    }
+    if (w == "bin") {
+      if (hasParam) SkipBinary(param, false);
+      return;
+    }
 
     // Characters.
     if (w == "par" || w == "page" || w == "sect" || w == "row") {
@@ -561,21 +660,43 @@ class TReader {
       cf.Explicit |= rcfSize;
       return;
     }
-    if (w == "b") { cf.Bold = on; cf.Explicit |= rcfBold; return; }
-    if (w == "i") { cf.Italic = on; cf.Explicit |= rcfItalic; return; }
-    if (w == "strike" || w == "striked") { cf.Strike = on; cf.Explicit |= rcfStrike; return; }
-    if (w == "v") { cf.Hidden = on; return; }
+    if (w == "b") {
+      cf.Bold = on;
+      cf.Explicit |= rcfBold;
+      return;
+    }
+    if (w == "i") {
+      cf.Italic = on;
+      cf.Explicit |= rcfItalic;
+      return;
+    }
+    if (w == "strike" || w == "striked") {
+      cf.Strike = on;
+      cf.Explicit |= rcfStrike;
+      return;
+    }
+    if (w == "v") {
+      cf.Hidden = on;
+      return;
+    }
     if (w == "ul" || w == "ulnone" || w == "ulw" || w == "uldb" || w == "uld" || w == "uldash" || w == "uldashd" ||
         w == "uldashdd" || w == "ulwave" || w == "ululdbwave" || w == "ulth" || w == "ulthd" || w == "ulthdash" ||
         w == "ulldash" || w == "ulhwave" || w == "ulthldash" || w == "ulthdashd" || w == "ulthdashdd") {
       TIxaRtfUnderline u = TIxaRtfUnderline::Single;
-      if (w == "ulnone" || !on) u = TIxaRtfUnderline::None;
-      else if (w == "ulw") u = TIxaRtfUnderline::Words;
-      else if (w == "uldb") u = TIxaRtfUnderline::Double;
-      else if (w == "uld") u = TIxaRtfUnderline::Dotted;
-      else if (w.starts_with("uldash") || w == "ulldash") u = TIxaRtfUnderline::Dash;
-      else if (w.ends_with("wave")) u = TIxaRtfUnderline::Wave;
-      else if (w.starts_with("ulth")) u = TIxaRtfUnderline::Thick;
+      if (w == "ulnone" || !on)
+        u = TIxaRtfUnderline::None;
+      else if (w == "ulw")
+        u = TIxaRtfUnderline::Words;
+      else if (w == "uldb")
+        u = TIxaRtfUnderline::Double;
+      else if (w == "uld")
+        u = TIxaRtfUnderline::Dotted;
+      else if (w.starts_with("uldash") || w == "ulldash")
+        u = TIxaRtfUnderline::Dash;
+      else if (w.ends_with("wave"))
+        u = TIxaRtfUnderline::Wave;
+      else if (w.starts_with("ulth"))
+        u = TIxaRtfUnderline::Thick;
       cf.Underline = u;
       cf.Explicit |= rcfUnderline;
       return;
@@ -593,11 +714,27 @@ class TReader {
       cf.Highlight = color;
       return;
     }
-    if (w == "super") { cf.Script = 1; return; }
-    if (w == "sub") { cf.Script = -1; return; }
-    if (w == "nosupersub") { cf.Script = 0; cf.OffsetHalfPoints = 0; return; }
-    if (w == "up") { cf.OffsetHalfPoints = std::clamp(hasParam ? param : 6, 0, 3276); return; }
-    if (w == "dn") { cf.OffsetHalfPoints = -std::clamp(hasParam ? param : 6, 0, 3276); return; }
+    if (w == "super") {
+      cf.Script = 1;
+      return;
+    }
+    if (w == "sub") {
+      cf.Script = -1;
+      return;
+    }
+    if (w == "nosupersub") {
+      cf.Script = 0;
+      cf.OffsetHalfPoints = 0;
+      return;
+    }
+    if (w == "up") {
+      cf.OffsetHalfPoints = std::clamp(hasParam ? param : 6, 0, 3276);
+      return;
+    }
+    if (w == "dn") {
+      cf.OffsetHalfPoints = -std::clamp(hasParam ? param : 6, 0, 3276);
+      return;
+    }
 
     // Paragraph formatting.
     if (w == "pard") {
@@ -605,20 +742,62 @@ class TReader {
       FNextTabKind = TIxaRtfTabKind::Left;
       return;
     }
-    if (w == "ql") { pf.Align = TIxaRtfAlign::Left; return; }
-    if (w == "qr") { pf.Align = TIxaRtfAlign::Right; return; }
-    if (w == "qc") { pf.Align = TIxaRtfAlign::Center; return; }
-    if (w == "qj" || w == "qd") { pf.Align = TIxaRtfAlign::Justify; return; }
-    if (w == "li") { pf.LeftIndent = ClampTwips(param); return; }
-    if (w == "ri") { pf.RightIndent = ClampTwips(param); return; }
-    if (w == "fi") { pf.FirstIndent = ClampTwips(param); return; }
-    if (w == "sb") { pf.SpaceBefore = std::clamp(param, 0, kMaxExtent); return; }
-    if (w == "sa") { pf.SpaceAfter = std::clamp(param, 0, kMaxExtent); return; }
-    if (w == "sl") { pf.LineSpacing = std::clamp(param, -kMaxExtent, kMaxExtent); return; }
-    if (w == "slmult") { pf.LineMultiple = on; return; }
-    if (w == "tqr") { FNextTabKind = TIxaRtfTabKind::Right; return; }
-    if (w == "tqc") { FNextTabKind = TIxaRtfTabKind::Center; return; }
-    if (w == "tqdec") { FNextTabKind = TIxaRtfTabKind::Decimal; return; }
+    if (w == "ql") {
+      pf.Align = TIxaRtfAlign::Left;
+      return;
+    }
+    if (w == "qr") {
+      pf.Align = TIxaRtfAlign::Right;
+      return;
+    }
+    if (w == "qc") {
+      pf.Align = TIxaRtfAlign::Center;
+      return;
+    }
+    if (w == "qj" || w == "qd") {
+      pf.Align = TIxaRtfAlign::Justify;
+      return;
+    }
+    if (w == "li") {
+      pf.LeftIndent = ClampTwips(param);
+      return;
+    }
+    if (w == "ri") {
+      pf.RightIndent = ClampTwips(param);
+      return;
+    }
+    if (w == "fi") {
+      pf.FirstIndent = ClampTwips(param);
+      return;
+    }
+    if (w == "sb") {
+      pf.SpaceBefore = std::clamp(param, 0, kMaxExtent);
+      return;
+    }
+    if (w == "sa") {
+      pf.SpaceAfter = std::clamp(param, 0, kMaxExtent);
+      return;
+    }
+    if (w == "sl") {
+      pf.LineSpacing = std::clamp(param, -kMaxExtent, kMaxExtent);
+      return;
+    }
+    if (w == "slmult") {
+      pf.LineMultiple = on;
+      return;
+    }
+    if (w == "tqr") {
+      FNextTabKind = TIxaRtfTabKind::Right;
+      return;
+    }
+    if (w == "tqc") {
+      FNextTabKind = TIxaRtfTabKind::Center;
+      return;
+    }
+    if (w == "tqdec") {
+      FNextTabKind = TIxaRtfTabKind::Decimal;
+      return;
+    }
     if (w == "tx" || w == "tb") {
       AddTab(std::clamp(param, 0, kMaxTwips), w == "tb" ? TIxaRtfTabKind::Left : FNextTabKind);
       FNextTabKind = TIxaRtfTabKind::Left;
@@ -716,9 +895,16 @@ class TReader {
 
   void ColorTableWord(const std::string& w, int param) {
     const int v = std::clamp(param, 0, 255);
-    if (w == "red") { FRed = v; FColorSet = true; }
-    else if (w == "green") { FGreen = v; FColorSet = true; }
-    else if (w == "blue") { FBlue = v; FColorSet = true; }
+    if (w == "red") {
+      FRed = v;
+      FColorSet = true;
+    } else if (w == "green") {
+      FGreen = v;
+      FColorSet = true;
+    } else if (w == "blue") {
+      FBlue = v;
+      FColorSet = true;
+    }
   }
 
   void EndColor() {
@@ -731,19 +917,33 @@ class TReader {
   // --- Pictures
 
   void PictureWord(const std::string& w, bool hasParam, int param) {
-    if (w == "pngblip") FPict.Kind = TIxaRtfPictureKind::Png;
-    else if (w == "jpegblip") FPict.Kind = TIxaRtfPictureKind::Jpeg;
-    else if (w == "emfblip") FPict.Kind = TIxaRtfPictureKind::Emf;
-    else if (w == "wmetafile") { FPict.Kind = TIxaRtfPictureKind::Wmf; FPict.MetafileMapMode = param; }
-    else if (w == "dibitmap") FPict.Kind = TIxaRtfPictureKind::Dib;
-    else if (w == "wbitmap") FPict.Kind = TIxaRtfPictureKind::DeviceBitmap;
-    else if (w == "picw") FPict.SourceWidth = std::clamp(param, 0, kMaxTwips);
-    else if (w == "pich") FPict.SourceHeight = std::clamp(param, 0, kMaxTwips);
-    else if (w == "picwgoal") FPictGoalW = std::clamp(param, 0, kMaxTwips);
-    else if (w == "pichgoal") FPictGoalH = std::clamp(param, 0, kMaxTwips);
-    else if (w == "picscalex") FPictScaleX = std::clamp(param, 1, 1000);
-    else if (w == "picscaley") FPictScaleY = std::clamp(param, 1, 1000);
-    else if (w == "bin" && hasParam) SkipBinary(param, true);
+    if (w == "pngblip")
+      FPict.Kind = TIxaRtfPictureKind::Png;
+    else if (w == "jpegblip")
+      FPict.Kind = TIxaRtfPictureKind::Jpeg;
+    else if (w == "emfblip")
+      FPict.Kind = TIxaRtfPictureKind::Emf;
+    else if (w == "wmetafile") {
+      FPict.Kind = TIxaRtfPictureKind::Wmf;
+      FPict.MetafileMapMode = param;
+    } else if (w == "dibitmap")
+      FPict.Kind = TIxaRtfPictureKind::Dib;
+    else if (w == "wbitmap")
+      FPict.Kind = TIxaRtfPictureKind::DeviceBitmap;
+    else if (w == "picw")
+      FPict.SourceWidth = std::clamp(param, 0, kMaxTwips);
+    else if (w == "pich")
+      FPict.SourceHeight = std::clamp(param, 0, kMaxTwips);
+    else if (w == "picwgoal")
+      FPictGoalW = std::clamp(param, 0, kMaxTwips);
+    else if (w == "pichgoal")
+      FPictGoalH = std::clamp(param, 0, kMaxTwips);
+    else if (w == "picscalex")
+      FPictScaleX = std::clamp(param, 1, 1000);
+    else if (w == "picscaley")
+      FPictScaleY = std::clamp(param, 1, 1000);
+    else if (w == "bin" && hasParam)
+      SkipBinary(param, true);
   }
 
   void PictureHex(uint8_t b) {

@@ -11,8 +11,8 @@
 namespace ixa {
 
 struct TIxaRtfReaderLimits {
-  int MaxDepth = 200;     // deeper groups are skipped whole
-  int MaxTabStops = 32;   // per paragraph, as a rich edit control keeps
+  int MaxDepth = 200;    // deeper groups are skipped whole
+  int MaxTabStops = 32;  // per paragraph, as a rich edit control keeps
 };
 
 TIxaRtfDocument ReadRtf(std::string_view bytes, const TIxaRtfReaderLimits& limits = {});

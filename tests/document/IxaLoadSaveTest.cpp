@@ -50,8 +50,10 @@ FileSpec TwoPageReport(float version) {
   f.Brushes = 1;
   RecordWriter r(version);
   f.Pages.push_back(0);
-  if (version >= 4.0f) r.DefaultPrinterSetup();
-  else r.PrinterInfo(2, 3);
+  if (version >= 4.0f)
+    r.DefaultPrinterSetup();
+  else
+    r.PrinterInfo(2, 3);
   r.U16(rtBeginPage);
   r.U16(rtSelectObject);
   r.I16(0);
@@ -85,8 +87,10 @@ FileSpec TwoPageReport(float version) {
   r.Blob({66, 77, 1});
   r.U16(rtEndPage);
   f.Pages.push_back(static_cast<int32_t>(r.Size()));
-  if (version >= 4.0f) r.DefaultPrinterSetup();
-  else r.PrinterInfo(1, 1);
+  if (version >= 4.0f)
+    r.DefaultPrinterSetup();
+  else
+    r.PrinterInfo(1, 1);
   r.U16(rtBeginPage);
   r.U16(rtExtTextout);
   r.I16(5);
@@ -103,8 +107,8 @@ class LoadTest : public test::TempDirTest {
  protected:
   std::string Write(const std::string& name, const Bytes& b) {
     const std::string path = FDir + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return path;
   }
 };
@@ -280,23 +284,26 @@ std::vector<Broken> BrokenFiles() {
        "bytes)"},
       {"printer setup longer than the file", WithI32(good, 229, 100000),
        "IXA file is truncated: document printer setup of 100000 bytes at offset 233 runs past the end of the "
-       "file (" + size + " bytes)"},
+       "file (" +
+           size + " bytes)"},
       {"old printer information cut", Cut(old3, 116 + 10 + 20),
        "IXA file is truncated: document printer information of 37 bytes at offset 126 runs past the end of the "
        "file (146 bytes)"},
       {"user data beyond the end", WithI32(good, kUser, 2147483632),
-       "IXA file is truncated: user data of 2147483632 bytes at offset 253 runs past the end of the file (" +
-           size + " bytes)"},
+       "IXA file is truncated: user data of 2147483632 bytes at offset 253 runs past the end of the file (" + size +
+           " bytes)"},
       {"negative user data", WithI32(good, kUser, -1),
        "IXA file is damaged: user data has a negative size (-1) at offset 249"},
       {"page table beyond the end", WithI32(good, 217, 0x7FFFFFFF),
        "IXA file is truncated: page-position table of 8589934588 bytes at offset 256 runs past the end of the "
-       "file (" + size + " bytes)"},
+       "file (" +
+           size + " bytes)"},
       {"negative page count", WithI32(good, 217, -3),
        "IXA file is damaged: page-position table has a negative count (-3) at offset 256"},
       {"object table beyond the end", With(good, 221, {0xFF, 0xFF}),
        "IXA file is truncated: style-object table of 131070 bytes at offset 264 runs past the end of the file "
-       "(" + size + " bytes)"},
+       "(" +
+           size + " bytes)"},
       {"font cut", Cut(good, kObjects + 2 + 40),
        "IXA file is truncated: font description of 82 bytes at offset 266 runs past the end of the file (306 "
        "bytes)"},

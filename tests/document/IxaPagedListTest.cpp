@@ -23,14 +23,19 @@ TEST(TIxaList, AddGivesConsecutiveIndexesAcrossBlockBorders) {
   TIxaList list;
   for (int32_t i = 0; i < 2501; ++i) ASSERT_EQ(list.Add(Item(i)), i);
   EXPECT_EQ(list.Count(), 2501);
-  struct Case { int32_t spot; };
+  struct Case {
+    int32_t spot;
+  };
   for (Case c : {Case{0}, Case{1}, Case{998}, Case{999}, Case{1000}, Case{1001}, Case{1999}, Case{2000}, Case{2500}}) {
     EXPECT_EQ(list.Items(c.spot), Item(c.spot)) << "spot " << c.spot;
   }
 }
 
 TEST(TIxaList, BlocksHoldAThousandItemsEach) {
-  struct Case { int32_t items; int32_t blocks; };
+  struct Case {
+    int32_t items;
+    int32_t blocks;
+  };
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{999, 1}, Case{1000, 1}, Case{1001, 2}, Case{2000, 2}, Case{2001, 3}}) {
     TIxaList list;
     for (int32_t i = 0; i < c.items; ++i) list.Add(Item(i));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/IxaExportFilter.h"
 #include "document/IxaFile.h"
 #include "document/IxaRecordHandlers.h"
 #include "platform/base/IxaErrors.h"
@@ -15,7 +16,6 @@
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "rendering/IxaDrawingHelpers.h"
-#include "document/IxaExportFilter.h"
 
 namespace ixa {
 namespace {
@@ -125,9 +125,7 @@ TEST(Playback, TextRectangleIsOpaqueExactlyWhenTheBrushIsNotClear) {
 
 TEST(Playback, ExtendedTextKeepsItsOptionsOnEveryDevice) {
   const std::u16string text = u"Abc";
-  auto doc = Record96({[&](TIxaIxaFile& d) {
-    d.ExtTextout(96, 96, ETO_CLIPPED, {0, 0, 192, 192}, text.c_str(), 3);
-  }});
+  auto doc = Record96({[&](TIxaIxaFile& d) { d.ExtTextout(96, 96, ETO_CLIPPED, {0, 0, 192, 192}, text.c_str(), 3); }});
   for (int technology : {DT_RASPRINTER, DT_RASDISPLAY}) {
     auto surface = Device(192, technology);
     doc->PlayPage(surface->Handle(), 1);
@@ -253,7 +251,9 @@ TEST(Playback, ADamagedRecordStillLeavesStockObjectsAndTheStreamWhereItWas) {
 
 TEST(Playback, PagesAfterTheFirstStartWithTheStylesThatWereCurrent) {
   auto doc = Record96({[](TIxaIxaFile& d) { d.SetBrush(Brush(RGB(0, 128, 0), bsSolid)); },
-                       [](TIxaIxaFile& d) { d.FillRect({0, 0, 10, 10}); }});
+                       [](TIxaIxaFile& d) {
+                         d.FillRect({0, 0, 10, 10});
+                       }});
   auto surface = Device(96);
   doc->PlayPage(surface->Handle(), 2);
   const auto fills = Lines(*surface, "FillRect");
@@ -314,7 +314,9 @@ class TLoggingFilter : public TIxaExportFilter {
   void SetLogFont(const TFont&, const TIxaLogFont&) override { Log.push_back("SetLogFont"); }
   void MoveTo(int32_t x, int32_t y) override { Log.push_back("MoveTo " + Pair(x, y)); }
   void LineTo(int32_t x, int32_t y) override { Log.push_back("LineTo " + Pair(x, y)); }
-  void FillRect(const TRect& r) override { Log.push_back("FillRect " + Pair(r.Left, r.Top) + " " + Pair(r.Right, r.Bottom)); }
+  void FillRect(const TRect& r) override {
+    Log.push_back("FillRect " + Pair(r.Left, r.Top) + " " + Pair(r.Right, r.Bottom));
+  }
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
     Log.push_back("Rectangle " + Pair(x1, y1) + " " + Pair(x2, y2));
   }
@@ -338,8 +340,8 @@ TEST(Playback, ExportingHandsScaledRecordsToTheFilterInsteadOfDrawing) {
   doc->SetExporting(true);
   auto surface = Device(600);
   doc->PlayPage(surface->Handle(), 1);
-  const std::vector<std::string> expected = {"SetBrush", "SetPen", "MoveTo 600,300", "LineTo 1200,600",
-                                             "FillRect 63,63 126,126", "Rectangle 63,63 125,125"};
+  const std::vector<std::string> expected = {
+      "SetBrush", "SetPen", "MoveTo 600,300", "LineTo 1200,600", "FillRect 63,63 126,126", "Rectangle 63,63 125,125"};
   EXPECT_EQ(filter.Log, expected);
   EXPECT_TRUE(Calls(*surface, "MoveToEx").empty());
   EXPECT_TRUE(Calls(*surface, "Rectangle").empty());

@@ -130,8 +130,8 @@ TEST_F(RecordTest, SameStyleTwiceGivesOneEntryAndTwoSelects) {
   EXPECT_EQ(doc.CurrPen(), 0);
   EXPECT_EQ(doc.CurrBrush(), 1);
   const auto page = test::ListPage(doc, 1);
-  const std::vector<std::string> want = {"101 L16.0.0.1.0.1.0.1.0.6.0.1.0.9.0.1.0", "5", "4 0", "4 0", "4 1",
-                                         "4 2",  "4 3", "4 2", "6"};
+  const std::vector<std::string> want = {
+      "101 L16.0.0.1.0.1.0.1.0.6.0.1.0.9.0.1.0", "5", "4 0", "4 0", "4 1", "4 2", "4 3", "4 2", "6"};
   EXPECT_EQ(page, want);
 }
 

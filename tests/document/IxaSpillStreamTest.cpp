@@ -68,15 +68,15 @@ TEST_F(TIxaStreamTest, NewStreamIsEmptyAndTakesTheDefaultLimit) {
 // The limit is checked before each write, and only a memory part strictly
 // larger than the limit spills.
 TEST_F(TIxaStreamTest, SpillsOnlyWhenAWriteStartsAboveTheLimit) {
-  struct Case { std::vector<int64_t> writes; bool spilled; };
+  struct Case {
+    std::vector<int64_t> writes;
+    bool spilled;
+  };
   const Case cases[] = {
-      {{512000}, false},
-      {{256000, 256000}, false},
-      {{512000, 1}, false},          // starts at exactly the limit
-      {{512000, 100000}, false},     // may pass it by one write
-      {{512001, 1}, true},           // starts above it
-      {{512000, 1, 1}, true},
-      {{400000, 200000, 5}, true},
+      {{512000}, false},         {{256000, 256000}, false},   {{512000, 1}, false},  // starts at exactly the limit
+      {{512000, 100000}, false},                                                     // may pass it by one write
+      {{512001, 1}, true},                                                           // starts above it
+      {{512000, 1, 1}, true},    {{400000, 200000, 5}, true},
   };
   for (const Case& c : cases) {
     TIxaStream s;
@@ -134,13 +134,16 @@ TEST_F(TIxaStreamTest, ReadsBackAcrossFileAndMemoryPartsInAnyChunkSize) {
 
 TEST_F(TIxaStreamTest, ReadPastTheEndGivesWhatIsLeftAndAdvancesByThat) {
   const Bytes data = Pattern(30000, 3);
-  struct Case { int32_t maxMem; int64_t pos; int64_t count; int64_t expected; };
+  struct Case {
+    int32_t maxMem;
+    int64_t pos;
+    int64_t count;
+    int64_t expected;
+  };
   const Case cases[] = {
-      {1000, 29990, 100, 10},   // inside the file part after the flush
-      {1000, 0, 40000, 30000},
-      {1000, 30000, 4, 0},
-      {1000, 35000, 4, 0},      // beyond the end
-      {100000, 29998, 4, 2},    // never spilled
+      {1000, 29990, 100, 10},                                             // inside the file part after the flush
+      {1000, 0, 40000, 30000}, {1000, 30000, 4, 0}, {1000, 35000, 4, 0},  // beyond the end
+      {100000, 29998, 4, 2},                                              // never spilled
   };
   for (const Case& c : cases) {
     TIxaStream s;
@@ -203,10 +206,15 @@ TEST_F(TIxaStreamTest, SeekOriginsMoveThePositionWithoutClamping) {
   TIxaStream s;
   const Bytes data = Pattern(100, 7);
   s.WriteBuffer(data.data(), 100);
-  struct Case { int64_t start; int64_t offset; uint16_t origin; int64_t expected; };
+  struct Case {
+    int64_t start;
+    int64_t offset;
+    uint16_t origin;
+    int64_t expected;
+  };
   const Case cases[] = {
-      {50, 10, soFromBeginning, 10}, {50, 10, soFromCurrent, 60},   {50, -60, soFromCurrent, -10},
-      {50, -1, soFromEnd, 99},       {50, 20, soFromEnd, 120},      {50, 7, 3, 50},
+      {50, 10, soFromBeginning, 10}, {50, 10, soFromCurrent, 60},       {50, -60, soFromCurrent, -10},
+      {50, -1, soFromEnd, 99},       {50, 20, soFromEnd, 120},          {50, 7, 3, 50},
       {50, 0, soFromEnd, 100},       {50, -200, soFromBeginning, -200},
   };
   for (const Case& c : cases) {
@@ -348,7 +356,7 @@ TEST_F(TIxaStreamTest, AFailedSpillLosesNothingAndLeavesNoStrayBytes) {
   s.WriteBuffer(data.data() + 5000, 5000);  // spills the first 5000 bytes
   ASSERT_EQ(std::filesystem::file_size(s.TempFileName()), 5000u);
 
-  rlimit old {};
+  rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit limited = old;
@@ -377,7 +385,7 @@ TEST_F(TIxaStreamTest, AFileCutShortBehindItsBackIsAReadErrorNotGarbage) {
   s.SetPosition(0);
   s.ReadBuffer(buf.data(), 4);  // everything is in the file now
   std::filesystem::resize_file(s.TempFileName(), 50);
-  s.SetPosition(20000);         // outside the read window
+  s.SetPosition(20000);  // outside the read window
   EXPECT_THROW(s.Read(buf.data(), 4), EReadError);
   EXPECT_EQ(s.Position(), 20000);
   s.SetPosition(20000);
@@ -432,10 +440,15 @@ TEST_F(TIxaStreamTest, MakeTempFileNameGivesNewEmptyPrivateFiles) {
 }
 
 TEST_F(TIxaStreamTest, TempDirectoryFallsBackToTmp) {
-  struct Case { const char* value; const char* expected; };
+  struct Case {
+    const char* value;
+    const char* expected;
+  };
   for (Case c : {Case{nullptr, "/tmp"}, Case{"", "/tmp"}, Case{"/var/tmp/", "/var/tmp"}, Case{"/x/y", "/x/y"}}) {
-    if (c.value) ::setenv("TMPDIR", c.value, 1);
-    else ::unsetenv("TMPDIR");
+    if (c.value)
+      ::setenv("TMPDIR", c.value, 1);
+    else
+      ::unsetenv("TMPDIR");
     EXPECT_EQ(TempDirectory(), c.expected);
   }
 }

@@ -62,8 +62,10 @@ class RecordWriter : public ByteSink {
   void String(std::u16string_view s) {
     const bool wide = FVersion >= 5.0f;
     const int32_t n = static_cast<int32_t>(s.size() * (wide ? 2 : 1));
-    if (FVersion >= 4.0f) I32(n);
-    else I16(static_cast<int16_t>(n));
+    if (FVersion >= 4.0f)
+      I32(n);
+    else
+      I16(static_cast<int16_t>(n));
     Text(s);
   }
   // The text of rtPTextout / rtExtTextout: int32 byte count and the bytes.
@@ -97,23 +99,24 @@ class RecordWriter : public ByteSink {
   }
   static void PrinterInfoBody(ByteSink& s, uint16_t orientation, uint16_t copies, bool collated) {
     s.U16(orientation);
-    s.U16(9);       // A4
-    s.F64(11.69);   // length
-    s.F64(8.27);    // width
-    s.U16(100);     // scale
+    s.U16(9);      // A4
+    s.F64(11.69);  // length
+    s.F64(8.27);   // width
+    s.U16(100);    // scale
     s.U16(copies);
-    s.U16(7);       // source
-    s.I16(-4);      // quality
-    s.U16(2);       // colour
-    s.U16(1);       // duplex
-    s.U16(0);       // y resolution
-    s.U16(2);       // TrueType option
+    s.U16(7);   // source
+    s.I16(-4);  // quality
+    s.U16(2);   // colour
+    s.U16(1);   // duplex
+    s.U16(0);   // y resolution
+    s.U16(2);   // TrueType option
     if (collated) s.U8(0);
   }
 
  private:
   void Text(std::u16string_view s) {
-    if (FVersion >= 5.0f) Wide(s);
+    if (FVersion >= 5.0f)
+      Wide(s);
     else
       for (char16_t c : s) U8(Ansi(c));
   }
@@ -200,7 +203,8 @@ inline Bytes BuildFile(const FileSpec& f) {
   if (current) {
     for (size_t i = 0; i < 101; ++i) file.U16(i < f.Description.size() && i < 100 ? f.Description[i] : 0);
   } else {
-    for (size_t i = 0; i < 101; ++i) file.U8(i < f.Description.size() && i < 100 ? ByteSink::Ansi(f.Description[i]) : 0);
+    for (size_t i = 0; i < 101; ++i)
+      file.U8(i < f.Description.size() && i < 100 ? ByteSink::Ansi(f.Description[i]) : 0);
   }
   file.Append(body.Data());
   file.Append(f.Records);

@@ -16,7 +16,11 @@ class IsIxaFileTest : public test::FilesTest {};
 
 TEST_F(IsIxaFileTest, LooksAtTheKeyFieldOnly) {
   const std::string header = IxaHeaderBytes(101071, 5.0f);
-  struct Case { const char* what; std::string bytes; bool expected; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool expected;
+  };
   const Case cases[] = {
       {"current header", header, true},
       {"Key only, 7 bytes", header.substr(0, 7), true},
@@ -57,7 +61,10 @@ TEST_F(IsIxaFileTest, ExistenceMeansAFileNotADirectory) {
   const std::string dangling = FDir + "/dangling.ixa";
   ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
   ASSERT_EQ(::symlink((FDir + "/nowhere").c_str(), dangling.c_str()), 0);
-  struct Case { std::string path; bool exists; };
+  struct Case {
+    std::string path;
+    bool exists;
+  };
   for (const Case& c : {Case{file, true}, Case{link, true}, Case{dangling, false}, Case{FDir, false},
                         Case{FDir + "/missing", false}, Case{"", false}}) {
     EXPECT_EQ(IxaFileExists(c.path), c.exists) << c.path;

@@ -65,9 +65,8 @@ TEST_F(OutputFilesTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     int Status;
   };
   const TCase cases[] = {
-      {{"--format", "pdf"}, "null", 0},          {{"--format", "ixa"}, "null", 0},
-      {{"--format", "png", "-p", "2"}, "null", 0}, {{"--format", "pdf"}, "full", 1},
-      {{"--format", "ixa"}, "full", 1},
+      {{"--format", "pdf"}, "null", 0}, {{"--format", "ixa"}, "null", 0}, {{"--format", "png", "-p", "2"}, "null", 0},
+      {{"--format", "pdf"}, "full", 1}, {{"--format", "ixa"}, "full", 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Format[1] + " to " + c.Device);
@@ -132,12 +131,9 @@ TEST_F(OutputFilesTest, EveryToolFailsWhenStandardOutputFails) {
     std::vector<std::string> Args;
   };
   const TCase cases[] = {
-      {"ixainfo", {kSample}},
-      {"ixainfo", {"--check", kSample}},
-      {"ixainfo", {"--json", kSample}},
-      {"ixainfo", {"--records", kSample}},
-      {"ixaconvert", {"--help"}},
-      {"IxaPrinters", {}},
+      {"ixainfo", {kSample}},           {"ixainfo", {"--check", kSample}},
+      {"ixainfo", {"--json", kSample}}, {"ixainfo", {"--records", kSample}},
+      {"ixaconvert", {"--help"}},       {"IxaPrinters", {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Program) + (c.Args.empty() ? "" : " " + c.Args.front()));

@@ -55,7 +55,10 @@ TEST_F(IxaPrintProgram, ResultLinesForFilesThatAreNotPrinted) {
   const std::string missing = FDir + "/missing.ixa";
   const std::string missingSpaced = FDir + "/no such \xE2\x82\xAC.ixa";
 
-  struct Case { std::vector<std::string> args; std::string out; };
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
   const Case cases[] = {
       {{missing}, "File [" + missing + "] does not exist.\n"},
       {{missingSpaced}, "File [" + missingSpaced + "] does not exist.\n"},
@@ -97,7 +100,10 @@ TEST_F(IxaPrintProgram, NamedPipeIsNotWaitedFor) {
 }
 
 TEST_F(IxaPrintProgram, VersionAboveFiveIsRefusedByTheLoader) {
-  struct Case { const char* what; std::string bytes; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
   const Case cases[] = {
       {"version 6.0", IxaHeaderBytes(101071, 6.0f)},
       {"other name bytes, version 5.5", IxaHeaderBytes(101071, 5.5f, "ABC")},
@@ -113,7 +119,10 @@ TEST_F(IxaPrintProgram, VersionAboveFiveIsRefusedByTheLoader) {
 
 TEST_F(IxaPrintProgram, FileWithTheKeyThatCannotBeLoadedFailsWithAMessage) {
   const std::string header = IxaHeaderBytes(101071, 5.0f);
-  struct Case { const char* what; std::string bytes; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
   const Case cases[] = {
       {"Key only", header.substr(0, 7)},
       {"header cut short", header.substr(0, 100)},

@@ -87,7 +87,7 @@ class PrintRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     FDir = fs::temp_directory_path() / ("ixa_print_road_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(FDir);
     fs::create_directories(FDir / "tmp");
   }
@@ -126,10 +126,10 @@ TEST_F(PrintRoad, TheSamplePrintsAsAFaithfulPdfOnTheBuiltInPrinter) {
 
   // The text of every page.
   const std::string text = test::CommandOutput("pdftotext -layout " + Quote(pdf) + " -");
-  for (const char* words : {"IxaPrint Demonstration Report", "Arial 12 point bold red", "Counted text output",
-                            "Justified paragraphs", "Shapes, shading and check boxes", "Medium light",
-                            "Pictures and rich text", "Rich text keeps its own formatting", "Bar codes (A5 landscape)",
-                            "Page 4"})
+  for (const char* words :
+       {"IxaPrint Demonstration Report", "Arial 12 point bold red", "Counted text output", "Justified paragraphs",
+        "Shapes, shading and check boxes", "Medium light", "Pictures and rich text",
+        "Rich text keeps its own formatting", "Bar codes (A5 landscape)", "Page 4"})
     EXPECT_NE(text.find(words), std::string::npos) << words;
 
   // Both bar codes read back from the printed page.
@@ -155,9 +155,9 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
     return pdfs;
   };
   const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
-  TIxaPrintChild child(FDir, sample,
-                       {std::string("CUPS_SERVER=") + server, std::string("PRINTER=") + queue,
-                        std::string("LPDEST=") + queue});
+  TIxaPrintChild child(
+      FDir, sample,
+      {std::string("CUPS_SERVER=") + server, std::string("PRINTER=") + queue, std::string("LPDEST=") + queue});
   const int status = child.Wait();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
   EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
@@ -192,7 +192,8 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   std::vector<std::pair<double, double>> got;
   for (size_t at = sizes.find(" size:"); at != std::string::npos; at = sizes.find(" size:", at + 1)) {
     double w = 0, h = 0;
-    if (std::sscanf(sizes.c_str() + at, " size: %lf x %lf", &w, &h) == 2) got.emplace_back(std::min(w, h), std::max(w, h));
+    if (std::sscanf(sizes.c_str() + at, " size: %lf x %lf", &w, &h) == 2)
+      got.emplace_back(std::min(w, h), std::max(w, h));
   }
   const std::pair<double, double> papers[] = {{612, 792}, {595.3, 841.9}, {612, 1008}, {419.5, 595.3}};
   for (const auto& paper : papers) {

@@ -31,9 +31,7 @@ TTestPrinterDef PlainTestPrinter(const std::string& name) {
 
 class PrinterDryRunTest : public TestPrinterFixture {
  protected:
-  std::vector<TTestPrinterDef> Printers() override {
-    return {OfficeTestPrinter("Office"), PlainTestPrinter("Plain")};
-  }
+  std::vector<TTestPrinterDef> Printers() override { return {OfficeTestPrinter("Office"), PlainTestPrinter("Plain")}; }
 };
 
 struct LandingCase {
@@ -49,40 +47,83 @@ struct LandingCase {
 TEST_F(PrinterDryRunTest, EachPageLandsAsThePrinterCanTakeIt) {
   const std::vector<LandingCase> cases = {
       {"letter as recorded", "Office", nullptr, 1, 8.5, 11, 1, 7, 1, {}},
-      {"A4 by the printer's own number", "Office",
+      {"A4 by the printer's own number",
+       "Office",
        [](TIxaPrinterSetup& s) {
          s.SetPaperSize(9);
          s.SetOrientation(2);
          s.SetSource(2);
          s.SetDuplex(2);
        },
-       280, 11.69, 8.27, 2, 2, 2, {}},
+       280,
+       11.69,
+       8.27,
+       2,
+       2,
+       2,
+       {}},
       {"manual bin by its name", "Office", [](TIxaPrinterSetup& s) { s.SetSource(4); }, 1, 8.5, 11, 1, 257, 1, {}},
-      {"custom size", "Office",
+      {"custom size",
+       "Office",
        [](TIxaPrinterSetup& s) {
          s.SetPaperSize(256);
          s.SetWidth(5);
          s.SetLength(7);
        },
-       256, 5, 7, 1, 7, 1, {}},
-      {"paper the printer lacks", "Office", [](TIxaPrinterSetup& s) { s.SetPaperSize(70); }, 1, 8.5, 11, 1, 7, 1,
+       256,
+       5,
+       7,
+       1,
+       7,
+       1,
+       {}},
+      {"paper the printer lacks",
+       "Office",
+       [](TIxaPrinterSetup& s) { s.SetPaperSize(70); },
+       1,
+       8.5,
+       11,
+       1,
+       7,
+       1,
        {"paper 70 \"A6\" (4.13 x 5.83 in) is not offered; the printer uses paper 1 \"Letter\""}},
-      {"bin the printer lacks", "Office", [](TIxaPrinterSetup& s) { s.SetSource(3); }, 1, 8.5, 11, 1, 7, 1,
+      {"bin the printer lacks",
+       "Office",
+       [](TIxaPrinterSetup& s) { s.SetSource(3); },
+       1,
+       8.5,
+       11,
+       1,
+       7,
+       1,
        {"bin 3 \"Middle\" is not offered; the printer uses bin 7 \"Auto\""}},
-      {"two-sided on a one-sided printer", "Plain",
+      {"two-sided on a one-sided printer",
+       "Plain",
        [](TIxaPrinterSetup& s) {
          s.SetPaperSize(9);
          s.SetDuplex(3);
        },
-       9, 8.27, 11.69, 1, 7, 1, {"two-sided, short edge is asked for, but the printer prints on one side only"}},
-      {"everything missing at once", "Plain",
+       9,
+       8.27,
+       11.69,
+       1,
+       7,
+       1,
+       {"two-sided, short edge is asked for, but the printer prints on one side only"}},
+      {"everything missing at once",
+       "Plain",
        [](TIxaPrinterSetup& s) {
          s.SetPaperSize(5);
          s.SetOrientation(2);
          s.SetSource(2);
          s.SetDuplex(2);
        },
-       1, 11, 8.5, 2, 7, 1,
+       1,
+       11,
+       8.5,
+       2,
+       7,
+       1,
        {"paper 5 \"Legal\" (14.00 x 8.50 in) is not offered; the printer uses paper 1 \"Letter\"",
         "bin 2 \"Lower\" is not offered; the printer uses bin 7 \"Auto\"",
         "two-sided, long edge is asked for, but the printer prints on one side only"}},

@@ -82,7 +82,7 @@ TEST_F(ToolsTest, ConvertsTheSampleToPdfWithItsPagesSizesAndText) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string info = CommandOutput("pdfinfo -f 1 -l 4 '" + Path("out.pdf") + "'");
   EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;        // Letter portrait
+  EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;         // Letter portrait
   EXPECT_NE(info.find("Page    2 size:  841.89 x 595.276 pts"), std::string::npos) << info;  // A4 landscape
   const std::string text = CommandOutput("pdftotext '" + Path("out.pdf") + "' -");
   EXPECT_NE(text.find("IxaPrint Demonstration Report"), std::string::npos);
@@ -105,8 +105,10 @@ TEST_F(ToolsTest, PostScriptSvgZoomAndAFormatByName) {
 
   r = Convert({"--zoom", "50", "-p", "1", kSample, Path("half.pdf")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(CommandOutput("pdfinfo '" + Path("half.pdf") + "'").find("Page size:       306 x 396 pts"), std::string::npos);
-  EXPECT_NE(CommandOutput("pdftotext '" + Path("half.pdf") + "' -").find("IxaPrint Demonstration Report"), std::string::npos);
+  EXPECT_NE(CommandOutput("pdfinfo '" + Path("half.pdf") + "'").find("Page size:       306 x 396 pts"),
+            std::string::npos);
+  EXPECT_NE(CommandOutput("pdftotext '" + Path("half.pdf") + "' -").find("IxaPrint Demonstration Report"),
+            std::string::npos);
 }
 
 TEST_F(ToolsTest, AnOldFileIsSavedAsACurrentOneWithItsText) {
@@ -128,8 +130,8 @@ TEST_F(ToolsTest, AnOldFileIsSavedAsACurrentOneWithItsText) {
   f.Records = records.Data();
   {
     const Bytes bytes = BuildFile(f);
-    std::ofstream(Path("old.ixa"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(Path("old.ixa"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   ProgramResult r = Convert({Path("old.ixa"), Path("new.ixa")});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -254,8 +256,7 @@ TEST_F(ToolsTest, ConvertShowsProgressOnATerminalUnlessQuiet) {
   EXPECT_NE(shown.find("30/30 pages"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r["), std::string::npos) << shown;
   EXPECT_TRUE(fs::exists(Path("long-030.png")));
-  const std::string quiet =
-      RunOnTerminal(BinDir() + "/ixaconvert", {"--quiet", Path("long.ixa"), Path("quiet.png")});
+  const std::string quiet = RunOnTerminal(BinDir() + "/ixaconvert", {"--quiet", Path("long.ixa"), Path("quiet.png")});
   EXPECT_EQ(quiet, "");
   EXPECT_TRUE(fs::exists(Path("quiet-030.png")));
   // Not a terminal: nothing either.
@@ -295,7 +296,8 @@ TEST_F(ToolsTest, InfoCheckReportsABrokenSelectRecordWithItsOffset) {
   const size_t offKey = list.out.rfind("\"offset\":", at);
   const long recordOffset = std::stol(list.out.substr(offKey + 9));
   const size_t headerLenPos = 11;
-  const int32_t headerLen = static_cast<uint8_t>(bytes[headerLenPos]) | (static_cast<uint8_t>(bytes[headerLenPos + 1]) << 8);
+  const int32_t headerLen =
+      static_cast<uint8_t>(bytes[headerLenPos]) | (static_cast<uint8_t>(bytes[headerLenPos + 1]) << 8);
   const size_t index = static_cast<size_t>(headerLen + recordOffset + 2);
   bytes[index] = 0x30;
   bytes[index + 1] = 0x75;  // 30000

@@ -30,8 +30,7 @@ std::string BinDir() {
   return std::string(IXA_BINARY_DIR) + "/bin";
 }
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const RunOptions& options) {
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   std::string dirPattern = (std::filesystem::temp_directory_path() / "ixa-run-XXXXXX").string();
   if (::mkdtemp(dirPattern.data()) == nullptr) return {};
   const std::string outPath = options.stdoutPath.empty() ? dirPattern + "/out" : options.stdoutPath;

@@ -10,13 +10,13 @@ namespace ixa::test {
 struct ProgramResult {
   std::string out;
   std::string err;
-  int status = -1;      // exit status; -1 when it did not exit normally
+  int status = -1;  // exit status; -1 when it did not exit normally
   bool timedOut = false;
 };
 
 struct RunOptions {
-  std::string stdoutPath;   // empty: captured; else standard output goes there
-  bool asNobody = false;    // drop root privileges (uid/gid 65534) before exec
+  std::string stdoutPath;  // empty: captured; else standard output goes there
+  bool asNobody = false;   // drop root privileges (uid/gid 65534) before exec
   int timeoutSeconds = 20;
 };
 

@@ -170,8 +170,8 @@ TEST_F(PrintDriverTest, IgnoringPrinterSettingsTakesThePrintersCopiesAndNoRecord
   TIxaPrinterSetup current;
   current.SetCopies(2);
   current.SetData();  // the printer's own setting now
-  auto doc = NumberedReport({[](TIxaPrinterSetup& s) { s.SetCopies(5); },
-                             [](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_LANDSCAPE); }});
+  auto doc = NumberedReport(
+      {[](TIxaPrinterSetup& s) { s.SetCopies(5); }, [](TIxaPrinterSetup& s) { s.SetOrientation(DMORIENT_LANDSCAPE); }});
   TIxaPrinter printer;
   printer.SetIgnorePrinterSettings(true);
   printer.LoadPages(*doc, 1, 2);
@@ -181,8 +181,7 @@ TEST_F(PrintDriverTest, IgnoringPrinterSettingsTakesThePrintersCopiesAndNoRecord
 
 TEST_F(PrintDriverTest, ADuplexChangeOpensANewJobWhenAskedTo) {
   NewJobOnDuplexChange = true;
-  auto doc = NumberedReport({[](TIxaPrinterSetup& s) { s.SetDuplex(DMDUP_SIMPLEX); },
-                             [](TIxaPrinterSetup&) {},
+  auto doc = NumberedReport({[](TIxaPrinterSetup& s) { s.SetDuplex(DMDUP_SIMPLEX); }, [](TIxaPrinterSetup&) {},
                              [](TIxaPrinterSetup& s) { s.SetDuplex(DMDUP_VERTICAL); }});
   TIxaPrinter printer;
   printer.LoadPages(*doc, 1, 3);

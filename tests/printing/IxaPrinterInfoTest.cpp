@@ -11,13 +11,33 @@ TEST(IxaPrinterInfoNames, PaperNames) {
     int Number;
     const char16_t* Name;
   } cases[] = {
-      {1, u"Letter"},       {2, u"LETTER SMALL"}, {5, u"Legal"},          {9, u"A4"},
-      {47, u"ENV_INVITE"},  {48, u"Letter"},      {49, u"Letter"},        {50, u"LETTER_EXTRA"},
-      {70, u"A6"},          {71, u"Letter"},      {75, u"LETTER_ROTATED"}, {83, u"A6_ROTATED"},
-      {84, u"Letter"},      {88, u"B6_JIS"},      {90, u"12X11"},         {91, u"Letter"},
-      {93, u"P16K"},        {105, u"PENV_10"},    {106, u"Letter"},       {109, u"PENV_1_ROTATED"},
-      {118, u"PENV_10_ROTATED"}, {119, u"Letter"}, {255, u"Letter"},     {256, u"Custom"},
-      {257, u"Letter"},     {0, u"Letter"},       {-9, u"Letter"},
+      {1, u"Letter"},
+      {2, u"LETTER SMALL"},
+      {5, u"Legal"},
+      {9, u"A4"},
+      {47, u"ENV_INVITE"},
+      {48, u"Letter"},
+      {49, u"Letter"},
+      {50, u"LETTER_EXTRA"},
+      {70, u"A6"},
+      {71, u"Letter"},
+      {75, u"LETTER_ROTATED"},
+      {83, u"A6_ROTATED"},
+      {84, u"Letter"},
+      {88, u"B6_JIS"},
+      {90, u"12X11"},
+      {91, u"Letter"},
+      {93, u"P16K"},
+      {105, u"PENV_10"},
+      {106, u"Letter"},
+      {109, u"PENV_1_ROTATED"},
+      {118, u"PENV_10_ROTATED"},
+      {119, u"Letter"},
+      {255, u"Letter"},
+      {256, u"Custom"},
+      {257, u"Letter"},
+      {0, u"Letter"},
+      {-9, u"Letter"},
   };
   for (const auto& c : cases) EXPECT_EQ(TIxaPrinterInfo::GetPaperName(c.Number), c.Name) << c.Number;
 }
@@ -26,8 +46,9 @@ TEST(IxaPrinterInfoNames, BinNames) {
   const struct {
     int Number;
     const char16_t* Name;
-  } cases[] = {{1, u"Upper"},  {4, u"Manual"},   {6, u"Envelope Manual"}, {7, u"Auto"}, {11, u"Large Capacity"},
-               {12, u""},      {13, u""},        {14, u"Cassette"},       {15, u"Form Source"}, {0, u""}, {257, u""}};
+  } cases[] = {{1, u"Upper"}, {4, u"Manual"}, {6, u"Envelope Manual"}, {7, u"Auto"},         {11, u"Large Capacity"},
+               {12, u""},     {13, u""},      {14, u"Cassette"},       {15, u"Form Source"}, {0, u""},
+               {257, u""}};
   for (const auto& c : cases) EXPECT_EQ(TIxaPrinterInfo::GetBinName(c.Number), c.Name) << c.Number;
 }
 
@@ -37,13 +58,18 @@ TEST(IxaPrinterInfoNames, NameMatches) {
     const char16_t* Name;
     bool Match;
   } cases[] = {
-      {u"A4 SMALL", u"a4 small sheet", true}, {u"small a4", u"A4 Small", true}, {u"Manual", u"Manual Feed", true},
-      {u"manual", u"MANUAL FEED", true},      {u"A4  SMALL", u"A4 SMALL", false}, {u" A4", u"A4", false},
-      {u"", u"A4", false},                    {u"A4 ", u"A4", true},             {u"A3", u"A4", false},
+      {u"A4 SMALL", u"a4 small sheet", true},
+      {u"small a4", u"A4 Small", true},
+      {u"Manual", u"Manual Feed", true},
+      {u"manual", u"MANUAL FEED", true},
+      {u"A4  SMALL", u"A4 SMALL", false},
+      {u" A4", u"A4", false},
+      {u"", u"A4", false},
+      {u"A4 ", u"A4", true},
+      {u"A3", u"A4", false},
       {u"\u00e9", u"\u00c9", false},  // only a to z change case
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(NameMatches(c.Query, c.Name), c.Match) << std::string(c.Query, c.Query + 3);
+  for (const auto& c : cases) EXPECT_EQ(NameMatches(c.Query, c.Name), c.Match) << std::string(c.Query, c.Query + 3);
 }
 
 namespace {

@@ -26,7 +26,7 @@ TEST_F(SetupDeviceTest, SetDataAppliesAndReadsBack) {
   EXPECT_EQ(ps.PaperSize(), 280);  // the printer's own number, read back
   EXPECT_EQ(ps.Length(), 2100 / 254.0);
   EXPECT_EQ(ps.Width(), 2970 / 254.0);
-  EXPECT_EQ(ps.FormName(), u"");  // no form name was set, so none was written or read
+  EXPECT_EQ(ps.FormName(), u"");                  // no form name was set, so none was written or read
   EXPECT_NEAR(ps.LeftPrintArea(), 0.165, 0.002);  // 4.2 mm
   EXPECT_NEAR(ps.BottomPrintArea(), 0.165, 0.002);
   EXPECT_EQ(ps.PixelsPerInchX(), 600);

@@ -92,16 +92,15 @@ TEST(IxaPrinterSetup, EveryItemWrittenByteForByte) {
   ps.SetTTOption(3);
   ps.SetCollatedCopies(false);
   ps.SetFormName(u"A4 \u00e9");
-  const std::vector<uint8_t> items = {
-      0, 0, 2, 0,                                   // orientation
-      1, 0, 9, 0,                                   // paper
-      2, 0, 0xEA, 0x0A, 0, 0,                       // length 2794
-      3, 0, 0x6F, 0x08, 0, 0,                       // width 2159
-      4, 0, 90, 0,  5, 0, 3, 0,  6, 0, 7, 0,        // scale, copies, source
-      7, 0, 0xFD, 0xFF,  8, 0, 1, 0,  9, 0, 3, 0,   // quality, colour, duplex
-      10, 0, 0x58, 0x02,  11, 0, 3, 0,              // y resolution, TrueType
-      12, 0, 0,                                     // collation
-      13, 0, 4, 0, 'A', '4', ' ', 0xE9};            // form name, Windows-1252
+  const std::vector<uint8_t> items = {0,  0, 2,    0,                                     // orientation
+                                      1,  0, 9,    0,                                     // paper
+                                      2,  0, 0xEA, 0x0A, 0,   0,                          // length 2794
+                                      3,  0, 0x6F, 0x08, 0,   0,                          // width 2159
+                                      4,  0, 90,   0,    5,   0,   3,   0,   6, 0, 7, 0,  // scale, copies, source
+                                      7,  0, 0xFD, 0xFF, 8,   0,   1,   0,   9, 0, 3, 0,  // quality, colour, duplex
+                                      10, 0, 0x58, 0x02, 11,  0,   3,   0,                // y resolution, TrueType
+                                      12, 0, 0,                                           // collation
+                                      13, 0, 4,    0,    'A', '4', ' ', 0xE9};            // form name, Windows-1252
   std::vector<uint8_t> expected = {101, 0};
   const std::vector<uint8_t> payload = Payload(static_cast<int32_t>(items.size()), items);
   expected.insert(expected.end(), payload.begin(), payload.end());
@@ -208,10 +207,10 @@ TEST(IxaPrinterSetup, LongFormNameIsReadWholeAndCut) {
 
 TEST(IxaPrinterSetup, PayloadPastTheEndFailsAndKeepsTheSetup) {
   const std::vector<std::vector<uint8_t>> cases = {
-      Payload(8, {0, 0, 2, 0}),                 // length beyond the stream
-      Payload(4, {0, 0, 2}),                    // value cut
+      Payload(8, {0, 0, 2, 0}),                          // length beyond the stream
+      Payload(4, {0, 0, 2}),                             // value cut
       Payload(10, {0, 0, 2, 0, 13, 0, 9, 0, 'A', '4'}),  // name cut
-      {1, 0},                                   // length cut
+      {1, 0},                                            // length cut
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     TMemoryStream s;
@@ -280,8 +279,8 @@ TEST(IxaPrinterSetup, AssignCopiesSettingsAndFlagsButNotPrintAreas) {
 TEST(IxaPrinterSetup, RunningEqualityIgnoresQualitySettings) {
   using Setter = void (*)(TIxaPrinterSetup&);
   const Setter ignored[] = {
-      [](TIxaPrinterSetup& p) { p.SetScale(50); },     [](TIxaPrinterSetup& p) { p.SetPrintQuality(-1); },
-      [](TIxaPrinterSetup& p) { p.SetColor(1); },      [](TIxaPrinterSetup& p) { p.SetYResolution(300); },
+      [](TIxaPrinterSetup& p) { p.SetScale(50); },   [](TIxaPrinterSetup& p) { p.SetPrintQuality(-1); },
+      [](TIxaPrinterSetup& p) { p.SetColor(1); },    [](TIxaPrinterSetup& p) { p.SetYResolution(300); },
       [](TIxaPrinterSetup& p) { p.SetTTOption(1); },
   };
   const Setter counted[] = {
@@ -309,7 +308,7 @@ TEST(IxaPrinterSetup, RunningEqualityIgnoresQualitySettings) {
 TEST(IxaPrinterSetup, InchesRoundHalvesToEvenAndClamp) {
   EXPECT_EQ(InchesToTenthsMm(11.0), 2794);
   EXPECT_EQ(InchesToTenthsMm(8.5), 2159);
-  EXPECT_EQ(InchesToTenthsMm(0.25), 64);  // 63.5, halves to even
+  EXPECT_EQ(InchesToTenthsMm(0.25), 64);   // 63.5, halves to even
   EXPECT_EQ(InchesToTenthsMm(0.75), 190);  // 190.5
   EXPECT_EQ(InchesToTenthsMm(1e300), INT32_MAX);
   EXPECT_EQ(InchesToTenthsMm(-1e300), INT32_MIN);

@@ -201,8 +201,8 @@ class BarCodeScan : public BarCodeDraw {
     painter.SetVertical(vertical);
     painter.PrintDC(surface->Handle(), FBlack, 75, 75, text);
     surface->EndPage();
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("ixa-barcode-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("ixa-barcode-" + std::to_string(::getpid()) + ".png")).string();
     surface->WritePng(file);
     const std::string result = RunZbar(zbarArgs + " " + file);
     std::filesystem::remove(file);

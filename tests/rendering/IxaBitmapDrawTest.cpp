@@ -121,7 +121,9 @@ std::vector<TDepthCase> DepthCases() {
     g.BitCount = 8;
     std::vector<uint32_t> full(256, 0x777777);
     std::copy(pal.begin(), pal.end(), full.begin());
-    const auto put = [](std::vector<uint8_t>& row, int x, int y) { row.push_back(static_cast<uint8_t>(IndexAt(x, y))); };
+    const auto put = [](std::vector<uint8_t>& row, int x, int y) {
+      row.push_back(static_cast<uint8_t>(IndexAt(x, y)));
+    };
     cases.push_back({"8 bits", MakeBmp(g, ColorTable(full, true), Rows(8, put))});
     g.Compression = BI_RLE8;
     cases.push_back({"RLE8", MakeBmp(g, ColorTable(full, true), Rle(false))});
@@ -142,14 +144,18 @@ std::vector<TDepthCase> DepthCases() {
   {
     TDibSpec g = f;
     g.BitCount = 16;
-    const auto put555 = [](std::vector<uint8_t>& row, int x, int y) { Append16(row, Pack(kPalette[IndexAt(x, y)], 5, 5, 5)); };
+    const auto put555 = [](std::vector<uint8_t>& row, int x, int y) {
+      Append16(row, Pack(kPalette[IndexAt(x, y)], 5, 5, 5));
+    };
     cases.push_back({"16 bits 5-5-5", MakeBmp(g, {}, Rows(16, put555))});
     g.Compression = BI_BITFIELDS;
     std::vector<uint8_t> masks;
     Append32(masks, 0xF800);
     Append32(masks, 0x07E0);
     Append32(masks, 0x001F);
-    const auto put565 = [](std::vector<uint8_t>& row, int x, int y) { Append16(row, Pack(kPalette[IndexAt(x, y)], 5, 6, 5)); };
+    const auto put565 = [](std::vector<uint8_t>& row, int x, int y) {
+      Append16(row, Pack(kPalette[IndexAt(x, y)], 5, 6, 5));
+    };
     cases.push_back({"16 bits 5-6-5 masks", MakeBmp(g, masks, Rows(16, put565))});
   }
   {

@@ -13,7 +13,6 @@ using test::MakeCoreBmp;
 using test::StreamOf;
 using test::TDibSpec;
 
-
 void Load(TIxaBitmap& bitmap, const std::vector<uint8_t>& bytes) {
   TMemoryStream stream = StreamOf(bytes);
   bitmap.LoadFromStream(stream);
@@ -35,10 +34,9 @@ TEST(TIxaBitmapLoad, InformationHeaderOfEachDepth) {
     uint32_t ExpectedColorSize;
   };
   const TCase cases[] = {
-      {1, BI_RGB, 0, 2, 8},          {4, BI_RGB, 0, 16, 64},       {8, BI_RGB, 0, 256, 1024},
-      {8, BI_RGB, 5, 5, 20},         {4, BI_RLE4, 0, 16, 64},      {8, BI_RLE8, 0, 256, 1024},
-      {16, BI_RGB, 0, 0, 0},         {24, BI_RGB, 0, 0, 0},        {32, BI_RGB, 0, 0, 0},
-      {16, BI_BITFIELDS, 0, 0, 12},  {32, BI_BITFIELDS, 0, 0, 12}, {24, BI_RGB, 3, 3, 12},
+      {1, BI_RGB, 0, 2, 8},         {4, BI_RGB, 0, 16, 64},       {8, BI_RGB, 0, 256, 1024},    {8, BI_RGB, 5, 5, 20},
+      {4, BI_RLE4, 0, 16, 64},      {8, BI_RLE8, 0, 256, 1024},   {16, BI_RGB, 0, 0, 0},        {24, BI_RGB, 0, 0, 0},
+      {32, BI_RGB, 0, 0, 0},        {16, BI_BITFIELDS, 0, 0, 12}, {32, BI_BITFIELDS, 0, 0, 12}, {24, BI_RGB, 3, 3, 12},
       {32, BI_BITFIELDS, 2, 2, 20},
   };
   for (const TCase& c : cases) {
@@ -102,8 +100,8 @@ TEST(TIxaBitmapLoad, SizeImageBoundsTheBitsSizeOnlyWhenSmaller) {
 
 TEST(TIxaBitmapLoad, CoreHeader) {
   TIxaBitmap bitmap;
-  Load(bitmap, MakeCoreBmp(5, 3, 4, ColorTable(std::vector<uint32_t>(16, 0x123456), false),
-                           std::vector<uint8_t>(12, 0)));
+  Load(bitmap,
+       MakeCoreBmp(5, 3, 4, ColorTable(std::vector<uint32_t>(16, 0x123456), false), std::vector<uint8_t>(12, 0)));
   EXPECT_EQ(bitmap.BitmapType(), abtPresMan);
   EXPECT_EQ(bitmap.CoreHeader().bcWidth, 5);
   EXPECT_EQ(bitmap.ColorSize(), 48u);
@@ -152,7 +150,11 @@ TEST(TIxaBitmapLoad, BadInputLeavesItEmpty) {
 
   std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
   cases.push_back({"empty", {}});
-  cases.push_back({"not BM", [&] { auto b = good; b[0] = 'X'; return b; }()});
+  cases.push_back({"not BM", [&] {
+                     auto b = good;
+                     b[0] = 'X';
+                     return b;
+                   }()});
   cases.push_back({"file header only", std::vector<uint8_t>(good.begin(), good.begin() + 14)});
   cases.push_back({"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 30)});
   cases.push_back({"short file header", std::vector<uint8_t>(good.begin(), good.begin() + 5)});

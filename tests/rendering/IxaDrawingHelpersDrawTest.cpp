@@ -22,8 +22,12 @@ TEST(ShadeRectDC, EachShadeInksItsShareOfTheRectangle) {
   const struct {
     TIxaShadePercent Shade;
     int InkPer64;
-  } cases[] = {{spVeryDark, 32}, {spDark, 24},  {spMedDark, 16},
-               {spMedium, 10},   {spMedLight, 4}, {spLight, 2},
+  } cases[] = {{spVeryDark, 32},
+               {spDark, 24},
+               {spMedDark, 16},
+               {spMedium, 10},
+               {spMedLight, 4},
+               {spLight, 2},
                {static_cast<TIxaShadePercent>(9), 10}};
   for (const auto& c : cases) {
     auto surface = test::RasterPage(96);

@@ -13,18 +13,15 @@ TEST(CountInnerSpaces, CountsSpacesBetweenWordsOnly) {
     int Expected;
   };
   const TCase cases[] = {
-      {u"", 0},
-      {u"word", 0},
-      {u"two words", 1},
-      {u" three  words here ", 3},  // leading and trailing spaces do not count
-      {u"   ", -3},                  // all spaces: counted both as leading and trailing
-      {u" ", -1},
-      {u"  lead", 0},
-      {u"trail  ", 0},
-      {u"a\tb", 0},  // only code 32 is a space
+      {u"", 0},          {u"word", 0},
+      {u"two words", 1}, {u" three  words here ", 3},  // leading and trailing spaces do not count
+      {u"   ", -3},                                    // all spaces: counted both as leading and trailing
+      {u" ", -1},        {u"  lead", 0},
+      {u"trail  ", 0},   {u"a\tb", 0},  // only code 32 is a space
       {u"a\u00A0b", 0},
   };
-  for (const TCase& c : cases) EXPECT_EQ(CountInnerSpaces(c.Text), c.Expected) << std::string(c.Text.begin(), c.Text.end());
+  for (const TCase& c : cases)
+    EXPECT_EQ(CountInnerSpaces(c.Text), c.Expected) << std::string(c.Text.begin(), c.Text.end());
 }
 
 TEST(TrimTrailingSpaces, RemovesOnlyTrailingSpaces) {

@@ -74,7 +74,8 @@ TEST_F(TextJustify, SpacesTakeTheExtraWidthEvenly) {
 
 TEST_F(TextJustify, LinesWithoutInnerSpacesKeepTheirNaturalWidth) {
   const TRect full{0, 0, 1000, 40};
-  for (const std::u16string& text : {std::u16string(u"single"), std::u16string(u"  leading"), std::u16string(u"trailing   ")}) {
+  for (const std::u16string& text :
+       {std::u16string(u"single"), std::u16string(u"  leading"), std::u16string(u"trailing   ")}) {
     const int natural = Natural(TrimTrailingSpaces(text));
     TextJustifyDC(FDC, TRect{0, 0, 900, 40}, 20, 3, text, false, full);
     EXPECT_EQ(Position(), (TPoint{20 + natural, 3})) << std::string(text.begin(), text.end());

@@ -38,7 +38,8 @@ long DifferingPixels(const std::string& name, double widthInches, double heightI
   const std::string drawn =
       (std::filesystem::temp_directory_path() / ("ixa-ref-" + std::to_string(::getpid()) + "-" + name)).string();
   surface->WritePng(drawn);
-  const std::string out = test::CommandOutput("compare -metric AE -fuzz 8% '" + reference + "' '" + drawn + "' null: 2>&1");
+  const std::string out =
+      test::CommandOutput("compare -metric AE -fuzz 8% '" + reference + "' '" + drawn + "' null: 2>&1");
   std::filesystem::remove(drawn);
   char* end = nullptr;
   const double count = std::strtod(out.c_str(), &end);

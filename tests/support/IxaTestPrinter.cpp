@@ -1,7 +1,7 @@
 #include "tests/support/IxaTestPrinter.h"
 
-#include "platform/printers/IxaCupsPrinter.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaCupsPrinter.h"
 #include "printing/IxaPrinterInfo.h"
 
 namespace ixa {
@@ -67,8 +67,8 @@ TPrinterCapabilities TIxaTestPrinterBackend::Capabilities(const std::string& nam
 TDeviceMode TIxaTestPrinterBackend::DefaultDeviceMode(const std::string& name) { return Def(name).Default; }
 
 std::unique_ptr<TIxaSpoolJob> TIxaTestPrinterBackend::OpenJob(const std::string& name, const std::string& title,
-                                                               const TDeviceMode& mode,
-                                                               const TPrinterCapabilities& caps) {
+                                                              const TDeviceMode& mode,
+                                                              const TPrinterCapabilities& caps) {
   if (!FLog->FailOpen.empty()) throw EPrinter(FLog->FailOpen);
   TTestPrintedJob job;
   job.Printer = name;
@@ -115,8 +115,8 @@ TTestPrinterDef OfficeTestPrinter(const std::string& name) {
   c.Copies = 999;
   c.CustomSizes = true;
   TDeviceMode& m = def.Default;
-  m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
-               DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE | DM_FORMNAME;
+  m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR |
+               DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE | DM_FORMNAME;
   m.dmPaperSize = 1;
   m.dmFormName = u"Letter";
   m.dmDefaultSource = 7;

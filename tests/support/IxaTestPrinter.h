@@ -25,8 +25,8 @@ struct TTestPrintedJob {
   TDeviceMode Mode;  // what the job was opened with
   std::vector<std::pair<std::string, std::string>> Options;
   std::vector<TTestPrintedPage> Pages;
-  std::vector<uint8_t> Document;     // the PDF, when the printer keeps PDF
-  std::vector<std::string> Calls;    // the recording surface's log
+  std::vector<uint8_t> Document;   // the PDF, when the printer keeps PDF
+  std::vector<std::string> Calls;  // the recording surface's log
   bool Finished = false;
   bool Cancelled = false;
 };

@@ -42,8 +42,8 @@ class TEmfWriter {
       Append32(body, 20);
     }
     TBytes b;
-    Append32(b, 1);   // EMR_HEADER
-    Append32(b, 88);  // its size
+    Append32(b, 1);                                                                             // EMR_HEADER
+    Append32(b, 88);                                                                            // its size
     for (int32_t v : {0, 0, FRight / 10, FBottom / 10}) Append32(b, static_cast<uint32_t>(v));  // bounds, pixels
     for (int32_t v : {0, 0, FRight, FBottom}) Append32(b, static_cast<uint32_t>(v));            // frame, 0.01 mm
     Append32(b, 0x464D4520);

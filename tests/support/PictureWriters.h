@@ -123,7 +123,8 @@ inline TBytes WriteGif(const TGifSpec& s) {
   std::vector<int> order;
   if (s.Interlaced) {
     for (int start : {0, 4, 2, 1})
-      for (int y = start; y < s.Height; y += start == 0 ? 8 : (start == 4 ? 8 : (start == 2 ? 4 : 2))) order.push_back(y);
+      for (int y = start; y < s.Height; y += start == 0 ? 8 : (start == 4 ? 8 : (start == 2 ? 4 : 2)))
+        order.push_back(y);
   } else {
     for (int y = 0; y < s.Height; ++y) order.push_back(y);
   }
@@ -160,7 +161,8 @@ inline TBytes WriteJpeg(const TJpegSpec& s) {
   if (s.Progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(s.Samples.data()) + static_cast<size_t>(info.next_scanline) * s.Width * s.Components;
+    JSAMPROW row =
+        const_cast<uint8_t*>(s.Samples.data()) + static_cast<size_t>(info.next_scanline) * s.Width * s.Components;
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

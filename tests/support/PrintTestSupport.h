@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "document/IxaFile.h"
-#include "tests/support/IxaTestPrinter.h"
 #include "printing/IxaPrinterSetup.h"
+#include "tests/support/IxaTestPrinter.h"
 
 namespace ixa::test {
 

@@ -61,7 +61,8 @@ inline int CountNonWhite(const TIxaRasterSurface& surface, int left, int top, in
 inline std::vector<std::string> CallsNamed(const TIxaRecordingSurface& surface, const std::string& name) {
   std::vector<std::string> out;
   for (const std::string& line : surface.Log())
-    if (line.rfind(name, 0) == 0 && (line.size() == name.size() || line[name.size()] == '(' || line[name.size()] == ' '))
+    if (line.rfind(name, 0) == 0 &&
+        (line.size() == name.size() || line[name.size()] == '(' || line[name.size()] == ' '))
       out.push_back(line);
   return out;
 }

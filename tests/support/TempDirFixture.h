@@ -22,8 +22,10 @@ class TempDirTest : public ::testing::Test {
     ::setenv("TMPDIR", FDir.c_str(), 1);
   }
   void TearDown() override {
-    if (FOldTmpDir) ::setenv("TMPDIR", FOldTmpDir->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (FOldTmpDir)
+      ::setenv("TMPDIR", FOldTmpDir->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
     std::error_code ec;
     std::filesystem::remove_all(FDir, ec);
   }

@@ -60,9 +60,9 @@ TEST_F(PrintDestinationTest, Ranges) {
     int32_t Start, End;
   };
   const TCase cases[] = {
-      {TIxaPrintRange::All, "", "", 0, 0},       {TIxaPrintRange::Current, "", "", 3, 3},
-      {TIxaPrintRange::Pages, "0", "0", 0, 0},   {TIxaPrintRange::Pages, "", "", 0, 0},
-      {TIxaPrintRange::Pages, "3", "1", 3, 1},   {TIxaPrintRange::Pages, "2  ", " ", 2, 0},
+      {TIxaPrintRange::All, "", "", 0, 0},     {TIxaPrintRange::Current, "", "", 3, 3},
+      {TIxaPrintRange::Pages, "0", "0", 0, 0}, {TIxaPrintRange::Pages, "", "", 0, 0},
+      {TIxaPrintRange::Pages, "3", "1", 3, 1}, {TIxaPrintRange::Pages, "2  ", " ", 2, 0},
   };
   for (const TCase& c : cases) {
     Dialog.Range = c.Range;

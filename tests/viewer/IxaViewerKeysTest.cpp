@@ -61,9 +61,8 @@ TEST(ViewerKeysTest, ScrollTargetsStayInTheRange) {
     double Value, Expected;
   };
   const TCase cases[] = {
-      {sbLineDown, 0, 0, 24},     {sbLineUp, 0, 10, 0},        {sbPageDown, 0, 0, 323},
-      {sbPageUp, 0, 300, 0},      {sbThumbPosition, 2000, 0, 323}, {sbThumbPosition, 0, 200, 0},
-      {sbLineDown, 0, 310, 323},
+      {sbLineDown, 0, 0, 24},          {sbLineUp, 0, 10, 0},         {sbPageDown, 0, 0, 323},   {sbPageUp, 0, 300, 0},
+      {sbThumbPosition, 2000, 0, 323}, {sbThumbPosition, 0, 200, 0}, {sbLineDown, 0, 310, 323},
   };
   for (const TCase& c : cases) EXPECT_DOUBLE_EQ(ScrollTarget(c.Code, c.Position, c.Value, range), c.Expected);
   // A page smaller than the view cannot scroll.

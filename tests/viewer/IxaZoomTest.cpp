@@ -27,11 +27,8 @@ TEST(ZoomTest, PaperPixelsAtAZoom) {
     TPaperPixels Expected;
   };
   const TCase cases[] = {
-      {Letter, 45, 96, {367, 475}},
-      {Letter, 100, 96, {816, 1056}},
-      {Letter, 200, 96, {1632, 2112}},
-      {{11.69, 8.27}, 100, 96, {1122, 794}},
-      {Letter, 100, 192, {1632, 2112}},
+      {Letter, 45, 96, {367, 475}},          {Letter, 100, 96, {816, 1056}},   {Letter, 200, 96, {1632, 2112}},
+      {{11.69, 8.27}, 100, 96, {1122, 794}}, {Letter, 100, 192, {1632, 2112}},
   };
   for (const TCase& c : cases) EXPECT_EQ(PaperPixels(c.Paper, c.Zoom, c.Ppi), c.Expected) << c.Zoom;
 }

@@ -59,9 +59,12 @@ GtkWidget* Entry(const std::string& text, int width) {
 std::string Mnemonic(const char* caption) {
   std::string out;
   for (const char* p = caption; *p; ++p) {
-    if (*p == '_') out += "__";
-    else if (*p == '&') out += p[1] == '&' ? (++p, '&') : '_';
-    else out += *p;
+    if (*p == '_')
+      out += "__";
+    else if (*p == '&')
+      out += p[1] == '&' ? (++p, '&') : '_';
+    else
+      out += *p;
   }
   return out;
 }
@@ -75,8 +78,8 @@ TIxaAbortAnswer AskAbortReport(GtkWindow* parent) {
   // The lines are separated by carriage returns, which GTK does not break at.
   for (char& c : text)
     if (c == '\r') c = '\n';
-  TDialog box(gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
-                                     text.c_str()));
+  TDialog box(
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", text.c_str()));
   gtk_window_set_title(GTK_WINDOW(box.get()), AbortReportCaption);
   gtk_dialog_add_buttons(GTK_DIALOG(box.get()), "_Yes", GTK_RESPONSE_YES, "_No", GTK_RESPONSE_NO, "_Cancel",
                          GTK_RESPONSE_CANCEL, nullptr);
@@ -138,9 +141,12 @@ struct TDestinationWidgets {
   static void OnToggled(GtkToggleButton* button, gpointer data) {
     auto& w = *static_cast<TDestinationWidgets*>(data);
     if (!gtk_toggle_button_get_active(button)) return;
-    if (GTK_WIDGET(button) == w.All) w.Logic.RangeAllClick();
-    else if (GTK_WIDGET(button) == w.Current) w.Logic.RangeCurrentClick();
-    else w.Logic.RangePagesClick();
+    if (GTK_WIDGET(button) == w.All)
+      w.Logic.RangeAllClick();
+    else if (GTK_WIDGET(button) == w.Current)
+      w.Logic.RangeCurrentClick();
+    else
+      w.Logic.RangePagesClick();
     w.Show();
   }
 };
@@ -169,14 +175,23 @@ bool RunPrintDestination(GtkWindow* parent, TIxaPrintDestination& logic) {
   GtkWidget* all = gtk_radio_button_new_with_label(nullptr, T::All);
   GtkWidget* current = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(all), T::CurrentPage);
   GtkWidget* pages = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(all), T::Pages);
-  TDestinationWidgets w{logic, Entry(logic.CopiesText, 4), gtk_check_button_new_with_label(T::Collate),
-                        all, current, pages, Entry("", 4), Entry("", 4)};
+  TDestinationWidgets w{logic,
+                        Entry(logic.CopiesText, 4),
+                        gtk_check_button_new_with_label(T::Collate),
+                        all,
+                        current,
+                        pages,
+                        Entry("", 4),
+                        Entry("", 4)};
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.Collate), logic.CollatedCopies);
-  GtkWidget* radio = logic.Range == TIxaPrintRange::Current ? current : logic.Range == TIxaPrintRange::Pages ? pages : all;
+  GtkWidget* radio = logic.Range == TIxaPrintRange::Current ? current
+                     : logic.Range == TIxaPrintRange::Pages ? pages
+                                                            : all;
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(radio), TRUE);
   if (logic.Range == TIxaPrintRange::Pages) logic.RangePagesClick();
   w.Show();
-  for (GtkWidget* b : {all, current, pages}) g_signal_connect(b, "toggled", G_CALLBACK(TDestinationWidgets::OnToggled), &w);
+  for (GtkWidget* b : {all, current, pages})
+    g_signal_connect(b, "toggled", G_CALLBACK(TDestinationWidgets::OnToggled), &w);
 
   GtkWidget* range = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
   for (GtkWidget* b : {all, current, pages}) gtk_box_pack_start(GTK_BOX(range), b, FALSE, FALSE, 0);

@@ -18,9 +18,9 @@ void PaintKeptPage(cairo_t* cr, const TPaperPixels& box, const TIxaRasterSurface
   cairo_rectangle(cr, 0, 0, box.Width, box.Height);
   cairo_fill(cr);
   if (page == nullptr) return;
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(page->Pixels())), CAIRO_FORMAT_ARGB32, page->Width(),
-      page->Height(), page->StridePixels() * 4);
+  cairo_surface_t* image =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(page->Pixels())),
+                                          CAIRO_FORMAT_ARGB32, page->Width(), page->Height(), page->StridePixels() * 4);
   cairo_surface_set_device_scale(image, scale, scale);
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, box.Width, box.Height);

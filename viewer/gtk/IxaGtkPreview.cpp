@@ -33,9 +33,8 @@ TIxaGtkPreview::TIxaGtkPreview(TIxaPreview& preview)
     g_signal_connect(adjustment, "value-changed", G_CALLBACK(OnValueChanged), this);
   }
   FPreview.SetScreenPixelsPerInch(ScreenPixelsPerInch(FArea));
-  FPreview.SetOnPaperResize([this](TIxaPreview& p) {
-    gtk_widget_set_size_request(FArea, p.PaperBox().Width, p.PaperBox().Height);
-  });
+  FPreview.SetOnPaperResize(
+      [this](TIxaPreview& p) { gtk_widget_set_size_request(FArea, p.PaperBox().Width, p.PaperBox().Height); });
   FPreview.SetOnInvalidate([this](TIxaPreview&) { Repaint(); });
 }
 
@@ -124,17 +123,20 @@ gboolean TIxaGtkPreview::OnScrollEvent(GtkWidget*, GdkEventScroll* event, gpoint
   auto& self = *static_cast<TIxaGtkPreview*>(data);
   if (!(event->state & GDK_CONTROL_MASK) || !self.FOnWheelZoom) return FALSE;
   double dx = 0, dy = 0;
-  if (event->direction == GDK_SCROLL_UP) dy = -1;
-  else if (event->direction == GDK_SCROLL_DOWN) dy = 1;
-  else if (event->direction == GDK_SCROLL_SMOOTH) gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
+  if (event->direction == GDK_SCROLL_UP)
+    dy = -1;
+  else if (event->direction == GDK_SCROLL_DOWN)
+    dy = 1;
+  else if (event->direction == GDK_SCROLL_SMOOTH)
+    gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
   if (dy != 0) self.FOnWheelZoom(dy < 0 ? 1 : -1);
   return TRUE;
 }
 
 void TIxaGtkPreview::Scroll(TIxaScrollBar bar, TIxaScrollCode code, int32_t position) {
   GtkAdjustment* a = Adjustment(bar);
-  const TIxaScrollRange range{gtk_adjustment_get_lower(a), gtk_adjustment_get_upper(a),
-                              gtk_adjustment_get_page_size(a), ScrollIncrement};
+  const TIxaScrollRange range{gtk_adjustment_get_lower(a), gtk_adjustment_get_upper(a), gtk_adjustment_get_page_size(a),
+                              ScrollIncrement};
   gtk_adjustment_set_value(a, ScrollTarget(code, position, gtk_adjustment_get_value(a), range));
 }
 

@@ -17,14 +17,22 @@ namespace {
 
 TIxaKey KeyOf(guint keyval) {
   switch (keyval) {
-    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: return TIxaKey::PageUp;
-    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: return TIxaKey::PageDown;
-    case GDK_KEY_Up: case GDK_KEY_KP_Up: return TIxaKey::Up;
-    case GDK_KEY_Down: case GDK_KEY_KP_Down: return TIxaKey::Down;
-    case GDK_KEY_Left: case GDK_KEY_KP_Left: return TIxaKey::Left;
-    case GDK_KEY_Right: case GDK_KEY_KP_Right: return TIxaKey::Right;
-    case GDK_KEY_Home: case GDK_KEY_KP_Home: return TIxaKey::Home;
-    case GDK_KEY_End: case GDK_KEY_KP_End: return TIxaKey::End;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: return TIxaKey::PageUp;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: return TIxaKey::PageDown;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return TIxaKey::Up;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return TIxaKey::Down;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return TIxaKey::Left;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return TIxaKey::Right;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: return TIxaKey::Home;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End: return TIxaKey::End;
     default: return TIxaKey::Other;
   }
 }
@@ -119,7 +127,9 @@ void TIxaGtkViewer::Guard(const std::function<void()>& command) {
   }
 }
 
-void TIxaGtkViewer::Open(const std::string& fileName) { Guard([&] { FViewer->Open(fileName); }); }
+void TIxaGtkViewer::Open(const std::string& fileName) {
+  Guard([&] { FViewer->Open(fileName); });
+}
 
 void TIxaGtkViewer::ShowCaption(const std::string& caption) { gtk_window_set_title(Window(), caption.c_str()); }
 

@@ -1,7 +1,6 @@
 // The window's widgets: main menu, tool bar and the two previews.
 #include "viewer/gtk/IxaGtkViewer.h"
 
-
 #include "viewer/IxaZoom.h"
 #include "viewer/gtk/IxaGtkDialogs.h"
 #include "viewer/gtk/IxaGtkMeter.h"

@@ -13,9 +13,8 @@ struct MulDivCase {
 
 TEST(MulDiv, RoundsHalvesAwayFromZero) {
   const MulDivCase cases[] = {
-      {10, 1, 4, 3},    {-10, 1, 4, -3},  {10, -1, 4, -3},  {10, 1, -4, -3},
-      {-10, -1, 4, 3},  {-10, 1, -4, 3},  {-10, -1, -4, -3}, {7, 1, 2, 4},
-      {-7, 1, 2, -4},   {1, 1, 2, 1},     {-1, 1, 2, -1},    {1, 300, 600, 1},
+      {10, 1, 4, 3},     {-10, 1, 4, -3}, {10, -1, 4, -3}, {10, 1, -4, -3}, {-10, -1, 4, 3}, {-10, 1, -4, 3},
+      {-10, -1, -4, -3}, {7, 1, 2, 4},    {-7, 1, 2, -4},  {1, 1, 2, 1},    {-1, 1, 2, -1},  {1, 300, 600, 1},
   };
   for (const MulDivCase& t : cases) {
     EXPECT_EQ(MulDiv(t.a, t.b, t.c), t.expected) << t.a << "*" << t.b << "/" << t.c;
@@ -24,9 +23,8 @@ TEST(MulDiv, RoundsHalvesAwayFromZero) {
 
 TEST(MulDiv, RoundsToTheNearestOtherwise) {
   const MulDivCase cases[] = {
-      {5, 1, 3, 2},     {4, 1, 3, 1},      {-5, 1, 3, -2},   {-4, 1, 3, -1},   {4, 1, -3, -1},
-      {100, 600, 96, 625}, {72, 300, 96, 225}, {1, 1, 3, 0},  {-1, 1, 3, 0},    {0, 5, 7, 0},
-      {1000, 254, 100, 2540}, {11, 2540, 1000, 28},
+      {5, 1, 3, 2},       {4, 1, 3, 1}, {-5, 1, 3, -2}, {-4, 1, 3, -1}, {4, 1, -3, -1},         {100, 600, 96, 625},
+      {72, 300, 96, 225}, {1, 1, 3, 0}, {-1, 1, 3, 0},  {0, 5, 7, 0},   {1000, 254, 100, 2540}, {11, 2540, 1000, 28},
   };
   for (const MulDivCase& t : cases) {
     EXPECT_EQ(MulDiv(t.a, t.b, t.c), t.expected) << t.a << "*" << t.b << "/" << t.c;
@@ -56,12 +54,8 @@ TEST(MulDiv, UsesA64BitIntermediate) {
 
 TEST(MulDiv, QuotientOutside32BitsGivesMinusOne) {
   const MulDivCase cases[] = {
-      {INT32_MAX, 2, 1, -1},
-      {INT32_MIN, -1, 1, -1},
-      {INT32_MIN, 1, -1, -1},
-      {INT32_MIN, 2, 1, -1},
-      {65536, 65536, 1, -1},
-      {-65536, 65536, 1, -1},
+      {INT32_MAX, 2, 1, -1}, {INT32_MIN, -1, 1, -1}, {INT32_MIN, 1, -1, -1},
+      {INT32_MIN, 2, 1, -1}, {65536, 65536, 1, -1},  {-65536, 65536, 1, -1},
   };
   for (const MulDivCase& t : cases) {
     EXPECT_EQ(MulDiv(t.a, t.b, t.c), t.expected) << t.a << "*" << t.b << "/" << t.c;

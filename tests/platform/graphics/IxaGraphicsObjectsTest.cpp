@@ -94,9 +94,13 @@ TEST(FrameworkBrush, StylesBecomeLogicalBrushes) {
     TBrushStyle Style;
     uint32_t LbStyle;
     uint32_t Hatch;
-  } const cases[] = {{bsSolid, BS_SOLID, 0},          {bsClear, BS_NULL, 0},         {bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
-                     {bsVertical, BS_HATCHED, HS_VERTICAL}, {bsFDiagonal, BS_HATCHED, HS_FDIAGONAL},
-                     {bsBDiagonal, BS_HATCHED, HS_BDIAGONAL}, {bsCross, BS_HATCHED, HS_CROSS},
+  } const cases[] = {{bsSolid, BS_SOLID, 0},
+                     {bsClear, BS_NULL, 0},
+                     {bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
+                     {bsVertical, BS_HATCHED, HS_VERTICAL},
+                     {bsFDiagonal, BS_HATCHED, HS_FDIAGONAL},
+                     {bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
+                     {bsCross, BS_HATCHED, HS_CROSS},
                      {bsDiagCross, BS_HATCHED, HS_DIAGCROSS}};
   for (const auto& c : cases) {
     TBrush brush;

@@ -14,8 +14,8 @@ using test::TBytes;
 using test::TDibSpec;
 using TRows = std::vector<std::vector<uint32_t>>;
 
-constexpr uint32_t KRed = 0xFFFF0000, KGreen = 0xFF00FF00, KBlue = 0xFF0000FF, KWhite = 0xFFFFFFFF,
-                   KBlack = 0xFF000000, KGrey = 0xFF808080;
+constexpr uint32_t KRed = 0xFFFF0000, KGreen = 0xFF00FF00, KBlue = 0xFF0000FF, KWhite = 0xFFFFFFFF, KBlack = 0xFF000000,
+                   KGrey = 0xFF808080;
 const std::vector<uint32_t> KPalette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
 const TRows KIndexRows = {{0, 1, 2}, {3, 4, 5}};
 const std::vector<uint32_t> KExpected = {KRed, KGreen, KBlue, KWhite, KBlack, KGrey};
@@ -49,7 +49,7 @@ TEST_P(DibFormats, DecodesKnownPixels) {
 }
 
 TDibSpec Shape(uint32_t headerSize, int32_t w, int32_t h, uint16_t bits, uint32_t compression = BI_RGB,
-              std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}) {
+               std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}) {
   TDibSpec s;
   s.HeaderSize = headerSize;
   s.Width = w;
@@ -78,24 +78,32 @@ const std::vector<uint32_t> KArgbExpected = {KRed, 0x80808080, 0x00000000, KBlac
 INSTANTIATE_TEST_SUITE_P(
     All, DibFormats,
     ::testing::Values(
-        TFormatCase{"Mono", Shape(40, 3, 2, 1, BI_RGB, {0x000000, 0xFFFFFF}), {{0, 1, 0}, {1, 1, 0}},
+        TFormatCase{"Mono",
+                    Shape(40, 3, 2, 1, BI_RGB, {0x000000, 0xFFFFFF}),
+                    {{0, 1, 0}, {1, 1, 0}},
                     {KBlack, KWhite, KBlack, KWhite, KWhite, KBlack}},
-        TFormatCase{"MonoWide", Shape(40, 9, 1, 1, BI_RGB, {0x000000, 0xFF0000}), {{1, 0, 0, 0, 0, 0, 0, 0, 1}},
+        TFormatCase{"MonoWide",
+                    Shape(40, 9, 1, 1, BI_RGB, {0x000000, 0xFF0000}),
+                    {{1, 0, 0, 0, 0, 0, 0, 0, 1}},
                     {KRed, KBlack, KBlack, KBlack, KBlack, KBlack, KBlack, KBlack, KRed}},
         TFormatCase{"Four", Shape(40, 3, 2, 4, BI_RGB, KPalette), KIndexRows, KExpected},
         TFormatCase{"Eight", Shape(40, 3, 2, 8, BI_RGB, KPalette), KIndexRows, KExpected},
         TFormatCase{"EightTopDown", Shape(40, 3, -2, 8, BI_RGB, KPalette), KIndexRows, KExpected},
-        TFormatCase{"CoreEight", Shape(12, 3, 2, 8, BI_RGB, [] {
-                      auto p = KPalette;
-                      p.resize(256);
-                      return p;
-                    }()),
+        TFormatCase{"CoreEight",
+                    Shape(12, 3, 2, 8, BI_RGB,
+                          [] {
+                            auto p = KPalette;
+                            p.resize(256);
+                            return p;
+                          }()),
                     KIndexRows, KExpected},
-        TFormatCase{"CoreFour", Shape(12, 3, 2, 4, BI_RGB, [] {
-                      auto p = KPalette;
-                      p.resize(16);
-                      return p;
-                    }()),
+        TFormatCase{"CoreFour",
+                    Shape(12, 3, 2, 4, BI_RGB,
+                          [] {
+                            auto p = KPalette;
+                            p.resize(16);
+                            return p;
+                          }()),
                     KIndexRows, KExpected},
         TFormatCase{"Core24", Shape(12, 3, 2, 24), KRgbRows, KExpected},
         TFormatCase{"Rgb555", Shape(40, 3, 2, 16), K555Rows, K555Expected},
@@ -108,20 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase{"Rgb32IgnoresFourthByte", Shape(40, 3, 2, 32), KXrgbRows, KExpected},
         TFormatCase{"Rgb32AlphaForIcons", Shape(40, 3, 2, 32), KArgbRows, KArgbExpected, {.AlphaIn32BitRgb = true}},
         TFormatCase{"Fields32V5Alpha",
-                    Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
-                    KArgbRows, KArgbExpected},
+                    Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), KArgbRows,
+                    KArgbExpected},
         TFormatCase{"Fields32V4Alpha",
-                    Shape(108, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
-                    KArgbRows, KArgbExpected},
+                    Shape(108, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), KArgbRows,
+                    KArgbExpected},
         TFormatCase{"AlphaBitFields", Shape(40, 3, 2, 32, 6, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
                     KArgbRows, KArgbExpected},
         // Bytes in the order B G R A read as R G B A through swapped masks.
-        TFormatCase{"Fields32Swapped", Shape(40, 3, 2, 32, BI_BITFIELDS, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}),
-                    {{0x0000FF, 0x00FF00, 0xFF0000}, {0xFFFFFF, 0x000000, 0x808080}}, KExpected},
+        TFormatCase{"Fields32Swapped",
+                    Shape(40, 3, 2, 32, BI_BITFIELDS, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}),
+                    {{0x0000FF, 0x00FF00, 0xFF0000}, {0xFFFFFF, 0x000000, 0x808080}},
+                    KExpected},
         // Alpha mask present but every alpha 0: a writer that did not fill it in.
         TFormatCase{"ZeroAlphaIsOpaque",
-                    Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
-                    KRgbRows, KExpected}),
+                    Shape(124, 3, 2, 32, BI_BITFIELDS, {}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), KRgbRows,
+                    KExpected}),
     [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(DibDecode, ColourTableShorterThanDeclaredLeavesMissingEntriesBlack) {
@@ -163,7 +173,8 @@ TEST(DibDecode, Rle8RunsAbsoluteDeltaEndOfLineAndEnd) {
       0, 1,              // end of bitmap
       5, 3,              // never reached
   };
-  const TArgbImage image = DecodeDib(MakeDibHeader(Shape(40, 4, 3, 8, BI_RLE8, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
+  const TArgbImage image =
+      DecodeDib(MakeDibHeader(Shape(40, 4, 3, 8, BI_RLE8, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
   ExpectPixels(image, 4, 3,
                {KBlue, 0, 0, 0,  // top: rest untouched, so transparent
                 0, KGreen, KGreen, KGreen, KRed, KRed, KGreen, KBlue});
@@ -172,12 +183,13 @@ TEST(DibDecode, Rle8RunsAbsoluteDeltaEndOfLineAndEnd) {
 
 TEST(DibDecode, Rle4RunsAndAbsoluteNibbles) {
   const TBytes rle = {
-      3, 0x12,           // green blue green
-      0, 0,              // end of line
-      0, 3, 0x32, 0x10,  // absolute: white blue green, padded to a word
-      1, 0x00,           // red
+      3, 0x12,              // green blue green
+      0, 0,                 // end of line
+      0, 3,    0x32, 0x10,  // absolute: white blue green, padded to a word
+      1, 0x00,              // red
   };
-  const TArgbImage image = DecodeDib(MakeDibHeader(Shape(40, 4, 2, 4, BI_RLE4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
+  const TArgbImage image =
+      DecodeDib(MakeDibHeader(Shape(40, 4, 2, 4, BI_RLE4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})), rle);
   ExpectPixels(image, 4, 2, {KWhite, KBlue, KGreen, KRed, KGreen, KBlue, KGreen, 0});
 }
 
@@ -206,20 +218,23 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"JustAbove200Megapixels", MakeDibHeader(Shape(40, 20001, 10000, 1, BI_RGB, {0, 0})), {}},
         TBadCase{"TruncatedPixels", MakeDibHeader(Shape(40, 3, 2, 24)), Rows24(3, 1)},
         TBadCase{"EmptyHeader", {}, Rows24(1, 1)},
-        TBadCase{"TruncatedHeader", [] {
+        TBadCase{"TruncatedHeader",
+                 [] {
                    TBytes h = MakeDibHeader(Shape(124, 1, 1, 24));
                    h.resize(60);
                    return h;
                  }(),
                  Rows24(1, 1)},
-        TBadCase{"UnknownHeaderSize", [] {
+        TBadCase{"UnknownHeaderSize",
+                 [] {
                    TBytes h = MakeDibHeader(Shape(40, 1, 1, 24));
                    h[0] = 64;
                    h.resize(64);
                    return h;
                  }(),
                  Rows24(1, 1)},
-        TBadCase{"MasksMissing", [] {
+        TBadCase{"MasksMissing",
+                 [] {
                    TBytes h = MakeDibHeader(Shape(40, 1, 1, 32, BI_BITFIELDS));
                    return h;
                  }(),

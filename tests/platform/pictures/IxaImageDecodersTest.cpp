@@ -76,8 +76,7 @@ TPngSpec PalettePng(int depth, bool interlaced) {
   s.PaletteAlpha = {255, 128};  // green half transparent; blue has no entry: opaque
   return s;
 }
-const std::vector<uint32_t> KPaletteExpected = {0xFFFF0000, 0x80008000, 0xFF0000FF,
-                                                0x80008000, 0xFFFF0000, 0xFF0000FF};
+const std::vector<uint32_t> KPaletteExpected = {0xFFFF0000, 0x80008000, 0xFF0000FF, 0x80008000, 0xFFFF0000, 0xFF0000FF};
 
 std::vector<TPngCase> PngCases() {
   std::vector<TPngCase> cases;
@@ -85,7 +84,7 @@ std::vector<TPngCase> PngCases() {
     const uint32_t max = (1u << depth) - 1;
     for (bool interlaced : {false, true}) {
       const auto samples = Ramp(81, max + 1);
-      cases.push_back({depth == 1 ? (interlaced ? "Grey1Adam7" : "Grey1")
+      cases.push_back({depth == 1   ? (interlaced ? "Grey1Adam7" : "Grey1")
                        : depth == 2 ? (interlaced ? "Grey2Adam7" : "Grey2")
                        : depth == 4 ? (interlaced ? "Grey4Adam7" : "Grey4")
                        : depth == 8 ? (interlaced ? "Grey8Adam7" : "Grey8")
@@ -94,20 +93,23 @@ std::vector<TPngCase> PngCases() {
     }
   }
   for (int depth : {2, 4, 8})
-    cases.push_back({depth == 2 ? "Palette2" : depth == 4 ? "Palette4" : "Palette8", PalettePng(depth, false),
-                     KPaletteExpected});
+    cases.push_back({depth == 2   ? "Palette2"
+                     : depth == 4 ? "Palette4"
+                                  : "Palette8",
+                     PalettePng(depth, false), KPaletteExpected});
   TPngSpec mono = PalettePng(1, false);
   mono.Palette.resize(2);
   mono.Samples = {0, 1, 1, 1, 0, 0};
   cases.push_back({"Palette1", mono, {0xFFFF0000, 0x80008000, 0x80008000, 0x80008000, 0xFFFF0000, 0xFFFF0000}});
   cases.push_back({"Palette8Adam7", PalettePng(8, true), KPaletteExpected});
   cases.push_back({"Rgb8", Png(2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 10, 20, 30}), {0xFFFF0000, 0xFF0A141E}});
-  cases.push_back({"Rgb16", Png(2, 1, PNG_COLOR_TYPE_RGB, 16, {65535, 0, 0, 0x0A0A, 0x1414, 0x1E1E}, true),
+  cases.push_back({"Rgb16",
+                   Png(2, 1, PNG_COLOR_TYPE_RGB, 16, {65535, 0, 0, 0x0A0A, 0x1414, 0x1E1E}, true),
                    {0xFFFF0000, 0xFF0A141E}});
-  cases.push_back({"Rgba8", Png(2, 1, PNG_COLOR_TYPE_RGBA, 8, {255, 0, 0, 255, 255, 255, 255, 128}),
-                   {0xFFFF0000, 0x80808080}});
-  cases.push_back({"Rgba16", Png(2, 1, PNG_COLOR_TYPE_RGBA, 16, {0, 0, 65535, 65535, 65535, 0, 0, 0}),
-                   {0xFF0000FF, 0x00000000}});
+  cases.push_back(
+      {"Rgba8", Png(2, 1, PNG_COLOR_TYPE_RGBA, 8, {255, 0, 0, 255, 255, 255, 255, 128}), {0xFFFF0000, 0x80808080}});
+  cases.push_back(
+      {"Rgba16", Png(2, 1, PNG_COLOR_TYPE_RGBA, 16, {0, 0, 65535, 65535, 65535, 0, 0, 0}), {0xFF0000FF, 0x00000000}});
   cases.push_back({"GreyAlpha8", Png(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 255, 255, 0}), {Grey(200), 0}});
   cases.push_back({"GreyAlpha16", Png(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {65535, 32896}), {0x80808080}});
   TPngSpec greyKey = Png(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 200});
@@ -149,9 +151,9 @@ TEST(GifDecode, InterlacedRowsWithLocalColourMap) {
   s.ScreenHeight = s.Height = 9;
   s.Interlaced = true;
   s.LocalMap = true;
-  s.Colours = {{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}, {50, 50, 50}, {60, 60, 60},
-               {70, 70, 70}, {80, 80, 80}, {90, 90, 90}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
-               {1, 1, 1}};
+  s.Colours = {{0, 0, 0},    {10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}, {50, 50, 50},
+               {60, 60, 60}, {70, 70, 70}, {80, 80, 80}, {90, 90, 90}, {1, 1, 1},    {1, 1, 1},
+               {1, 1, 1},    {1, 1, 1},    {1, 1, 1},    {1, 1, 1}};
   s.Indexes = {0, 1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<uint32_t> expected;
   for (int i = 0; i < 9; ++i) expected.push_back(Grey(static_cast<uint8_t>(10 * i)));
@@ -252,7 +254,8 @@ TBytes IconFile(const std::vector<std::pair<std::array<uint8_t, 4>, TBytes>>& im
 }
 
 // A 2 x 2 icon image: colour rows then the AND mask (1 = transparent).
-TBytes IconDib(uint16_t bits, const std::vector<std::vector<uint32_t>>& rows, const std::vector<std::vector<uint32_t>>& mask) {
+TBytes IconDib(uint16_t bits, const std::vector<std::vector<uint32_t>>& rows,
+               const std::vector<std::vector<uint32_t>>& mask) {
   TDibSpec dibShape;
   dibShape.Width = 2;
   dibShape.Height = 4;  // twice the height: colour and mask
@@ -373,7 +376,8 @@ TBytes SmallBmp() {
   TDibSpec dibShape;
   dibShape.Width = 4;
   dibShape.Height = 4;
-  return MakeBmpFile(MakeDibHeader(dibShape), MakeDibRows(std::vector<std::vector<uint32_t>>(4, {1, 2, 3, 4}), 24, false));
+  return MakeBmpFile(MakeDibHeader(dibShape),
+                     MakeDibRows(std::vector<std::vector<uint32_t>>(4, {1, 2, 3, 4}), 24, false));
 }
 
 std::vector<TMalformedCase> MalformedCases() {
@@ -402,7 +406,8 @@ std::vector<TMalformedCase> MalformedCases() {
       {"BmpTruncated", TKind::Bmp, Truncated(SmallBmp(), 60)},
       {"BmpTruncatedHeader", TKind::Bmp, Truncated(SmallBmp(), 20)},
       {"BmpColourTableLargerThanData", TKind::Bmp, MakeBmpFile(MakeDibHeader(bigTable), {})},
-      {"BmpNoSignature", TKind::Bmp, [] {
+      {"BmpNoSignature", TKind::Bmp,
+       [] {
          TBytes b = SmallBmp();
          b[0] = 'X';
          return b;
@@ -415,7 +420,8 @@ std::vector<TMalformedCase> MalformedCases() {
       {"GifHugeClaim", TKind::Gif, GifClaiming(65535, 65535)},
       {"GifClaimBeyondItsData", TKind::Gif, GifClaiming(10000, 10000)},
       {"GifTruncated", TKind::Gif, Truncated(WriteGif(gif), 20)},
-      {"GifNoImage", TKind::Gif, [] {
+      {"GifNoImage", TKind::Gif,
+       [] {
          TBytes b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
          return b;
        }()},
@@ -426,7 +432,8 @@ std::vector<TMalformedCase> MalformedCases() {
       {"IconImagePastTheEnd", TKind::Icon, iconOffset},
       {"IconTruncatedImage", TKind::Icon, Truncated(icon, 40)},
       {"IconEmptyDirectory", TKind::Icon, {0, 0, 1, 0, 0, 0}},
-      {"IconHugeImage", TKind::Icon, [] {
+      {"IconHugeImage", TKind::Icon,
+       [] {
          TDibSpec s;
          s.Width = 100000;
          s.Height = 200000;

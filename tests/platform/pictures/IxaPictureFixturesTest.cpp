@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures/IxaDibDecode.h"
 #include "platform/dc/IxaGdi.h"
-#include "platform/pictures/IxaImageDecoders.h"
 #include "platform/metafiles/IxaMetafile.h"
+#include "platform/pictures/IxaDibDecode.h"
+#include "platform/pictures/IxaImageDecoders.h"
 #include "platform/surfaces/IxaSurface.h"
 
 namespace ixa {

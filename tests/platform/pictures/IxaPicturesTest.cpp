@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/dc/IxaGdi.h"
 #include "platform/base/IxaMath.h"
+#include "platform/dc/IxaGdi.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/MetafileWriter.h"
@@ -53,7 +53,9 @@ TBytes SampleBmp() {
   s.BitCount = 32;
   s.Compression = 3;
   s.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-  return MakeBmpFile(MakeDibHeader(s), MakeDibRows({{0xFFFF0000, 0x8000FF00, 0x00000000}, {0xFF0000FF, 0xFF000000, 0x40FFFFFF}}, 32, false));
+  return MakeBmpFile(
+      MakeDibHeader(s),
+      MakeDibRows({{0xFFFF0000, 0x8000FF00, 0x00000000}, {0xFF0000FF, 0xFF000000, 0x40FFFFFF}}, 32, false));
 }
 
 TBytes SamplePng() {
@@ -201,11 +203,26 @@ TEST(Pictures, LoadReadsFromTheStreamPosition) {
 // --- Metafiles
 
 enum : uint32_t {
-  EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10, EMR_SETVIEWPORTEXTEX = 11, EMR_SETMAPMODE = 17,
-  EMR_SETTEXTCOLOR = 24, EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33, EMR_RESTOREDC = 34,
-  EMR_SETWORLDTRANSFORM = 35, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
-  EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81,
-  EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86,
+  EMR_SETWINDOWEXTEX = 9,
+  EMR_SETWINDOWORGEX = 10,
+  EMR_SETVIEWPORTEXTEX = 11,
+  EMR_SETMAPMODE = 17,
+  EMR_SETTEXTCOLOR = 24,
+  EMR_EXCLUDECLIPRECT = 29,
+  EMR_INTERSECTCLIPRECT = 30,
+  EMR_SAVEDC = 33,
+  EMR_RESTOREDC = 34,
+  EMR_SETWORLDTRANSFORM = 35,
+  EMR_SELECTOBJECT = 37,
+  EMR_CREATEPEN = 38,
+  EMR_CREATEBRUSHINDIRECT = 39,
+  EMR_DELETEOBJECT = 40,
+  EMR_ELLIPSE = 42,
+  EMR_RECTANGLE = 43,
+  EMR_EXTSELECTCLIPRGN = 75,
+  EMR_STRETCHDIBITS = 81,
+  EMR_EXTTEXTOUTW = 84,
+  EMR_POLYGON16 = 86,
 };
 constexpr uint32_t KStock = 0x80000000u;
 constexpr uint32_t KNullPen = KStock | NULL_PEN;
@@ -303,9 +320,9 @@ TEST(Metafiles, ClippingIsResetToTheCallersClipNotBeyond) {
 
 TEST(Metafiles, ObjectsDeletedWhileSelectedStayUsableAndAreFreed) {
   TEmfWriter w = RedBoxes();
-  w.Add(EMR_DELETEOBJECT, {1});          // still selected
-  w.Add(EMR_RECTANGLE, {0, 0, 10, 10});  // red all the same
-  w.Add(EMR_SELECTOBJECT, {1});          // gone from the table: nothing changes
+  w.Add(EMR_DELETEOBJECT, {1});                          // still selected
+  w.Add(EMR_RECTANGLE, {0, 0, 10, 10});                  // red all the same
+  w.Add(EMR_SELECTOBJECT, {1});                          // gone from the table: nothing changes
   w.Add(EMR_CREATEBRUSHINDIRECT, {99, BS_SOLID, 0, 0});  // beyond the table: ignored
   w.Add(EMR_SELECTOBJECT, {99});
   w.Add(EMR_RECTANGLE, {20, 20, 30, 30});
@@ -363,7 +380,7 @@ TEST(Metafiles, BitmapRecordsGoThroughTheDibCall) {
   TBytes r;
   Append32(r, EMR_STRETCHDIBITS);
   Append32(r, static_cast<uint32_t>(80 + header.size() + bits.size()));
-  for (int i = 0; i < 4; ++i) Append32(r, 0);  // bounds
+  for (int i = 0; i < 4; ++i) Append32(r, 0);                  // bounds
   for (uint32_t v : {5u, 6u, 0u, 0u, 2u, 2u}) Append32(r, v);  // dest x, y; source x, y, w, h
   Append32(r, 80);
   Append32(r, static_cast<uint32_t>(header.size()));
@@ -391,9 +408,14 @@ TEST(Metafiles, BitmapRecordsGoThroughTheDibCall) {
 }
 
 enum : uint16_t {
-  META_SELECTOBJECT = 0x012D, META_SETWINDOWEXT = 0x020C, META_SETWINDOWORG = 0x020B,
-  META_CREATEPENINDIRECT = 0x02FA, META_CREATEBRUSHINDIRECT = 0x02FC, META_RECTANGLE = 0x041B,
-  META_DELETEOBJECT = 0x01F0, META_POLYGON = 0x0324,
+  META_SELECTOBJECT = 0x012D,
+  META_SETWINDOWEXT = 0x020C,
+  META_SETWINDOWORG = 0x020B,
+  META_CREATEPENINDIRECT = 0x02FA,
+  META_CREATEBRUSHINDIRECT = 0x02FC,
+  META_RECTANGLE = 0x041B,
+  META_DELETEOBJECT = 0x01F0,
+  META_POLYGON = 0x0324,
 };
 
 TWmfWriter BlueWmf(int16_t size = 100) {
@@ -420,7 +442,7 @@ TEST(Metafiles, PlaceableBoundingBoxMapsOntoTheRectangle) {
 TEST(Metafiles, PlaceableWindowRecordsOverrideTheBox) {
   TWmfWriter w = BlueWmf();
   w.Add(META_SETWINDOWORG, {0, 0});
-  w.Add(META_SETWINDOWEXT, {200, 200});  // y, x
+  w.Add(META_SETWINDOWEXT, {200, 200});   // y, x
   w.Add(META_RECTANGLE, {50, 50, 0, 0});  // now a quarter of the width: 0..10
   w.Add(META_DELETEOBJECT, {0});
   // The freed slot 0 takes the next object (a red brush).
@@ -452,39 +474,42 @@ TEST_P(MetafileHeaders, AreRefused) {
   EXPECT_TRUE(m.Empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, MetafileHeaders,
-    ::testing::Values(
-        TBadHeaderCase{"EmfHeaderTruncated", [] {
-                         TBytes b = TEmfWriter(400, 400).Bytes();
-                         b.resize(60);
-                         return b;
-                       }()},
-        TBadHeaderCase{"EmfHeaderSizePastTheEnd", [] {
-                         TBytes b = TEmfWriter(400, 400).Bytes();
-                         PutLE32(b.data() + 4, 100000);
-                         return b;
-                       }()},
-        TBadHeaderCase{"EmfHeaderSizeTooSmall", [] {
-                         TBytes b = TEmfWriter(400, 400).Bytes();
-                         PutLE32(b.data() + 4, 8);
-                         return b;
-                       }()},
-        TBadHeaderCase{"EmfEmptyFrameAndBounds", TEmfWriter(0, 0).Bytes()},
-        TBadHeaderCase{"WmfBadChecksum", [] {
-                         TBytes b = BlueWmf().Bytes();
-                         b[20] ^= 1;
-                         return b;
-                       }()},
-        TBadHeaderCase{"WmfZeroUnitsPerInch", TWmfWriter(0, 0, 10, 10, 0).Bytes()},
-        TBadHeaderCase{"WmfEmptyBox", TWmfWriter(5, 5, 5, 10).Bytes()},
-        TBadHeaderCase{"WmfHeaderMissing", [] {
-                         TBytes b = BlueWmf().Bytes();
-                         b.resize(30);
-                         return b;
-                       }()},
-        TBadHeaderCase{"NotAMetafile", TBytes(200, 0x41)}),
-    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(All, MetafileHeaders,
+                         ::testing::Values(TBadHeaderCase{"EmfHeaderTruncated",
+                                                          [] {
+                                                            TBytes b = TEmfWriter(400, 400).Bytes();
+                                                            b.resize(60);
+                                                            return b;
+                                                          }()},
+                                           TBadHeaderCase{"EmfHeaderSizePastTheEnd",
+                                                          [] {
+                                                            TBytes b = TEmfWriter(400, 400).Bytes();
+                                                            PutLE32(b.data() + 4, 100000);
+                                                            return b;
+                                                          }()},
+                                           TBadHeaderCase{"EmfHeaderSizeTooSmall",
+                                                          [] {
+                                                            TBytes b = TEmfWriter(400, 400).Bytes();
+                                                            PutLE32(b.data() + 4, 8);
+                                                            return b;
+                                                          }()},
+                                           TBadHeaderCase{"EmfEmptyFrameAndBounds", TEmfWriter(0, 0).Bytes()},
+                                           TBadHeaderCase{"WmfBadChecksum",
+                                                          [] {
+                                                            TBytes b = BlueWmf().Bytes();
+                                                            b[20] ^= 1;
+                                                            return b;
+                                                          }()},
+                                           TBadHeaderCase{"WmfZeroUnitsPerInch", TWmfWriter(0, 0, 10, 10, 0).Bytes()},
+                                           TBadHeaderCase{"WmfEmptyBox", TWmfWriter(5, 5, 5, 10).Bytes()},
+                                           TBadHeaderCase{"WmfHeaderMissing",
+                                                          [] {
+                                                            TBytes b = BlueWmf().Bytes();
+                                                            b.resize(30);
+                                                            return b;
+                                                          }()},
+                                           TBadHeaderCase{"NotAMetafile", TBytes(200, 0x41)}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 struct TBadRecordCase {
   const char* Name;
@@ -514,52 +539,65 @@ TEST_P(MetafileRecords, BadRecordsStopOrSkipCleanly) {
   EXPECT_EQ(RgbAt(*s, 25, 25), c.SecondDrawn ? 0xFF0000u : 0xFFFFFFu);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, MetafileRecords,
-    ::testing::Values(
-        TBadRecordCase{"SizeZero", RawRecord(EMR_RECTANGLE, 0, 8), false},
-        TBadRecordCase{"SizePastTheEnd", RawRecord(EMR_RECTANGLE, 0x7FFFFFF0, 8), false},
-        // Shorter than its fields: skipped, playback goes on.
-        TBadRecordCase{"RectangleTooShort", RawRecord(EMR_RECTANGLE, 12, 12), true},
-        TBadRecordCase{"PolygonCountBeyondRecord", [] {
-                         TBytes r = RawRecord(EMR_POLYGON16, 36, 36);
-                         PutLE32(r.data() + 24, 0x40000000);
-                         return r;
-                       }(), true},
-        TBadRecordCase{"DibOffsetsBeyondRecord", [] {
-                         TBytes r = RawRecord(EMR_STRETCHDIBITS, 80, 80);
-                         PutLE32(r.data() + 48, 0xFFFFFFF0);
-                         PutLE32(r.data() + 52, 40);
-                         return r;
-                       }(), true},
-        TBadRecordCase{"TextLengthBeyondRecord", [] {
-                         TBytes r = RawRecord(EMR_EXTTEXTOUTW, 76, 76);
-                         PutLE32(r.data() + 44, 0x7FFFFFFF);
-                         PutLE32(r.data() + 48, 76);
-                         return r;
-                       }(), true},
-        TBadRecordCase{"RegionCountBeyondRecord", [] {
-                         TBytes r = RawRecord(EMR_EXTSELECTCLIPRGN, 48, 48);
-                         PutLE32(r.data() + 8, 0xFFFFFF00);
-                         PutLE32(r.data() + 12, RGN_AND);
-                         PutLE32(r.data() + 24, 1000000);
-                         return r;
-                       }(), true},
-        TBadRecordCase{"SingularWorldTransform", [] {
-                         TBytes r = RawRecord(EMR_SETWORLDTRANSFORM, 32, 32);
-                         return r;  // all zero: refused, the identity stays
-                       }(), true},
-        TBadRecordCase{"RestoreWithoutSave", [] {
-                         TBytes r = RawRecord(EMR_RESTOREDC, 12, 12);
-                         PutLE32(r.data() + 8, static_cast<uint32_t>(-5));
-                         return r;
-                       }(), true},
-        TBadRecordCase{"SelectUnknownObject", [] {
-                         TBytes r = RawRecord(EMR_SELECTOBJECT, 12, 12);
-                         PutLE32(r.data() + 8, 12345);
-                         return r;
-                       }(), true}),
-    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(All, MetafileRecords,
+                         ::testing::Values(TBadRecordCase{"SizeZero", RawRecord(EMR_RECTANGLE, 0, 8), false},
+                                           TBadRecordCase{"SizePastTheEnd", RawRecord(EMR_RECTANGLE, 0x7FFFFFF0, 8),
+                                                          false},
+                                           // Shorter than its fields: skipped, playback goes on.
+                                           TBadRecordCase{"RectangleTooShort", RawRecord(EMR_RECTANGLE, 12, 12), true},
+                                           TBadRecordCase{"PolygonCountBeyondRecord",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_POLYGON16, 36, 36);
+                                                            PutLE32(r.data() + 24, 0x40000000);
+                                                            return r;
+                                                          }(),
+                                                          true},
+                                           TBadRecordCase{"DibOffsetsBeyondRecord",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_STRETCHDIBITS, 80, 80);
+                                                            PutLE32(r.data() + 48, 0xFFFFFFF0);
+                                                            PutLE32(r.data() + 52, 40);
+                                                            return r;
+                                                          }(),
+                                                          true},
+                                           TBadRecordCase{"TextLengthBeyondRecord",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_EXTTEXTOUTW, 76, 76);
+                                                            PutLE32(r.data() + 44, 0x7FFFFFFF);
+                                                            PutLE32(r.data() + 48, 76);
+                                                            return r;
+                                                          }(),
+                                                          true},
+                                           TBadRecordCase{"RegionCountBeyondRecord",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_EXTSELECTCLIPRGN, 48, 48);
+                                                            PutLE32(r.data() + 8, 0xFFFFFF00);
+                                                            PutLE32(r.data() + 12, RGN_AND);
+                                                            PutLE32(r.data() + 24, 1000000);
+                                                            return r;
+                                                          }(),
+                                                          true},
+                                           TBadRecordCase{"SingularWorldTransform",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_SETWORLDTRANSFORM, 32, 32);
+                                                            return r;  // all zero: refused, the identity stays
+                                                          }(),
+                                                          true},
+                                           TBadRecordCase{"RestoreWithoutSave",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_RESTOREDC, 12, 12);
+                                                            PutLE32(r.data() + 8, static_cast<uint32_t>(-5));
+                                                            return r;
+                                                          }(),
+                                                          true},
+                                           TBadRecordCase{"SelectUnknownObject",
+                                                          [] {
+                                                            TBytes r = RawRecord(EMR_SELECTOBJECT, 12, 12);
+                                                            PutLE32(r.data() + 8, 12345);
+                                                            return r;
+                                                          }(),
+                                                          true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(Metafiles, WmfRecordWithWrongSizeStopsPlayback) {
   TWmfWriter w = BlueWmf();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/printers/IxaCupsPrinter.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/printers/IxaCupsPrinter.h"
 #include "tests/support/IxaTestPrinter.h"
 
 using namespace ixa;

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/printers/IxaCupsPrinter.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/printers/IxaCupsPrinter.h"
 #include "platform/printers/IxaPrinter.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/TestPrinterFixture.h"
@@ -67,7 +67,8 @@ std::vector<fs::path> WaitForFiles(const fs::path& folder, const std::string& to
 class CupsPrinterTest : public PrinterFixture {
  protected:
   void SetUp() override {
-    if (Env("CUPS_SERVER").empty() || (Env("IXA_TEST_CUPS_EVE_QUEUE").empty() && Env("IXA_TEST_CUPS_PDF_QUEUE").empty()))
+    if (Env("CUPS_SERVER").empty() ||
+        (Env("IXA_TEST_CUPS_EVE_QUEUE").empty() && Env("IXA_TEST_CUPS_PDF_QUEUE").empty()))
       GTEST_SKIP() << WhyNoScheduler();
     InstallPrinter(CreateCupsPrinterBackend());
   }
@@ -108,8 +109,8 @@ TEST_F(CupsPrinterTest, CapabilitiesCarryWindowsNumbersAndNames) {
     int Number;
     const char16_t* Name;
     TPoint Size;
-  } papers[] = {{1, u"Letter", {2159, 2794}}, {5, u"Legal", {2159, 3556}}, {9, u"A4", {2100, 2970}},
-                {11, u"A5", {1480, 2100}}};
+  } papers[] = {
+      {1, u"Letter", {2159, 2794}}, {5, u"Legal", {2159, 3556}}, {9, u"A4", {2100, 2970}}, {11, u"A5", {1480, 2100}}};
   for (const auto& p : papers) {
     const TPrinterPaper* found = paper(p.Number);
     ASSERT_NE(found, nullptr) << p.Number;
@@ -128,9 +129,12 @@ TEST_F(CupsPrinterTest, CapabilitiesCarryWindowsNumbersAndNames) {
     int Number;
     const char16_t* Name;
     const char* Choice;
-  } bins[] = {{7, u"Auto", "Auto"},         {1, u"Tray 1", "Tray1"},
-              {2, u"Tray 2", "Tray2"},      {4, u"Manual", "Manual"},
-              {11, u"Large Capacity", "LargeCapacity"}, {257, u"Tray 5", "Tray5"}};
+  } bins[] = {{7, u"Auto", "Auto"},
+              {1, u"Tray 1", "Tray1"},
+              {2, u"Tray 2", "Tray2"},
+              {4, u"Manual", "Manual"},
+              {11, u"Large Capacity", "LargeCapacity"},
+              {257, u"Tray 5", "Tray5"}};
   ASSERT_EQ(caps.Bins.size(), std::size(bins));
   for (size_t i = 0; i < caps.Bins.size(); ++i) {
     EXPECT_EQ(caps.Bins[i].Number, bins[i].Number) << i;
@@ -202,7 +206,8 @@ TEST_F(CupsPrinterTest, AbortedJobNeverArrives) {
   TextOutW(Printer().Handle(), 600, 600, u"Never printed", 13);
   Printer().Abort();
   EXPECT_TRUE(WaitForFiles(Env("IXA_TEST_CUPS_EVE_SPOOL"), token, "", 1, std::chrono::seconds(5)).empty());
-  const std::string jobs = test::SuccessfulCommandOutput("lpstat -W not-completed -o " + Env("IXA_TEST_CUPS_EVE_QUEUE"));
+  const std::string jobs =
+      test::SuccessfulCommandOutput("lpstat -W not-completed -o " + Env("IXA_TEST_CUPS_EVE_QUEUE"));
   EXPECT_EQ(jobs.find(token), std::string::npos) << jobs;
 }
 
@@ -232,7 +237,8 @@ TEST_F(CupsPrinterTest, CupsPdfQueuePrintsAMultiPagePdf) {
   Printer().NewPage();
   TextOutW(Printer().Handle(), 600, 600, u"Second", 6);
   Printer().EndDoc();
-  const std::vector<fs::path> pdfs = WaitForFiles(Env("IXA_TEST_CUPS_PDF_OUT"), token, ".pdf", 1, std::chrono::seconds(60));
+  const std::vector<fs::path> pdfs =
+      WaitForFiles(Env("IXA_TEST_CUPS_PDF_OUT"), token, ".pdf", 1, std::chrono::seconds(60));
   ASSERT_EQ(pdfs.size(), 1u) << "nothing arrived in " << Env("IXA_TEST_CUPS_PDF_OUT");
   // cups-pdf writes the file in steps: it is done when pdfinfo can read it.
   std::string info;

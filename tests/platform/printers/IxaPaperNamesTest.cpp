@@ -9,10 +9,10 @@ TEST(IxaPaperNames, MediaNamesToWindowsPapers) {
     const char* Media;
     int Number;
   } cases[] = {
-      {"na_letter_8.5x11in", 1},      {"na_legal_8.5x14in", 5},         {"iso_a4_210x297mm", 9},
-      {"iso_a3_297x420mm", 8},        {"iso_a5_148x210mm", 11},         {"jis_b5_182x257mm", 13},
+      {"na_letter_8.5x11in", 1},       {"na_legal_8.5x14in", 5},         {"iso_a4_210x297mm", 9},
+      {"iso_a3_297x420mm", 8},         {"iso_a5_148x210mm", 11},         {"jis_b5_182x257mm", 13},
       {"na_executive_7.25x10.5in", 7}, {"na_number-10_4.125x9.5in", 20}, {"iso_dl_110x220mm", 27},
-      {"om_own-a4_210x297mm", 9},     // an A4 by another name
+      {"om_own-a4_210x297mm", 9},  // an A4 by another name
   };
   for (const auto& c : cases) {
     const TStandardPaper* p = FindStandardPaperByMedia(c.Media);
@@ -44,8 +44,8 @@ TEST(IxaPaperNames, MediaSourcesToWindowsBins) {
   const struct {
     const char* Source;
     int Bin;
-  } cases[] = {{"auto", 7},   {"manual", 4},  {"envelope", 5}, {"large-capacity", 11}, {"tray-1", 1},
-               {"tray-2", 2}, {"top", 1},     {"bottom", 2},   {"tray-7", 0},          {"", 0}};
+  } cases[] = {{"auto", 7},   {"manual", 4}, {"envelope", 5}, {"large-capacity", 11}, {"tray-1", 1},
+               {"tray-2", 2}, {"top", 1},    {"bottom", 2},   {"tray-7", 0},          {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(WindowsBinForSource(c.Source), c.Bin) << c.Source;
   EXPECT_EQ(SourceForWindowsBin(2), "tray-2");
   EXPECT_EQ(SourceForWindowsBin(12), "");

@@ -7,8 +7,8 @@
 
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
-#include "platform/printers/IxaPrinter.h"
 #include "platform/printers/IxaPdfPrinter.h"
+#include "platform/printers/IxaPrinter.h"
 #include "platform/printers/IxaPrinterTypes.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/TestPrinterFixture.h"
@@ -21,10 +21,14 @@ TEST(IxaPdfPrinter, FileNamesFromTitles) {
     const char* Title;
     const char* File;
   } cases[] = {
-      {"Sales 2024", "Sales 2024.pdf"},     {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.pdf"},
-      {"", "Untitled.pdf"},                 {"..", "Untitled.pdf"},
-      {"../../etc/passwd", "___.._etc_passwd.pdf"}, {".hidden", "_hidden.pdf"},
-      {"tab\there", "tab_here.pdf"},        {"Caf\xC3\xA9", "Caf\xC3\xA9.pdf"},
+      {"Sales 2024", "Sales 2024.pdf"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.pdf"},
+      {"", "Untitled.pdf"},
+      {"..", "Untitled.pdf"},
+      {"../../etc/passwd", "___.._etc_passwd.pdf"},
+      {".hidden", "_hidden.pdf"},
+      {"tab\there", "tab_here.pdf"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9.pdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(PdfFileNameForTitle(c.Title), c.File) << c.Title;
   // Long titles are cut without splitting a character.
@@ -54,14 +58,19 @@ TEST(IxaPdfPrinter, DefaultPaperFollowsLibpaper) {
   const struct {
     const char* Setting;
     int Number;
-  } cases[] = {{"a4", DMPAPER_A4}, {"letter", DMPAPER_LETTER}, {"legal", DMPAPER_LEGAL}, {"a5", DMPAPER_A5},
+  } cases[] = {{"a4", DMPAPER_A4},
+               {"letter", DMPAPER_LETTER},
+               {"legal", DMPAPER_LEGAL},
+               {"a5", DMPAPER_A5},
                {"no-such-paper", DMPAPER_LETTER}};
   for (const auto& c : cases) {
     ::setenv("PAPERSIZE", c.Setting, 1);
     EXPECT_EQ(SystemPaperNumber(), c.Number) << c.Setting;
   }
-  if (old) ::setenv("PAPERSIZE", saved.c_str(), 1);
-  else ::unsetenv("PAPERSIZE");
+  if (old)
+    ::setenv("PAPERSIZE", saved.c_str(), 1);
+  else
+    ::unsetenv("PAPERSIZE");
 }
 
 namespace {

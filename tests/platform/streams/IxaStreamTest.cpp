@@ -36,7 +36,13 @@ TEST(TMemoryStream, WriteReadAndSeekFollowThePosition) {
   EXPECT_EQ(s.Write("abcdef", 6), 6);
   EXPECT_EQ(s.Position(), 6);
   EXPECT_EQ(s.Size(), 6);
-  struct Case { int64_t offset; uint16_t origin; int64_t pos; int64_t count; std::string expected; };
+  struct Case {
+    int64_t offset;
+    uint16_t origin;
+    int64_t pos;
+    int64_t count;
+    std::string expected;
+  };
   const Case cases[] = {
       {0, soFromBeginning, 0, 3, "abc"}, {2, soFromBeginning, 2, 10, "cdef"}, {-2, soFromEnd, 4, 4, "ef"},
       {6, soFromBeginning, 6, 1, ""},    {99, soFromBeginning, 99, 1, ""},    {-1, soFromBeginning, -1, 1, ""},

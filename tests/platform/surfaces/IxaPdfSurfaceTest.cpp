@@ -33,8 +33,8 @@ struct TWordBox {
 
 // Words of page 1 (pdftotext -bbox), in points from the paper's top left.
 std::multimap<std::string, TWordBox> Words(const std::string& pdf, int page = 1) {
-  const std::string html =
-      test::CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " -bbox '" + pdf + "' - 2>/dev/null");
+  const std::string html = test::CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                               " -bbox '" + pdf + "' - 2>/dev/null");
   std::multimap<std::string, TWordBox> words;
   // Lines of the form <word xMin="1" yMin="2" xMax="3" yMax="4">text</word>.
   auto attribute = [](const std::string& line, const std::string& name) {
@@ -46,8 +46,8 @@ std::multimap<std::string, TWordBox> Words(const std::string& pdf, int page = 1)
     const size_t close = html.find('>', pos), end = html.find("</word>", pos);
     if (close == std::string::npos || end == std::string::npos) break;
     const std::string tag = html.substr(pos, close - pos);
-    words.emplace(html.substr(close + 1, end - close - 1),
-                  TWordBox{attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
+    words.emplace(html.substr(close + 1, end - close - 1), TWordBox{attribute(tag, "xMin"), attribute(tag, "yMin"),
+                                                                    attribute(tag, "xMax"), attribute(tag, "yMax")});
     pos = end;
   }
   return words;
@@ -56,8 +56,8 @@ std::multimap<std::string, TWordBox> Words(const std::string& pdf, int page = 1)
 class TempFile {
  public:
   explicit TempFile(const std::string& suffix)
-      : FPath((std::filesystem::temp_directory_path() / ("ixa_surface_" + std::to_string(getpid()) + suffix))
-                  .string()) {}
+      : FPath(
+            (std::filesystem::temp_directory_path() / ("ixa_surface_" + std::to_string(getpid()) + suffix)).string()) {}
   ~TempFile() { std::filesystem::remove(FPath); }
   const std::string& Path() const { return FPath; }
 
@@ -159,8 +159,8 @@ TEST(PdfSurface, PagesKeepTheirOwnSizeAndOrientation) {
   TPageSpec landscape = portrait;
   landscape.WidthInches = 11.69;
   landscape.HeightInches = 8.27;
-  auto surface = CreatePdfSurface([&bytes](const uint8_t* d, size_t n) { bytes.append(reinterpret_cast<const char*>(d), n); },
-                                  portrait);
+  auto surface = CreatePdfSurface(
+      [&bytes](const uint8_t* d, size_t n) { bytes.append(reinterpret_cast<const char*>(d), n); }, portrait);
   surface->StartPage(portrait);
   Rectangle(surface->Handle(), 0, 0, 100, 100);
   surface->EndPage();

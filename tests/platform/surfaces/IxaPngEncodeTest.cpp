@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/pictures/IxaArgbImage.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/pictures/IxaArgbImage.h"
 #include "platform/pictures/IxaImageDecoders.h"
 
 namespace ixa {

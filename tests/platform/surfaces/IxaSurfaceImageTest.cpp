@@ -119,9 +119,9 @@ void DrawArcs(HDC dc) {
   TObjects o(dc);
   o.Select(CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));
   o.Select(CreateSolidBrush(RGB(180, 220, 255)));
-  Pie(dc, 5, 5, 75, 75, 75, 40, 40, 5);    // east to north: one quarter
-  Chord(dc, 85, 5, 155, 75, 155, 40, 85, 40);  // east to west: the upper half
-  Arc(dc, 5, 85, 75, 155, 40, 155, 75, 120);   // south to east: three quarters
+  Pie(dc, 5, 5, 75, 75, 75, 40, 40, 5);         // east to north: one quarter
+  Chord(dc, 85, 5, 155, 75, 155, 40, 85, 40);   // east to west: the upper half
+  Arc(dc, 5, 85, 75, 155, 40, 155, 75, 120);    // south to east: three quarters
   Pie(dc, 85, 85, 155, 155, 120, 85, 120, 85);  // equal radials: the whole ellipse
 }
 
@@ -191,8 +191,7 @@ void DrawBrushes(HDC dc) {
 void DrawBitmaps(HDC dc) {
   // 24 bits, bottom-up, 4 x 2: bottom row red green blue white, top row black.
   std::vector<uint8_t> header = InfoHeader(4, 2, 24, BI_RGB, 0);
-  std::vector<uint8_t> bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0,
-                               0, 0, 0,   0, 0,   0};
+  std::vector<uint8_t> bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(StretchDIBits(dc, 5, 5, 70, 70, 0, 0, 4, 2, bits, header, DIB_RGB_COLORS, SRCCOPY), 2);
   // 8 bits RLE, top-down is not allowed for RLE; 3 x 3 bottom-up with a 3-colour table.
   std::vector<uint8_t> rle = InfoHeader(3, 3, 8, BI_RLE8, 3);
@@ -282,13 +281,12 @@ TEST_P(SurfaceImage, MatchesReference) {
   test::ExpectMatchesReference(*surface, std::string("surface_") + GetParam().Name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Primitives, SurfaceImage,
-                         ::testing::Values(TCase{"text", DrawText}, TCase{"shapes", DrawShapes},
-                                           TCase{"arcs", DrawArcs}, TCase{"polygons", DrawPolygons},
-                                           TCase{"pens", DrawPens}, TCase{"brushes", DrawBrushes},
-                                           TCase{"bitmaps", DrawBitmaps}, TCase{"exttext", DrawExtText},
-                                           TCase{"mapping", DrawMapping}),
-                         [](const ::testing::TestParamInfo<TCase>& testInfo) { return std::string(testInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, SurfaceImage,
+    ::testing::Values(TCase{"text", DrawText}, TCase{"shapes", DrawShapes}, TCase{"arcs", DrawArcs},
+                      TCase{"polygons", DrawPolygons}, TCase{"pens", DrawPens}, TCase{"brushes", DrawBrushes},
+                      TCase{"bitmaps", DrawBitmaps}, TCase{"exttext", DrawExtText}, TCase{"mapping", DrawMapping}),
+    [](const ::testing::TestParamInfo<TCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace
 }  // namespace ixa

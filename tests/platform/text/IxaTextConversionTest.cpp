@@ -8,7 +8,10 @@ namespace ixa {
 namespace {
 
 TEST(Utf16ToUtf8, EncodesEveryPlane) {
-  struct Case { std::u16string in; std::string out; };
+  struct Case {
+    std::u16string in;
+    std::string out;
+  };
   const Case cases[] = {
       {u"", ""},
       {u"Report 1", "Report 1"},
@@ -22,18 +25,28 @@ TEST(Utf16ToUtf8, EncodesEveryPlane) {
 }
 
 TEST(Utf16ToUtf8, LoneSurrogatesBecomeReplacementCharacters) {
-  struct Case { std::u16string in; std::string out; };
+  struct Case {
+    std::u16string in;
+    std::string out;
+  };
   const Case cases[] = {
       {std::u16string{0xD800}, "\xEF\xBF\xBD"},
-      {std::u16string{0xDC00, u'a'}, "\xEF\xBF\xBD" "a"},
-      {std::u16string{0xD83D, u'a'}, "\xEF\xBF\xBD" "a"},
+      {std::u16string{0xDC00, u'a'},
+       "\xEF\xBF\xBD"
+       "a"},
+      {std::u16string{0xD83D, u'a'},
+       "\xEF\xBF\xBD"
+       "a"},
       {std::u16string{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf16ToUtf8(c.in), c.out);
 }
 
 TEST(Utf8ToUtf16, DecodesValidText) {
-  struct Case { std::string in; std::u16string out; };
+  struct Case {
+    std::string in;
+    std::u16string out;
+  };
   const Case cases[] = {
       {"", u""},
       {"abc", u"abc"},
@@ -46,13 +59,19 @@ TEST(Utf8ToUtf16, DecodesValidText) {
 }
 
 TEST(Utf8ToUtf16, InvalidBytesBecomeReplacementCharacters) {
-  struct Case { std::string in; std::u16string out; };
+  struct Case {
+    std::string in;
+    std::u16string out;
+  };
   const Case cases[] = {
       {"\xFF", u"\uFFFD"},
-      {"a\x80" "b", u"a\uFFFD" "b"},
-      {"\xC0\x80", u"\uFFFD\uFFFD"},              // overlong zero
-      {"\xE2\x82", u"\uFFFD\uFFFD"},              // cut short
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // encoded surrogate
+      {"a\x80"
+       "b",
+       u"a\uFFFD"
+       "b"},
+      {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong zero
+      {"\xE2\x82", u"\uFFFD\uFFFD"},                      // cut short
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},
   };
@@ -74,15 +93,17 @@ TEST(Utf8Utf16, RoundTripsEveryScalarValueSample) {
 }
 
 TEST(Cp1252, DecodesTheHighHalf) {
-  struct Case { unsigned char byte; char16_t expected; };
+  struct Case {
+    unsigned char byte;
+    char16_t expected;
+  };
   const Case cases[] = {
-      {0x41, u'A'},      {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D},
-      {0x8F, 0x008F},    {0x90, 0x0090}, {0x93, 0x201C}, {0x99, 0x2122}, {0x9D, 0x009D},
-      {0x9F, 0x0178},    {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF}, {0x00, 0x0000},
+      {0x41, u'A'},   {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D},
+      {0x8F, 0x008F}, {0x90, 0x0090}, {0x93, 0x201C}, {0x99, 0x2122}, {0x9D, 0x009D},
+      {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF}, {0x00, 0x0000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Cp1252ToUtf16(std::string(1, static_cast<char>(c.byte))), std::u16string(1, c.expected))
-        << int(c.byte);
+    EXPECT_EQ(Cp1252ToUtf16(std::string(1, static_cast<char>(c.byte))), std::u16string(1, c.expected)) << int(c.byte);
   }
 }
 
@@ -95,9 +116,14 @@ TEST(Cp1252, EveryByteRoundTrips) {
 }
 
 TEST(Cp1252, CharactersOutsideBecomeQuestionMarks) {
-  struct Case { std::u16string in; std::string out; };
+  struct Case {
+    std::u16string in;
+    std::string out;
+  };
   const Case cases[] = {
-      {u"\u20AC5", "\x80" "5"},
+      {u"\u20AC5",
+       "\x80"
+       "5"},
       {u"\u0100", "?"},
       {u"\u0080", "?"},  // a C1 control that Windows-1252 replaces by the euro sign
       {u"\u4E2D\u6587", "??"},

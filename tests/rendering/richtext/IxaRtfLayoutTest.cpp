@@ -36,7 +36,8 @@ class RtfLayout : public ::testing::Test {
     int right = 0;
     for (const auto& p : line.Pieces) {
       int width = p.Width;
-      for (int i = p.Length - 1; i >= 0 && p.Picture < 0 && FDoc->Text[p.Start + i] == u' '; --i) width -= p.Advances[i];
+      for (int i = p.Length - 1; i >= 0 && p.Picture < 0 && FDoc->Text[p.Start + i] == u' '; --i)
+        width -= p.Advances[i];
       right = std::max(right, p.X + width);
     }
     return right;
@@ -137,7 +138,8 @@ TEST_F(RtfLayout, SpacesParagraphsAndLines) {
 }
 
 TEST_F(RtfLayout, TabsGoToTheirStops) {
-  const TIxaRtfPage page = Lay(R"({\rtf1\deftab1000 a\tab b\par\tx2500\tqr\tx6000 a\tab b\tab 12345\par\pard\tqdec\tx3000 \tab 12.5})");
+  const TIxaRtfPage page =
+      Lay(R"({\rtf1\deftab1000 a\tab b\par\tx2500\tqr\tx6000 a\tab b\tab 12345\par\pard\tqdec\tx3000 \tab 12.5})");
   ASSERT_EQ(page.Lines.size(), 3u);
   EXPECT_EQ(page.Lines[0].Pieces.at(1).X, 1000);
   const auto& second = page.Lines[1].Pieces;
@@ -222,8 +224,8 @@ TEST_F(RtfLayout, DefaultsFillWhatTheDocumentLeavesUnset) {
   defaults.SizeHalfPoints = 20;
   defaults.Bold = true;
   defaults.Color = RGB(0, 128, 0);
-  Lay(R"({\rtf1{\fonttbl{\f0 Times New Roman;}}{\colortbl;\red255\green0\blue0;}plain{\f0\fs30\b0\cf1 set}})", 7200, 14400, 0,
-      -1, defaults);
+  Lay(R"({\rtf1{\fonttbl{\f0 Times New Roman;}}{\colortbl;\red255\green0\blue0;}plain{\f0\fs30\b0\cf1 set}})", 7200,
+      14400, 0, -1, defaults);
   const auto& plain = FLayout->Resolved(FDoc->Paragraphs[0].Runs[0].Format);
   const auto& set = FLayout->Resolved(FDoc->Paragraphs[0].Runs[1].Format);
   EXPECT_EQ(plain.Face, u"Courier New");

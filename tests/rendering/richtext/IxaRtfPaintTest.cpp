@@ -6,9 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dc/IxaGdi.h"
 #include "platform/pictures/IxaImageDecoders.h"
@@ -53,7 +53,9 @@ class RtfPaint : public ::testing::Test {
     FSurface->EndPage();
   }
 
-  uint32_t Pixel(int x, int y) const { return FSurface->Pixels()[static_cast<size_t>(y) * FSurface->StridePixels() + x]; }
+  uint32_t Pixel(int x, int y) const {
+    return FSurface->Pixels()[static_cast<size_t>(y) * FSurface->StridePixels() + x];
+  }
 
   TInk Ink(const TPixelTest& test = Dark, int top = 0, int bottom = -1) const {
     TInk ink;
@@ -199,13 +201,13 @@ TEST_F(RtfPaint, DrawsPngPicturesAtTheirGoalSize) {
 // of 100 x 100 filled with a red rectangle.
 std::string RedWmfHex() {
   const uint16_t words[] = {
-      1, 9, 0x0300, 0, 0, 1, 7, 0, 0,           // header; size patched below
-      5, 0, 0x020B, 0, 0,                       // SetWindowOrg(0, 0)
-      5, 0, 0x020C, 100, 100,                   // SetWindowExt(100, 100)
-      7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0,       // CreateBrushIndirect(solid, red)
-      4, 0, 0x012D, 0,                          // SelectObject(0)
-      7, 0, 0x041B, 100, 100, 0, 0,             // Rectangle(0, 0, 100, 100)
-      3, 0, 0x0000,                             // end
+      1, 9, 0x0300, 0,   0,      1,      7, 0, 0,  // header; size patched below
+      5, 0, 0x020B, 0,   0,                        // SetWindowOrg(0, 0)
+      5, 0, 0x020C, 100, 100,                      // SetWindowExt(100, 100)
+      7, 0, 0x02FC, 0,   0x00FF, 0x0000, 0,        // CreateBrushIndirect(solid, red)
+      4, 0, 0x012D, 0,                             // SelectObject(0)
+      7, 0, 0x041B, 100, 100,    0,      0,        // Rectangle(0, 0, 100, 100)
+      3, 0, 0x0000,                                // end
   };
   std::vector<uint16_t> w(std::begin(words), std::end(words));
   w[3] = static_cast<uint16_t>(w.size());
@@ -261,8 +263,9 @@ TEST_P(RtfReference, MatchesTheReferencePicture) {
   for (int y = 0; y < reference.Height; ++y)
     for (int x = 0; x < reference.Width; ++x) {
       const uint32_t a = reference.At(x, y), b = Pixel(x, y);
-      const int d = std::max({std::abs(int(ArgbRed(a)) - int(ArgbRed(b))), std::abs(int(ArgbGreen(a)) - int(ArgbGreen(b))),
-                              std::abs(int(ArgbBlue(a)) - int(ArgbBlue(b)))});
+      const int d =
+          std::max({std::abs(int(ArgbRed(a)) - int(ArgbRed(b))), std::abs(int(ArgbGreen(a)) - int(ArgbGreen(b))),
+                    std::abs(int(ArgbBlue(a)) - int(ArgbBlue(b)))});
       differing += d > 64 ? 1 : 0;
     }
   // Font rendering may differ in a few edge pixels between machines.

@@ -54,8 +54,8 @@ std::string Words(const std::string& text) {
 TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   std::string rtf = R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}})";
   for (int i = 0; i < 12; ++i) {
-    rtf += "\\pard\\qj\\sa120\\f" + std::to_string(i % 2) + "\\fs" + std::to_string(20 + 2 * (i % 4)) +
-           " Paragraph " + std::to_string(i) +
+    rtf += "\\pard\\qj\\sa120\\f" + std::to_string(i % 2) + "\\fs" + std::to_string(20 + 2 * (i % 4)) + " Paragraph " +
+           std::to_string(i) +
            R"( caf\'e9 na\'efve \emdash  {\b bold words} and {\i italic ones} keep running on so that lines wrap )"
            R"(inside the narrow rectangle more than once, and the pages split it.\par )";
   }
@@ -94,7 +94,8 @@ TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   ASSERT_FALSE(extracted.empty()) << "pdftotext gave nothing";
   std::u16string text = draw.RichEdit().Text();
   EXPECT_EQ(Words(extracted), Words(Utf16ToUtf8(text)));
-  EXPECT_EQ(Words(test::CommandOutput("pdfinfo " + pdf.Name() + " 2>/dev/null | grep Pages:")), "Pages: " + std::to_string(pages));
+  EXPECT_EQ(Words(test::CommandOutput("pdfinfo " + pdf.Name() + " 2>/dev/null | grep Pages:")),
+            "Pages: " + std::to_string(pages));
 }
 
 }  // namespace

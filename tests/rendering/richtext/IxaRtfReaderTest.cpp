@@ -62,8 +62,8 @@ const TTextCase kTextCases[] = {
     {"ListTextSkipped", R"({\rtf1{\pntext\f0 1.\tab}{\*\pn\pnlvlbody}Item})", u"Item"},
     {"TableCellsBecomeTabs", R"({\rtf1\trowd\cellx1000\cellx2000 A\cell B\cell\row C})", u"A\tB\rC"},
     {"PictureIsOneCharacter", R"({\rtf1 a{\pict\pngblip\picwgoal1440\pichgoal720 89504e47}b})", u"a\uFFFCb"},
-    {"NonShapePictureSkipped",
-     R"({\rtf1 a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}}b})", u"a\uFFFCb"},
+    {"NonShapePictureSkipped", R"({\rtf1 a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}}b})",
+     u"a\uFFFCb"},
     {"BinarySkippedInSkippedGroup", "{\\rtf1 a{\\*\\blob\\bin3 }}}}b}", u"ab"},
     {"BackslashNewlineIsParagraph", "{\\rtf1 a\\\nb}", u"a\rb"},
     {"NewlinesIgnored", "{\\rtf1 a\r\nb}", u"ab"},
@@ -151,9 +151,9 @@ TEST(RtfReader, ReadsCharacterFormatting) {
 }
 
 TEST(RtfReader, ReadsParagraphFormatting) {
-  const TIxaRtfDocument doc = ReadRtf(
-      R"({\rtf1\deftab500\pard\qc\li720\ri360\fi-360\sb120\sa240\sl-300 A\par)"
-      R"(\pard\qj\sl360\slmult1\tx1000\tqr\tx5000\tqc\tx3000\tqdec\tx4000 B\par\pard\qr C})");
+  const TIxaRtfDocument doc =
+      ReadRtf(R"({\rtf1\deftab500\pard\qc\li720\ri360\fi-360\sb120\sa240\sl-300 A\par)"
+              R"(\pard\qj\sl360\slmult1\tx1000\tqr\tx5000\tqc\tx3000\tqdec\tx4000 B\par\pard\qr C})");
   ASSERT_EQ(doc.Paragraphs.size(), 3u);
   EXPECT_EQ(doc.DefaultTabWidth, 500);
   const auto& p0 = doc.Paragraphs[0].Format;

@@ -1,14 +1,14 @@
 // What TIxaRtfDraw asks of the device context, read from the recording surface.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/base/IxaMath.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "platform/text/IxaTextConversion.h"
@@ -95,9 +95,13 @@ TEST(RtfRecording, WhatMeasuredAsFittingDrawsInsideTheRectangle) {
   draw.SetOutRect(rect);
   std::string rtf = R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}}{\colortbl;\red200\green0\blue0;})";
   for (int i = 0; i < 15; ++i)
-    rtf += "\\pard" + std::string(i % 3 == 0 ? "\\qj" : i % 3 == 1 ? "\\qc\\sb200" : "\\li400\\fi-200\\sl-320") +
+    rtf += "\\pard" +
+           std::string(i % 3 == 0   ? "\\qj"
+                       : i % 3 == 1 ? "\\qc\\sb200"
+                                    : "\\li400\\fi-200\\sl-320") +
            "\\f" + std::to_string(i % 2) + "\\fs" + std::to_string(16 + 4 * (i % 5)) + " Paragraph " +
-           std::to_string(i) + R"( with {\b bold}, {\cf1 red}, {\super up} and {\v hidden} words\tab and more words to wrap.\par )";
+           std::to_string(i) +
+           R"( with {\b bold}, {\cf1 red}, {\super up} and {\v hidden} words\tab and more words to wrap.\par )";
   Load(draw, rtf + "}");
   TIxaRichText& text = draw.RichEdit();
   int rounds = 0;
