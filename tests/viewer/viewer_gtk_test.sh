@@ -3,8 +3,9 @@
 # the sample at 100 % against ixaconvert's rendering at the screen's 96 dpi,
 # paging with the keyboard (Ctrl+End is no paging key: the table passes it on), the go-to-page dialog at both ends,
 # saving as IXA and as PDF (viewer_save_steps.sh), printing from the
-# print-destination dialog (viewer_print_steps.sh), and a
-# producer's report shown while it is generated (viewer_live_steps.sh).
+# print-destination dialog (viewer_print_steps.sh), a
+# producer's report shown while it is generated (viewer_live_steps.sh), and
+# scrolling, zooming and two synchronised pages (viewer_navigation_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 set -uo pipefail
 build=$1
@@ -117,4 +118,5 @@ kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failure
 . "$here/viewer_save_steps.sh"
 . "$here/viewer_print_steps.sh"
 . "$here/viewer_live_steps.sh"
+. "$here/viewer_navigation_steps.sh"
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }
