@@ -60,6 +60,10 @@ void TIxaPreview::LoadFromStream(TStream& stream) {
 
 void TIxaPreview::Loaded() {
   if (TIxaIxaFile* doc = Document()) SetIxaPrinterSetup(doc->IxaPrinterSetup());
+  ShowFirstPage();
+}
+
+void TIxaPreview::ShowFirstPage() {
   FPage = -1;
   SetPage(1);
   Invalidate();

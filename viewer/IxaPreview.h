@@ -111,6 +111,9 @@ class TIxaPreview {
   void NextPage() { SetPage(FPage + 1); }
   void PriorPage() { SetPage(FPage - 1); }
   void FirstPage() { SetPage(1); }
+  // Shows the first page of the document the filer holds now, also when the
+  // preview stood on page 1 of another (or of none).
+  void ShowFirstPage();
   void LastPage() { SetPage(PageCount()); }
   void ZoomWidth();
   void ZoomHeight();

@@ -110,7 +110,7 @@ void TIxaViewer::TwoPagesClick() {
   if (FTwoPages && FRightPreview->Document() == nullptr && FLeftPreview->Document() != nullptr) {
     FRightPreview->SetSharedFiler(FLeftPreview->SharedFiler());
     FRightPreview->SetIxaPrinterSetup(FLeftPreview->IxaPrinterSetup());
-    FRightPreview->FirstPage();
+    FRightPreview->ShowFirstPage();
   }
   if (!FTwoPages && FCurrentPreview == FRightPreview.get()) SelectPreview(*FLeftPreview);
   FShell.ShowRightPreview(FTwoPages, FShell.OuterWidth() / 2);

@@ -52,6 +52,9 @@ EOF
 whole=0,68,1600,1200
 left_half=0,68,790,1200
 right_half=810,68,1600,1200
+# At 50 % the left paper ends near x 410 and the right one starts just past
+# the divider, which need not stand exactly at 800.
+right_of_left_paper=600,68,1600,1200
 nav=0
 # shot: the screen now, as $shot.
 shot() {
@@ -142,15 +145,13 @@ options_item() { xdotool mousemove 72 12 click 1 sleep 0.7 mousemove 100 "$1" cl
 options_item 87
 shot
 if ! { paper_of "$shot" "$right_half" && [ "$PW" -gt 300 ]; }; then
-  # Known fault: the second preview opens a few dozen pixels wide at the
-  # window's right edge with no page drawn, so there is nothing to compare.
-  echo "skip: two synchronised pages: Options > Two Page shows no second page in the right half of the window"
+  fail "Options > Two Page shows no second page in the right half of the window"
 else
   options_item 37
   zoom_to 4
   shot
   paper_of "$shot" "$left_half" && lw=$PW
-  paper_of "$shot" "$right_half" && rw=$PW
+  paper_of "$shot" "$right_of_left_paper" && rw=$PW
   if near "${lw:-0}" $((ref_w / 2)) 3 && near "${rw:-0}" $((ref_w / 2)) 3; then
     echo "ok: synchronised, 50 % in the left preview zooms both pages"
   else

@@ -1,6 +1,7 @@
 #include "viewer/gtk/IxaGtkViewer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "printing/IxaPrinterSetup.h"
 #include "viewer/IxaPrintDestination.h"
@@ -157,7 +158,29 @@ void TIxaGtkViewer::Repaint(TIxaPreview& preview) { Shown(preview).Repaint(); }
 
 void TIxaGtkViewer::ShowRightPreview(bool visible, int32_t width) {
   gtk_widget_set_visible(FRight->Widget(), visible);
-  if (visible) gtk_paned_set_position(GTK_PANED(FPaned), OuterWidth() - width);
+  if (!visible) return;
+  const int position = OuterWidth() - width;
+  gtk_paned_set_position(GTK_PANED(FPaned), position);
+  // A pane that has just appeared is laid out on the next frame, which
+  // moves the divider to its own idea of the split: set it again then.
+  // The pane is held until then, in case the window goes first.
+  struct TSplit {
+    GtkWidget* Paned;
+    int Position;
+  };
+  auto split = std::make_unique<TSplit>(TSplit{GTK_WIDGET(g_object_ref(FPaned)), position});
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        const auto* s = static_cast<TSplit*>(data);
+        gtk_paned_set_position(GTK_PANED(s->Paned), s->Position);
+        return G_SOURCE_REMOVE;
+      },
+      split.release(),
+      [](gpointer data) {
+        const std::unique_ptr<TSplit> s(static_cast<TSplit*>(data));
+        g_object_unref(s->Paned);
+      });
 }
 
 int32_t TIxaGtkViewer::OuterWidth() { return gtk_widget_get_allocated_width(FWindow); }
