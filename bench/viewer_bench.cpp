@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     TIxaIxaFile doc;
     doc.LoadFromFile(sample);
     const double play = MsPerRun(repeats, [&] {
-      const TPageSpec spec = ExportPageSpec(doc, Page, Dpi, 100);
-      auto raster = CreateRasterSurface(spec);
-      raster->StartPage(spec);
+      const TPageSpec page = ExportPageSpec(doc, Page, Dpi, 100);
+      auto raster = CreateRasterSurface(page);
+      raster->StartPage(page);
       doc.PlayPage(raster->Handle(), Page);
       raster->EndPage();
     });

@@ -179,13 +179,13 @@ void TIxaPreview::Invalidate() {
 
 TPageSpec TIxaPreview::PageSpec(int32_t scale) const {
   const TPaperSize paper = Paper();
-  TPageSpec spec;
-  spec.WidthInches = paper.Width * FZoom / 100.0;
-  spec.HeightInches = paper.Length * FZoom / 100.0;
-  spec.DpiX = spec.DpiY = FScreenPixelsPerInch * std::max(scale, 1);
+  TPageSpec page;
+  page.WidthInches = paper.Width * FZoom / 100.0;
+  page.HeightInches = paper.Length * FZoom / 100.0;
+  page.DpiX = page.DpiY = FScreenPixelsPerInch * std::max(scale, 1);
   // Laid out as on paper: rich text and fonts measure as they print.
-  spec.Technology = DT_RASPRINTER;
-  return spec;
+  page.Technology = DT_RASPRINTER;
+  return page;
 }
 
 void TIxaPreview::PlayPageOn(HDC dc) {

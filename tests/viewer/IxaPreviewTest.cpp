@@ -157,10 +157,10 @@ TEST(PreviewTest, ThePageSpecIsThePaperAtTheZoomAndScreenResolution) {
   TIxaPreview p;
   p.LoadFromIxaFile(NumberedReport(1));
   p.SetZoom(50);
-  const TPageSpec spec = p.PageSpec(2);
-  EXPECT_DOUBLE_EQ(spec.WidthInches, 4.25);
-  EXPECT_DOUBLE_EQ(spec.HeightInches, 5.5);
-  EXPECT_EQ(spec.DpiX, 192);
+  const TPageSpec page = p.PageSpec(2);
+  EXPECT_DOUBLE_EQ(page.WidthInches, 4.25);
+  EXPECT_DOUBLE_EQ(page.HeightInches, 5.5);
+  EXPECT_EQ(page.DpiX, 192);
 }
 
 class PreviewPrintTest : public TestPrinterFixture {

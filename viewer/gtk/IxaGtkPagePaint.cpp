@@ -5,9 +5,9 @@
 namespace ixa {
 
 std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale) {
-  const TPageSpec spec = preview.PageSpec(scale);
-  auto raster = CreateRasterSurface(spec);
-  raster->StartPage(spec);
+  const TPageSpec page = preview.PageSpec(scale);
+  auto raster = CreateRasterSurface(page);
+  raster->StartPage(page);
   preview.PlayPageOn(raster->Handle());
   raster->EndPage();
   return raster;

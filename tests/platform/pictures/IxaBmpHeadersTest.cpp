@@ -25,15 +25,15 @@ TEST(BmpHeaders, FileHeaderFieldsAreReadLittleEndian) {
 }
 
 TEST(BmpHeaders, InfoHeaderReadsAndWritesBackTheSameBytes) {
-  TDibSpec spec;
-  spec.Width = 300;
-  spec.Height = -7;  // top-down
-  spec.BitCount = 8;
-  spec.ClrUsed = 2;
-  spec.XPelsPerMeter = 3780;
-  spec.YPelsPerMeter = -1;
-  spec.Palette = {0xFF0000, 0x0000FF};
-  const TBytes bytes = MakeDibHeader(spec);
+  TDibSpec dib;
+  dib.Width = 300;
+  dib.Height = -7;  // top-down
+  dib.BitCount = 8;
+  dib.ClrUsed = 2;
+  dib.XPelsPerMeter = 3780;
+  dib.YPelsPerMeter = -1;
+  dib.Palette = {0xFF0000, 0x0000FF};
+  const TBytes bytes = MakeDibHeader(dib);
   const TIxaBmpInfoHeader h = ReadBmpInfoHeader(bytes.data());
   EXPECT_EQ(h.biSize, kBmpInfoHeaderSize);
   EXPECT_EQ(h.biWidth, 300);
@@ -48,13 +48,13 @@ TEST(BmpHeaders, InfoHeaderReadsAndWritesBackTheSameBytes) {
 }
 
 TEST(BmpHeaders, CoreHeaderReadsAndWritesBackTheSameBytes) {
-  TDibSpec spec;
-  spec.HeaderSize = kBmpCoreHeaderSize;
-  spec.Width = 65535;
-  spec.Height = 3;
-  spec.BitCount = 1;
-  spec.Palette = {0x000000, 0xFFFFFF};
-  const TBytes bytes = MakeDibHeader(spec);
+  TDibSpec dib;
+  dib.HeaderSize = kBmpCoreHeaderSize;
+  dib.Width = 65535;
+  dib.Height = 3;
+  dib.BitCount = 1;
+  dib.Palette = {0x000000, 0xFFFFFF};
+  const TBytes bytes = MakeDibHeader(dib);
   const TIxaBmpCoreHeader h = ReadBmpCoreHeader(bytes.data());
   EXPECT_EQ(h.bcSize, kBmpCoreHeaderSize);
   EXPECT_EQ(h.bcWidth, 65535);
