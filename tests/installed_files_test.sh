@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts beside the library and the programs, checked as
-# a desktop uses it, in a private XDG data folder: the report type, the
-# thumbnailer and the viewer's menu entry: BUILD_DIR SOURCE_DIR
+# a desktop and a shell use it, in a private XDG data folder: the report
+# type, the thumbnailer, the viewer's menu entry, the manual pages and the
+# bash completion: BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 src=$2
@@ -54,4 +55,50 @@ desktop-file-validate "$app"
 grep -qx 'MimeType=application/x-ixa-report;' "$app"
 test -x "$work/prefix/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$app")"
 
-echo "installed desktop files: ok"
+# Every program's manual page renders without a warning.
+for page in IxaPrint ixaconvert ixainfo IxaPrinters ixa-thumbnailer; do
+  file="$share/man/man1/$page.1"
+  test -f "$file"
+  warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then
+    echo "man $page: $warnings" >&2
+    exit 1
+  fi
+  MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME"
+done
+
+# The completion loads in a plain bash, under each program's name, and
+# completes options, their values and report files.
+mkdir "$work/files"
+touch "$work/files/a.ixa" "$work/files/b.pdf"
+for program in IxaPrint ixaconvert ixainfo IxaPrinters ixa-thumbnailer; do
+  test -f "$share/bash-completion/completions/$program"
+done
+completions=$(cd "$work/files" && bash --norc -c '
+  source "$1"
+  complete -p ixaconvert IxaPrint >/dev/null
+  try() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _ixa_complete
+    echo "$*|${COMPREPLY[*]}"
+  }
+  try ixaconvert --qu
+  try ixaconvert --format = p
+  try ixaconvert ""
+  try IxaPrint --ver
+  try ixainfo --fo
+  try ixa-thumbnailer -s 5
+' completion "$share/bash-completion/completions/ixaconvert")
+expected='ixaconvert --qu|--quiet
+ixaconvert --format = p|pdf png ps
+ixaconvert |a.ixa
+IxaPrint --ver|--version
+ixainfo --fo|--fonts
+ixa-thumbnailer -s 5|512'
+if [ "$completions" != "$expected" ]; then
+  printf 'completion gave:\n%s\nnot:\n%s\n' "$completions" "$expected" >&2
+  exit 1
+fi
+echo "installed desktop files, manual pages and completion: ok"
