@@ -9,6 +9,7 @@
 
 #include "document/IxaFile.h"
 #include "output/IxaThumbnail.h"
+#include "platform/base/IxaErrors.h"
 
 namespace ixa {
 namespace {
@@ -69,7 +70,12 @@ int RunIxaThumbnailer(int argc, char** argv) {
     if (argc - optind != 2) throw EUsage(argc - optind < 2 ? "missing operand" : "too many operands");
     const std::string input = argv[optind], output = argv[optind + 1];
     TIxaIxaFile doc;
-    doc.LoadFromFile(input);
+    try {
+      doc.LoadFromFile(input);
+    } catch (const std::exception& e) {
+      // The loader says what and where in the file; which file is ours to say.
+      throw EIxaError(input + ": " + e.what());
+    }
     WriteThumbnail(doc, 1, size, output);
     return 0;
   } catch (const EUsage& e) {
