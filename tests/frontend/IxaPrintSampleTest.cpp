@@ -216,7 +216,7 @@ TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
   // large enough to spill into a temporary file while loaded.
   const fs::path report = FDir / "long.ixa";
   test::RecordLongReport(report.string(), 4000, u"Long report");
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     TIxaPrintChild child(FDir, report.string());
     // Wait until the job's PDF exists: printing has begun.
