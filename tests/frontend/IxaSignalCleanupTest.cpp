@@ -176,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
     Tools, SignalCleanup,
     ::testing::Values(
         TSignalCase{"ixaconvert to PDF", "ixaconvert", {"-q", "IN", "OUT/out.pdf"}, false, ".out.pdf.", 1},
+        // Pages already done stay under their temporary names: none may be
+        // left, under either name.
+        TSignalCase{
+            "ixaconvert to PNG pages", "ixaconvert", {"-q", "-r", "20", "IN", "OUT/page.png"}, false, ".page-", 3},
         TSignalCase{"ixainfo --records", "ixainfo", {"--records", "IN"}, true, "", 0},
         TSignalCase{"ixainfo --check", "ixainfo", {"--check", "IN"}, false, "", 0}),
     [](const ::testing::TestParamInfo<TSignalCase>& param) {
