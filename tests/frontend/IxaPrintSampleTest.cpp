@@ -211,6 +211,24 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   for (const fs::path& pdf : pdfs) fs::remove(pdf);
 }
 
+TEST_F(PrintRoad, ADescriptionWithoutTerminatorGivesAJobTitleOfOneHundredCharacters) {
+  const fs::path report = FDir / "untermed.ixa";
+  test::RecordLongReport(report.string(), 1, std::u16string(100, u't'));
+  {
+    // The 101st unit of the description (offset 15 + 200), where the zero
+    // belongs, holds a character.
+    std::fstream f(report, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(215);
+    f.write("u\0", 2);
+  }
+  TIxaPrintChild child(FDir, report.string());
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+  const std::vector<fs::path> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].filename().string(), std::string(100, 't') + ".pdf");  // the built-in printer names it by the title
+}
+
 TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
   // A report long enough to be still printing when the signal comes, and
   // large enough to spill into a temporary file while loaded.
