@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "frontend/IxaDamagedRecords.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
 #include "output/IxaReportExport.h"
@@ -52,6 +53,7 @@ struct TOptions {
   std::optional<int> Dpi;
   int Zoom = 100;
   bool Quiet = false;
+  bool Strict = false;
   std::string Input;
   std::string Output;
 };
@@ -110,6 +112,10 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       o.Quiet = true;
       continue;
     }
+    if (arg == StrictOption) {
+      o.Strict = true;
+      continue;
+    }
     std::string name = arg;
     std::string value;
     bool hasValue = false;
@@ -160,6 +166,7 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
 void Convert(const TOptions& o) {
   TIxaIxaFile doc;
   doc.LoadFromFile(o.Input);
+  ReportDamagedRecords(doc, "ixaconvert", o.Input, o.Strict);
 
   if (*o.Format == TFormat::Ixa) {
     if (!o.Pages.empty()) throw EUsage("--pages does not apply to IXA output");

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "document/IxaFile.h"
+#include "frontend/IxaDamagedRecords.h"
 #include "output/IxaPrintDriver.h"
 #include "platform/printers/IxaPrinter.h"
 
@@ -49,13 +50,14 @@ class TSignalGuard {
 
 }  // namespace
 
-void PrintIxaFile(const std::string& fileName) {
+void PrintIxaFile(const std::string& fileName, bool strict) {
   gSignal = 0;
   int caught = 0;
   {
     TSignalGuard guard;
     TIxaIxaFile document;
     document.LoadFromFile(fileName);
+    ReportDamagedRecords(document, "IxaPrint", fileName, strict);
     if (gSignal == 0) {
       TIxaPrinter printer;
       auto watch = [](TIxaPrinter& p) {
