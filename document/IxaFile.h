@@ -165,7 +165,8 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // the format lacks with no handler registered, a record cut short - is
   // handed to this handler with the page (1-based) and the error's text,
   // which names the record's offset in the file; playback then skips the
-  // record, or the rest of the page when the record's end cannot be known.
+  // record, or the rest of the page when the record's end cannot be known
+  // (a record cut short, a type without a handler).
   // A page without its end record is reported too. Without a handler a
   // record that cannot be played raises its error and the page fails; a
   // custom type and a missing page end are passed over in silence.

@@ -138,8 +138,7 @@ class TPagePlayer {
       }
       Play(*fields);
     });
-    if (!known) PlayCustom(type);
-    return readable;
+    return known ? readable : PlayCustom(type);
   }
 
   // A page whose records, from start, ran out at end before its end record.
@@ -380,16 +379,19 @@ class TPagePlayer {
 
   // A record type the format leaves to applications: the handler reads its
   // payload from the record stream, which stands just behind the type word.
-  // Without a handler only the type word is passed over, as the payload's
-  // size is unknown.
-  void PlayCustom(uint16_t type) {
+  // Without a handler the payload's size is unknown: what follows cannot be
+  // told from records, so a player that reports damage skips the rest of the
+  // page; without one only the type word is passed over, as always.
+  bool PlayCustom(uint16_t type) {
     if (const TIxaRecordHandler* found = FindRecordHandler(static_cast<int16_t>(type))) {
       // A copy: the handler may change the registry while it runs.
       const TIxaRecordHandler handler = *found;
       handler(FDC, FDoc);
-      return;
+      return true;
     }
-    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type) + "; no handler is registered for it"), false);
+    if (!FDoc.OnDamagedRecord()) return true;
+    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type) + "; the rest of the page is skipped"), false);
+    return false;
   }
 
   TIxaIxaFile& FDoc;
