@@ -67,6 +67,7 @@ void TIxaIxaFile::Clear() {
   FCurrFont = FCurrPen = FCurrBrush = -1;
   FObjects.clear();
   FUserStream.Clear();
+  FRecordStreamFileStart = -1;
 }
 
 TIxaIxaFileObject& TIxaIxaFile::Objects(int32_t index) const {
@@ -110,24 +111,24 @@ void TIxaIxaFile::WritePChar(const char16_t* s, int32_t len) {
 
 void TIxaIxaFile::WriteStream(TStream& s) { RecordWriter().Blob(s); }
 
-namespace {
-TIxaFieldReader RecordReader(TStream& stream) {
-  return TIxaFieldReader(stream, TIxaFieldReader::TSource::RecordStream);
+TIxaFieldReader TIxaIxaFile::RecordReader() {
+  TIxaFieldReader reader(Stream(), TIxaFieldReader::TSource::RecordStream);
+  reader.SetFileStart(FRecordStreamFileStart);
+  return reader;
 }
-}  // namespace
 
-uint16_t TIxaIxaFile::ReadType() { return RecordReader(Stream()).U16("record type"); }
-uint16_t TIxaIxaFile::ReadWord() { return RecordReader(Stream()).U16("word field"); }
-int16_t TIxaIxaFile::ReadSmallInt() { return RecordReader(Stream()).I16("16-bit field"); }
-int32_t TIxaIxaFile::ReadLongInt() { return RecordReader(Stream()).I32("32-bit field"); }
-bool TIxaIxaFile::ReadBoolean() { return RecordReader(Stream()).Bool("Boolean field"); }
-TRect TIxaIxaFile::ReadRect() { return RecordReader(Stream()).Rect("rectangle"); }
-std::u16string TIxaIxaFile::ReadString() { return RecordReader(Stream()).String(FormatVersion(), "string"); }
-std::u16string TIxaIxaFile::ReadPChar() { return RecordReader(Stream()).CountedText(FormatVersion(), "text"); }
-int64_t TIxaIxaFile::ReadStream(TStream& s) { return RecordReader(Stream()).Blob(s, "data block"); }
+uint16_t TIxaIxaFile::ReadType() { return RecordReader().U16("record type"); }
+uint16_t TIxaIxaFile::ReadWord() { return RecordReader().U16("word field"); }
+int16_t TIxaIxaFile::ReadSmallInt() { return RecordReader().I16("16-bit field"); }
+int32_t TIxaIxaFile::ReadLongInt() { return RecordReader().I32("32-bit field"); }
+bool TIxaIxaFile::ReadBoolean() { return RecordReader().Bool("Boolean field"); }
+TRect TIxaIxaFile::ReadRect() { return RecordReader().Rect("rectangle"); }
+std::u16string TIxaIxaFile::ReadString() { return RecordReader().String(FormatVersion(), "string"); }
+std::u16string TIxaIxaFile::ReadPChar() { return RecordReader().CountedText(FormatVersion(), "text"); }
+int64_t TIxaIxaFile::ReadStream(TStream& s) { return RecordReader().Blob(s, "data block"); }
 
 TIxaFilePrinterInfo TIxaIxaFile::ReadPrinterInfo() {
-  return RecordReader(Stream()).Record<TIxaFilePrinterInfo>("printer information");
+  return RecordReader().Record<TIxaFilePrinterInfo>("printer information");
 }
 
 // ---------------------------------------------------------------- TIxaFiler

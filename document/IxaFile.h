@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -160,9 +161,27 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // start of the next record.
   void PlayRecord(int32_t recType, HDC dc);
 
+  // A record playback cannot use - a style index outside the table, a type
+  // the format lacks with no handler registered, a record cut short - is
+  // handed to this handler with the page (1-based) and the error's text,
+  // which names the record's offset in the file; playback then skips the
+  // record, or the rest of the page when the record's end cannot be known
+  // (a record cut short, a type without a handler).
+  // A page without its end record is reported too. Without a handler a
+  // record that cannot be played raises its error and the page fails; a
+  // custom type and a missing page end are passed over in silence.
+  using TDamagedRecordHandler = std::function<void(int32_t page, const std::string& message)>;
+  void SetOnDamagedRecord(TDamagedRecordHandler handler) { FOnDamagedRecord = std::move(handler); }
+  const TDamagedRecordHandler& OnDamagedRecord() const { return FOnDamagedRecord; }
+
   // Fills aps with the printer settings recorded for a page (1-based); false
   // when the page starts with neither kind of printer record.
   bool GetPagePrinterInfo(TIxaPrinterSetup& aps, int32_t page);
+  // Reads the items of a printer-setup record that starts at offset at of
+  // the record stream into aps; false for a record that holds none. Items
+  // that run past their record raise EIxaFileError naming the record's
+  // offset in the file, and aps keeps what it had.
+  bool ReadSetupRecord(TIxaPrinterSetup& aps, const TIxaPrinterSetupRecord& record, int64_t at);
 
   // ---- Recording
   void BeginDoc();
@@ -206,6 +225,12 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   TIxaFilePrinterInfo ReadPrinterInfo();
   // The rules of the version the record stream is encoded in.
   TIxaFormatVersion FormatVersion() const { return {IxaFileHeader.Version}; }
+  // A reader of the record stream at its position; its errors name offsets
+  // in the file the report was loaded from.
+  TIxaFieldReader RecordReader();
+  // Where the record stream starts in the file it was loaded from; -1 for a
+  // report recorded here.
+  int64_t RecordStreamFileStart() const { return FRecordStreamFileStart; }
 
   // ---- Style objects
   int32_t ObjectCount() const { return static_cast<int32_t>(FObjects.size()); }
@@ -291,6 +316,8 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // back the loaded bytes (a setup read back can differ in flags only).
   std::vector<uint8_t> FLoadedSetupRecord;
   std::vector<uint8_t> FLoadedSetupWritten;
+  int64_t FRecordStreamFileStart = -1;
+  TDamagedRecordHandler FOnDamagedRecord;
 };
 
 // Holds one document; loads it only from a stream that carries the signature.

@@ -45,6 +45,7 @@ void TIxaIxaFile::LoadFromFile(const std::string& fileName) {
 void TIxaIxaFile::LoadFromStream(TStream& loadStream) {
   if (FStream || !FObjects.empty()) Clear();
   NewStream();
+  FRecordStreamFileStart = -1;
   FObjects.clear();
   FLoadedSetupRecord.clear();
   FLoadedSetupWritten.clear();
@@ -183,6 +184,7 @@ void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base) {
     FStream->Clear();  // removes its spill file
     throw;
   }
+  FRecordStreamFileStart = recordStart;
 }
 
 void TIxaIxaFile::SaveToFile(const std::string& fileName) {
@@ -215,7 +217,7 @@ void TIxaIxaFile::WriteFile(TStream& target, const TIxaPrinterSetup& documentSet
   TIxaConvertedRecords converted;
   TIxaStream* records = FStream.get();
   if (!v.IsCurrent()) {
-    converted = ConvertRecordStream(*FStream, v, positions);
+    converted = ConvertRecordStream(*FStream, v, positions, FRecordStreamFileStart);
     records = converted.Stream.get();
     positions = converted.PagePositions;
   }
@@ -250,6 +252,7 @@ void TIxaIxaFile::WriteFile(TStream& target, const TIxaPrinterSetup& documentSet
   TPositionKeeper keep(*records);
   records->SetPosition(0);
   TIxaFieldReader in(*records, TIxaFieldReader::TSource::RecordStream);
+  if (records == FStream.get()) in.SetFileStart(FRecordStreamFileStart);
   in.CopyTo(target, in.Remaining(), "record stream");
 }
 
@@ -265,13 +268,18 @@ bool TIxaIxaFile::GetPagePrinterInfo(TIxaPrinterSetup& aps, int32_t page) {
   if (page < 1) page = 1;
 
   TPositionKeeper keep(*FStream);
-  FStream->SetPosition(PagePosition(page - 1).Pos);
+  const int64_t at = PagePosition(page - 1).Pos;
+  FStream->SetPosition(at);
+  if (FStream->Size() - at < 2) return false;  // a page cut short before its first record
   switch (ReadType()) {
     case rtPrinterInfo:
       IxaFilePrinterInfo = ReadPrinterInfo();
       aps.SetPrintInfo(IxaFilePrinterInfo);
       return true;
-    case rtPrinterSetup: return aps.ReadFromIxaFile(*this);
+    case rtPrinterSetup: {
+      TIxaFieldReader in = RecordReader();
+      return ReadSetupRecord(aps, ReadRecord<TIxaPrinterSetupRecord>(in, FormatVersion()), at);
+    }
     default: return false;
   }
 }

@@ -9,6 +9,7 @@
 #include "document/IxaExportFilter.h"
 #include "document/IxaFile.h"
 #include "document/IxaRecordHandlers.h"
+#include "document/IxaRecordProblems.h"
 #include "document/IxaSpillStream.h"
 #include "format/IxaRecordCodec.h"
 #include "platform/base/IxaMath.h"
@@ -108,7 +109,7 @@ TMemoryStream BlobStream(const TIxaBlob& blob) {
 // document's export filter while it exports.
 class TPagePlayer {
  public:
-  TPagePlayer(TIxaIxaFile& doc, HDC dc)
+  TPagePlayer(TIxaIxaFile& doc, HDC dc, int32_t page)
       : FDoc(doc),
         FDC(dc),
         FScale(doc, dc),
@@ -116,18 +117,47 @@ class TPagePlayer {
                                                                                                 : nullptr),
         FPainter(dc),
         FOps(FFilter ? static_cast<TIxaReportOperations&>(*FFilter) : FPainter),
-        FIn(doc.Stream(), TIxaFieldReader::TSource::RecordStream) {}
+        FIn(doc.RecordReader()),
+        FPage(page) {}
 
-  // Plays the record whose type word has just been read.
-  void PlayRecord(uint16_t type) {
+  // Plays the record whose type word, read at offset at of the record
+  // stream, has just been read. False when the record cannot be read to its
+  // end, so that nothing after it on the page can be found.
+  bool PlayRecord(uint16_t type, int64_t at) {
+    FAt = at;
+    bool readable = true;
     const bool known = ForRecordType(type, [&](auto record) {
       using R = typename decltype(record)::type;
-      Play(ReadRecord<R>(FIn, FDoc.FormatVersion()));
+      std::optional<R> fields;
+      try {
+        fields.emplace(ReadRecord<R>(FIn, FDoc.FormatVersion()));
+      } catch (const EIxaFileError& e) {
+        Report(e.what(), true);
+        readable = false;
+        return;
+      }
+      Play(*fields);
     });
-    if (!known) PlayCustom(type);
+    return known ? readable : PlayCustom(type);
+  }
+
+  // A page whose records, from start, ran out at end before its end record.
+  void ReportMissingEnd(int64_t start, int64_t end) {
+    Report(FIn.DamagedText(MissingPageEndProblem(FDoc, FPage, start, end)), false);
   }
 
  private:
+  // Hands a damaged record to the document's handler. Without one, a record
+  // that could not be played raises its error as it always did; what was
+  // only ever passed over (a custom type, a page without its end) still is.
+  void Report(const std::string& message, bool raise) {
+    if (FDoc.OnDamagedRecord()) {
+      FDoc.OnDamagedRecord()(FPage, message);
+    } else if (raise) {
+      throw EIxaFileError(message);
+    }
+  }
+
   bool Painting() const { return FFilter == nullptr; }
 
   // The style entry last selected of a kind, made for the device; null when
@@ -145,6 +175,10 @@ class TPagePlayer {
   }
 
   void Play(const TIxaSelectObjectRecord& r) {
+    if (const auto problem = StyleIndexProblem(FDoc, FAt, r.Index)) {
+      Report(FIn.DamagedText(*problem), true);
+      return;
+    }
     TIxaIxaFileObject& entry = FDoc.Objects(r.Index);
     entry.CreateObject(FScale.DevY());
     switch (entry.ObjectType) {
@@ -336,21 +370,28 @@ class TPagePlayer {
   void Play(const TIxaPrinterInfoRecord& r) { FDoc.IxaFilePrinterInfo = r.Info(); }
 
   void Play(const TIxaPrinterSetupRecord& r) {
-    TMemoryStream items;
-    TIxaFieldWriter(items).I32(r.Setup.Length);
-    items.WriteBuffer(r.Setup.Bytes.data(), static_cast<int64_t>(r.Setup.Bytes.size()));
-    items.SetPosition(0);
-    FDoc.IxaPrinterSetup().ReadFromStream(items);
+    try {
+      FDoc.ReadSetupRecord(FDoc.IxaPrinterSetup(), r, FAt);
+    } catch (const EIxaFileError& e) {
+      Report(e.what(), true);
+    }
   }
 
   // A record type the format leaves to applications: the handler reads its
   // payload from the record stream, which stands just behind the type word.
-  void PlayCustom(uint16_t type) {
+  // Without a handler the payload's size is unknown: what follows cannot be
+  // told from records, so a player that reports damage skips the rest of the
+  // page; without one only the type word is passed over, as always.
+  bool PlayCustom(uint16_t type) {
     if (const TIxaRecordHandler* found = FindRecordHandler(static_cast<int16_t>(type))) {
       // A copy: the handler may change the registry while it runs.
       const TIxaRecordHandler handler = *found;
       handler(FDC, FDoc);
+      return true;
     }
+    if (!FDoc.OnDamagedRecord()) return true;
+    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type) + "; the rest of the page is skipped"), false);
+    return false;
   }
 
   TIxaIxaFile& FDoc;
@@ -360,6 +401,8 @@ class TPagePlayer {
   TIxaDCPainter FPainter;
   TIxaReportOperations& FOps;
   TIxaFieldReader FIn;
+  int32_t FPage;
+  int64_t FAt = 0;  // where the record being played starts in the record stream
 };
 
 // What a page leaves on the device context and in the style table is undone,
@@ -423,19 +466,24 @@ void TIxaIxaFile::PlayPage(HDC dc, int32_t page) {
   const int32_t start = PagePosition(page - 1).Pos;
   TPageCleanup cleanup(*this, dc, stream);
   stream.SetPosition(start);
-  TPagePlayer player(*this, dc);
+  TPagePlayer player(*this, dc, page);
+  // A page ends with its end record, or at the start of the next page; one
+  // cut short ends with the stream. A type word needs two bytes.
   const int64_t size = stream.Size();
-  // A page cut short ends with the stream; a type word needs two bytes.
-  while (stream.Position() + 2 <= size) {
+  const int64_t next = page < n ? PagePosition(page).Pos : size;
+  const int64_t limit = next > start && next < size ? next : size;
+  while (stream.Position() + 2 <= limit) {
+    const int64_t at = stream.Position();
     const uint16_t recType = ReadType();
-    if (recType == rtEndPage) break;
-    player.PlayRecord(recType);
+    if (recType == rtEndPage) return;
+    if (!player.PlayRecord(recType, at)) return;
   }
+  player.ReportMissingEnd(start, limit);
 }
 
 void TIxaIxaFile::PlayRecord(int32_t recType, HDC dc) {
-  TPagePlayer player(*this, dc);
-  player.PlayRecord(static_cast<uint16_t>(recType));
+  TPagePlayer player(*this, dc, 0);
+  player.PlayRecord(static_cast<uint16_t>(recType), Stream().Position() - 2);
 }
 
 }  // namespace ixa

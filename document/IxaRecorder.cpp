@@ -19,6 +19,7 @@ void TIxaIxaFile::BeginDoc() {
   IxaFileHeader.HeaderLen = 0;
   if (FStream || !FObjects.empty()) Clear();
   NewStream();
+  FRecordStreamFileStart = -1;
   FObjects.clear();
   FLoadedSetupRecord.clear();
   FLoadedSetupWritten.clear();

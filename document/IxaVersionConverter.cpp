@@ -14,8 +14,10 @@ namespace {
 // Rewrites records of an older version in the current layout.
 class TRecordConverter {
  public:
-  TRecordConverter(TStream& source, TIxaFormatVersion version, TStream& target)
-      : FIn(source, TIxaFieldReader::TSource::RecordStream), FOut(target), FVersion(version) {}
+  TRecordConverter(TStream& source, TIxaFormatVersion version, TStream& target, int64_t fileStart)
+      : FIn(source, TIxaFieldReader::TSource::RecordStream), FOut(target), FVersion(version) {
+    FIn.SetFileStart(fileStart);
+  }
 
   // Converts the record whose type word stands at the reader's position.
   void Record() {
@@ -26,7 +28,7 @@ class TRecordConverter {
       WriteRecord(FOut, ReadRecord<R>(FIn, FVersion));
     });
     if (!known) {
-      FIn.Damaged("record type " + std::to_string(type) + " at offset " + std::to_string(at) +
+      FIn.Damaged("record type " + std::to_string(type) + " at offset " + std::to_string(FIn.FileOffset(at)) +
                   " is not part of the format, so the report cannot be converted to version 5.0");
     }
   }
@@ -42,7 +44,7 @@ class TRecordConverter {
 }  // namespace
 
 TIxaConvertedRecords ConvertRecordStream(TStream& source, TIxaFormatVersion version,
-                                         std::span<const int32_t> pagePositions) {
+                                         std::span<const int32_t> pagePositions, int64_t fileStart) {
   TIxaConvertedRecords result;
   result.Stream = std::make_unique<TIxaStream>();
   result.PagePositions.assign(pagePositions.size(), -1);
@@ -55,14 +57,15 @@ TIxaConvertedRecords ConvertRecordStream(TStream& source, TIxaFormatVersion vers
   const int64_t saved = source.Position();
   try {
     source.SetPosition(0);
-    TRecordConverter converter(source, version, *result.Stream);
+    TRecordConverter converter(source, version, *result.Stream, fileStart);
     size_t next = 0;
     auto notePages = [&](int64_t oldAt) {
       while (next < order.size() && pagePositions[order[next]] <= oldAt) {
         const size_t page = order[next];
         if (pagePositions[page] != oldAt) {
           converter.In().Damaged("page " + std::to_string(page + 1) + " starts at offset " +
-                                 std::to_string(pagePositions[page]) + ", which is not the start of a record");
+                                 std::to_string(converter.In().FileOffset(pagePositions[page])) +
+                                 ", which is not the start of a record");
         }
         result.PagePositions[page] = static_cast<int32_t>(result.Stream->Position());
         ++next;
@@ -76,7 +79,8 @@ TIxaConvertedRecords ConvertRecordStream(TStream& source, TIxaFormatVersion vers
     if (next < order.size()) {
       const size_t page = order[next];
       converter.In().Damaged("page " + std::to_string(page + 1) + " starts at offset " +
-                             std::to_string(pagePositions[page]) + ", outside the record stream");
+                             std::to_string(converter.In().FileOffset(pagePositions[page])) +
+                             ", outside the record stream");
     }
   } catch (...) {
     source.SetPosition(saved);

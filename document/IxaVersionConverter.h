@@ -26,8 +26,10 @@ struct TIxaConvertedRecords {
 // Reads source from position 0 to its end (its position is restored).
 // Fails with EIxaFileError for a record that cannot be read, a record type the
 // format does not define (its payload is unknown, so it cannot be rewritten),
-// or a page offset that is not the start of a record.
+// or a page offset that is not the start of a record. fileStart is where
+// source lay in the file it was loaded from (negative: none); messages name
+// offsets in that file.
 TIxaConvertedRecords ConvertRecordStream(TStream& source, TIxaFormatVersion version,
-                                         std::span<const int32_t> pagePositions);
+                                         std::span<const int32_t> pagePositions, int64_t fileStart = -1);
 
 }  // namespace ixa

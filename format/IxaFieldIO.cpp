@@ -27,26 +27,37 @@ int64_t TIxaFieldReader::Remaining() {
   return pos < 0 || pos >= FEnd ? 0 : FEnd - pos;
 }
 
+int64_t TIxaFieldReader::FileOffset(int64_t offset) const {
+  return FSource == TSource::RecordStream && FFileStart >= 0 ? FFileStart + offset : offset;
+}
+
+// A record stream loaded from a file is reported as part of that file, so
+// that the section and the file offset are named, not an offset in a copy
+// the user never sees.
 void TIxaFieldReader::Truncated(std::string_view what, int64_t count, int64_t offset) {
-  const bool file = FSource == TSource::File;
-  std::string message = file ? "IXA file is truncated: " : "IXA record stream is truncated: ";
+  const bool inFile = FSource == TSource::File || FFileStart >= 0;
+  std::string message = inFile ? "IXA file is truncated: " : "IXA record stream is truncated: ";
+  if (FSource == TSource::RecordStream && inFile) message += "in the record stream, ";
   message += what;
   message += " of " + std::to_string(count) + (count == 1 ? " byte" : " bytes");
-  message += " at offset " + std::to_string(offset);
-  message += file ? " runs past the end of the file (" : " runs past the end of the record stream (";
-  message += std::to_string(FEnd - FBase) + " bytes)";
+  message += " at offset " + std::to_string(FileOffset(offset));
+  message += inFile ? " runs past the end of the file (" : " runs past the end of the record stream (";
+  message += std::to_string(FileOffset(FEnd - FBase)) + " bytes)";
   throw EIxaFileError(message);
 }
 
-void TIxaFieldReader::Damaged(const std::string& problem) {
-  throw EIxaFileError((FSource == TSource::File ? "IXA file is damaged: " : "IXA record stream is damaged: ") +
-                      problem);
+std::string TIxaFieldReader::DamagedText(const std::string& problem) const {
+  if (FSource == TSource::File) return "IXA file is damaged: " + problem;
+  if (FFileStart >= 0) return "IXA file is damaged: in the record stream, " + problem;
+  return "IXA record stream is damaged: " + problem;
 }
+
+void TIxaFieldReader::Damaged(const std::string& problem) { throw EIxaFileError(DamagedText(problem)); }
 
 void TIxaFieldReader::Need(int64_t count, std::string_view what) {
   if (count < 0) {
     Damaged(std::string(what) + " has a negative size (" + std::to_string(count) + ") at offset " +
-            std::to_string(Offset()));
+            std::to_string(FileOffset(Offset())));
   }
   if (count > Remaining()) Truncated(what, count, Offset());
 }
@@ -95,7 +106,7 @@ TRect TIxaFieldReader::Rect(std::string_view what) {
 int64_t TIxaFieldReader::Count(int64_t count, int64_t itemSize, std::string_view what) {
   if (count < 0) {
     Damaged(std::string(what) + " has a negative count (" + std::to_string(count) + ") at offset " +
-            std::to_string(Offset()));
+            std::to_string(FileOffset(Offset())));
   }
   const int64_t bytes = count * itemSize;  // both below 2^31: no overflow
   if (bytes > Remaining()) Truncated(what, bytes, Offset());

@@ -34,6 +34,17 @@ class TIxaFieldReader {
   // base (the position at which the file starts within the stream).
   TIxaFieldReader(TStream& stream, TSource source, int64_t base = 0);
 
+  // Where a record stream lay in the file it was loaded from: its messages
+  // then name the file and offsets in it, which is what a user can look up.
+  // Negative: the stream came from no file (a report being recorded).
+  TIxaFieldReader& SetFileStart(int64_t fileStart) {
+    FFileStart = fileStart;
+    return *this;
+  }
+  // The offset in the file of an offset as Offset() gives it; a record stream
+  // that came from no file keeps its own offsets.
+  int64_t FileOffset(int64_t offset) const;
+
   TStream& Stream() { return FStream; }
   int64_t Position();  // absolute position in the stream
   int64_t Offset();    // Position() - base
@@ -79,6 +90,8 @@ class TIxaFieldReader {
   // The messages, for checks made by callers.
   [[noreturn]] void Truncated(std::string_view what, int64_t count, int64_t offset);
   [[noreturn]] void Damaged(const std::string& problem);
+  // The text Damaged raises, for a caller that reports the problem and reads on.
+  std::string DamagedText(const std::string& problem) const;
 
  private:
   std::u16string Text(int64_t byteCount, bool wide, std::string_view what);
@@ -87,6 +100,7 @@ class TIxaFieldReader {
   TSource FSource;
   int64_t FBase;
   int64_t FEnd;
+  int64_t FFileStart = -1;
 };
 
 // Appends fields at the stream's position, little-endian.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "frontend/IxaDamagedRecords.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
 #include "output/IxaReportExport.h"
@@ -58,6 +59,7 @@ struct TOptions {
   std::optional<int> Dpi;
   int Zoom = 100;
   bool Quiet = false;
+  bool Strict = false;
   std::string Input;
   std::string Output;
 };
@@ -116,6 +118,10 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       o.Quiet = true;
       continue;
     }
+    if (arg == StrictOption) {
+      o.Strict = true;
+      continue;
+    }
     std::string name = arg;
     std::string value;
     bool hasValue = false;
@@ -166,6 +172,7 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
 void Convert(const TOptions& o) {
   TIxaIxaFile doc;
   doc.LoadFromFile(o.Input);
+  ReportDamagedRecords(doc, "ixaconvert", o.Input, o.Strict);
 
   if (*o.Format == TFormat::Ixa) {
     if (!o.Pages.empty()) throw EUsage("--pages does not apply to IXA output");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "document/IxaRecordProblems.h"
 #include "format/IxaFieldIO.h"
 #include "frontend/IxaGlyphSurvey.h"
 #include "frontend/IxaJsonWriter.h"
@@ -157,20 +158,18 @@ std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
   TStream& stream = doc.Stream();
   const int64_t keep = stream.Position();
   stream.SetPosition(0);
-  TIxaFieldReader in(stream, TIxaFieldReader::TSource::RecordStream);
+  TIxaFieldReader in = doc.RecordReader();
   std::vector<int64_t> starts;
   try {
     while (in.Remaining() > 0) {
       starts.push_back(in.Offset());
       const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
       if (!r.Known) {
-        problems.push_back("record at offset " + std::to_string(r.Offset) + " has type " + std::to_string(r.Type) +
-                           ", which the format does not define; the rest of the stream cannot be read");
+        problems.push_back(UnknownRecordProblem(doc, r.Offset, r.Type) + "; the rest of the stream cannot be read");
         break;
       }
-      if (r.Type == rtSelectObject && (r.ObjectIndex < 0 || r.ObjectIndex >= doc.ObjectCount()))
-        problems.push_back("record at offset " + std::to_string(r.Offset) + " selects style object " +
-                           std::to_string(r.ObjectIndex) + ", but the table has " + std::to_string(doc.ObjectCount()));
+      if (r.Type == rtSelectObject)
+        if (const auto problem = StyleIndexProblem(doc, r.Offset, r.ObjectIndex)) problems.push_back(*problem);
     }
   } catch (const std::exception& e) {
     problems.push_back(e.what());
@@ -180,7 +179,7 @@ std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
     bool found = false;
     for (int64_t s : starts) found = found || s == pos;
     if (!found)
-      problems.push_back("page " + std::to_string(p) + " starts at offset " + std::to_string(pos) +
+      problems.push_back("page " + std::to_string(p) + " starts at " + RecordOffsetText(doc, pos) +
                          ", which is not the start of a record");
   }
   // Every page must reach its end record before the next page begins.
@@ -190,7 +189,7 @@ std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
     bool ended = false;
     try {
       stream.SetPosition(pos);
-      TIxaFieldReader page(stream, TIxaFieldReader::TSource::RecordStream);
+      TIxaFieldReader page = doc.RecordReader();
       while (page.Offset() < next && page.Remaining() > 0) {
         const TIxaRecordSummary r = DescribeRecord(page, doc.FormatVersion());
         if (!r.Known) break;
@@ -201,7 +200,7 @@ std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
       }
     } catch (const std::exception&) {
     }
-    if (!ended) problems.push_back("page " + std::to_string(p) + " has no end-of-page record");
+    if (!ended) problems.push_back(MissingPageEndProblem(doc, p, pos, next));
   }
   stream.SetPosition(keep);
   return problems;
@@ -212,7 +211,7 @@ std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {
   TStream& stream = doc.Stream();
   const int64_t keep = stream.Position();
   stream.SetPosition(doc.PagePosition(page - 1).Pos);
-  TIxaFieldReader in(stream, TIxaFieldReader::TSource::RecordStream);
+  TIxaFieldReader in = doc.RecordReader();
   try {
     while (in.Remaining() > 0) {
       records.push_back(DescribeRecord(in, doc.FormatVersion()));

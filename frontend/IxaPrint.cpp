@@ -13,6 +13,7 @@
 #include <new>
 #include <string_view>
 
+#include "frontend/IxaDamagedRecords.h"
 #include "frontend/IxaPrintFile.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/base/IxaErrors.h"
@@ -62,7 +63,13 @@ int Run(int argc, char** argv) {
     for (std::string_view line : kUsage) WriteLine(line);
     return 0;
   }
-  const std::string name = argv[1];
+  // --strict before the file name; the file name itself is taken as it is.
+  const bool strict = argv[1] == std::string_view(StrictOption);
+  if (strict && argc < 3) {
+    for (std::string_view line : kUsage) WriteLine(line);
+    return 0;
+  }
+  const std::string name = argv[strict ? 2 : 1];
   if (!IxaFileExists(name)) {
     WriteLine("File [" + name + "] does not exist.");
     return 0;
@@ -71,7 +78,7 @@ int Run(int argc, char** argv) {
     WriteLine(name + " is not an IXA file");
     return 0;
   }
-  PrintIxaFile(name);
+  PrintIxaFile(name, strict);
   WriteLine("File Printed: " + name);
   return 0;
 }

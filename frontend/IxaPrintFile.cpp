@@ -1,13 +1,14 @@
 #include "frontend/IxaPrintFile.h"
 
 #include "document/IxaFile.h"
+#include "frontend/IxaDamagedRecords.h"
 #include "output/IxaPrintDriver.h"
 #include "platform/base/IxaSignalCleanup.h"
 #include "platform/printers/IxaPrinter.h"
 
 namespace ixa {
 
-void PrintIxaFile(const std::string& fileName) {
+void PrintIxaFile(const std::string& fileName, bool strict) {
   int caught = 0;
   {
     // A spooler job cannot be cancelled from a signal handler: the first
@@ -17,6 +18,7 @@ void PrintIxaFile(const std::string& fileName) {
     const TIxaDeferSignals defer;
     TIxaIxaFile document;
     document.LoadFromFile(fileName);
+    ReportDamagedRecords(document, "IxaPrint", fileName, strict);
     if (PendingSignal() == 0) {
       TIxaPrinter printer;
       auto watch = [](TIxaPrinter& p) {

@@ -7,7 +7,8 @@
 namespace ixa {
 
 // Loads the named IXA file and prints all its pages on the current printer.
-// Fails with an exception carrying the message when either step fails.
-void PrintIxaFile(const std::string& fileName);
+// Fails with an exception carrying the message when either step fails. A
+// damaged record is skipped with a warning, or fails the print when strict.
+void PrintIxaFile(const std::string& fileName, bool strict = false);
 
 }  // namespace ixa

@@ -358,7 +358,9 @@ TEST_F(ToolsTest, InfoCheckReportsABrokenSelectRecordWithItsOffset) {
   }
   const ProgramResult r = Info({"--check", Path("broken.ixa")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("offset " + std::to_string(recordOffset) + " selects style object 30000"), std::string::npos)
+  // The offset is the record's place in the file, where a user finds it.
+  EXPECT_NE(r.out.find("record at offset " + std::to_string(headerLen + recordOffset) + " selects style object 30000"),
+            std::string::npos)
       << r.out;
 }
 
