@@ -75,6 +75,19 @@ TOwned<cairo_pattern_t> CellPattern(const TFillSpec& fill) {
   return pattern;
 }
 
+// Vector targets keep glyphs as text (searchable, placed exactly); every
+// other target turns them into pixels.
+bool KeepsGlyphs(cairo_surface_t* target) {
+  switch (cairo_surface_get_type(target)) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG:
+    case CAIRO_SURFACE_TYPE_RECORDING:
+    case CAIRO_SURFACE_TYPE_SCRIPT: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TIxaCairoDevice::TIxaCairoDevice(cairo_t* cr) : FCr(cr) {}
@@ -195,7 +208,17 @@ void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
   cairo_transform(FCr, &m);
   SetColor(FCr, color);
   cairo_move_to(FCr, 0, 0);
-  pango_cairo_show_layout(FCr, text.Layout);
+  if (KeepsGlyphs(cairo_get_target(FCr))) {
+    pango_cairo_show_layout(FCr, text.Layout);
+  } else {
+    // Cairo's pixel backends snap every glyph to a whole device pixel, which
+    // at screen resolutions leaves gaps of one pixel more or less between
+    // letters ("para graph"). Filling the outlines keeps each glyph where
+    // the layout put it, as in the PDF.
+    pango_cairo_layout_path(FCr, text.Layout);
+    cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(FCr);
+  }
   End();
 }
 
