@@ -77,9 +77,7 @@ TEST(MetafileRecords, TriangleGradientsShadeBetweenTheirCorners) {
 TEST(MetafileRecords, PolyTextOutDrawsEveryString) {
   auto page = Played("polytextout.emf");
   // Four strings, wide and narrow, at (5,5), (55,5), (5,32) and (55,32).
-  const struct {
-    int Left, Top;
-  } boxes[] = {{5, 5}, {55, 5}, {5, 32}, {55, 32}};
+  const struct { int Left, Top; } boxes[] = {{5, 5}, {55, 5}, {5, 32}, {55, 32}};
   for (const auto& b : boxes)
     EXPECT_GT(test::CountNonWhite(*page, b.Left, b.Top, b.Left + 40, b.Top + 24), 40) << b.Left << "," << b.Top;
   EXPECT_EQ(test::CountNonWhite(*page, 0, 0, 4, 60), 0);
@@ -104,8 +102,7 @@ TEST(MetafileRecords, PatternBrushesTileTheirPixels) {
     for (int x = 10; x < 14; ++x) EXPECT_EQ(RgbAt(*page, x, y), cells[y % 2][x % 2]) << x << "," << y;
   // The monochrome checker in the text (red) and background (teal) colours.
   for (int y = 10; y < 12; ++y)
-    for (int x = 70; x < 72; ++x)
-      EXPECT_EQ(RgbAt(*page, x, y), (x + y) % 2 ? 0x00C0C0u : 0xC00000u) << x << "," << y;
+    for (int x = 70; x < 72; ++x) EXPECT_EQ(RgbAt(*page, x, y), (x + y) % 2 ? 0x00C0C0u : 0xC00000u) << x << "," << y;
 }
 
 TEST(MetafileRecords, PlaceablePatternBrushesTileTheirPixels) {
