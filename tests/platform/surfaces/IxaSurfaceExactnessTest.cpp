@@ -1,14 +1,20 @@
 // What a raster page must draw exactly as GDI does: clips shaped as paths,
 // dashes of wide geometric pens, colour pattern brushes, DIB_PAL_COLORS
 // pictures and the ternary raster operations of block transfers.
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/IxaImageCompare.h"
 #include "tests/support/SurfaceTestUtil.h"
 
@@ -264,6 +270,51 @@ TEST(SurfaceExactness, MatchesReference) {
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(brush);
   test::ExpectMatchesReference(*page, "surface_exactness", 8, 0.0);
+}
+
+}  // namespace
+}  // namespace ixa
+
+namespace ixa {
+namespace {
+
+// A PDF page keeps no pixels: DSTINVERT and NOTSRCCOPY become blend modes
+// that give the same colours, which the page shows once rasterised.
+TEST(SurfaceExactness, VectorPagesInvertThroughBlendModes) {
+  if (test::CommandOutput("pdftoppm -v 2>&1").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+  const std::string base = (std::filesystem::temp_directory_path() / ("ixa_rop_" + std::to_string(getpid()))).string();
+  const uint32_t dst = 0x3C96E1, src = 0x5A0FF0;
+  {
+    const TPageSpec spec = test::Page(96, 96, 0.5, 0.5, DT_RASPRINTER);
+    auto pdf = CreatePdfFileSurface(base + ".pdf", spec);
+    pdf->StartPage(spec);
+    const HDC dc = pdf->Handle();
+    FillSolid(dc, TRect{0, 0, 48, 48}, dst);
+    BitBlt(dc, 0, 0, 20, 20, 0, 0, 0, DSTINVERT);
+    const std::vector<uint8_t> header = OnePixelHeader();
+    const std::vector<uint8_t> bits = {uint8_t(src & 0xFF), uint8_t((src >> 8) & 0xFF), uint8_t(src >> 16), 0};
+    StretchDIBits(dc, 24, 24, 20, 20, 0, 0, 1, 1, bits, header, DIB_RGB_COLORS, NOTSRCCOPY);
+    pdf->EndPage();
+    pdf->Finish();
+  }
+  test::CommandOutput("pdftoppm -r 96 -png -singlefile '" + base + ".pdf' '" + base + "'");
+  cairo_surface_t* png = cairo_image_surface_create_from_png((base + ".png").c_str());
+  std::filesystem::remove(base + ".pdf");
+  std::filesystem::remove(base + ".png");
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  auto at = [png](int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(png))[x] & 0xFFFFFF;
+  };
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  EXPECT_PRED2(near, at(10, 10), ~dst & 0xFFFFFF);
+  EXPECT_PRED2(near, at(34, 34), ~src & 0xFFFFFF);
+  EXPECT_PRED2(near, at(22, 10), dst);
+  cairo_surface_destroy(png);
 }
 
 }  // namespace
