@@ -545,6 +545,7 @@ void TIxaDC::UniteDeviceClip(const TDeviceRect& r) {
 int TIxaDC::ResetClip() {
   S.Clipped = false;
   S.Clip.clear();
+  S.ClipPaths.clear();
   if (Logging()) Log("ResetClipRegion()");
   return SIMPLEREGION;
 }
@@ -582,6 +583,7 @@ TDrawMode TIxaDC::Mode() const {
   mode.Rop2 = S.Rop2;
   mode.Clipped = S.Clipped;
   if (S.Clipped) mode.Clip = S.Clip;
+  mode.ClipPaths = S.ClipPaths;
   return mode;
 }
 
@@ -628,6 +630,8 @@ std::string BrushText(const TBrushObject* b) {
       return std::string("hatch:") + (b->Log.lbHatch < 6 ? kHatches[b->Log.lbHatch] : "?") + "/" +
              ColorText(b->Log.lbColor);
     case BS_PATTERN: {
+      if (b->Tile)
+        return "pattern:" + std::to_string(b->Tile->Width) + "x" + std::to_string(b->Tile->Height) + "/colour";
       std::string s = "pattern:";
       char buf[4];
       for (uint8_t row : b->Pattern) {
@@ -684,6 +688,7 @@ std::string TIxaDC::StateText(unsigned parts) const {
       }
       add(c);
     }
+    if (!S.ClipPaths.empty()) add("clippaths=" + std::to_string(S.ClipPaths.size()));
   }
   return s;
 }

@@ -42,6 +42,7 @@ struct TDCState {
   TPoint CurrentPos;
   bool Clipped = false;
   std::vector<TDeviceRect> Clip;
+  std::vector<TClipPath> ClipPaths;  // path-shaped clips, within Clip
 };
 
 class TIxaDC {
@@ -121,6 +122,7 @@ class TIxaDC {
   bool PolyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons);
   int FillRect(const TRect& rect, const std::shared_ptr<TBrushObject>& brush);
   bool SetPixel(int32_t x, int32_t y, COLORREF color);
+  bool GradientFill(std::span<const TRIVERTEX> vertices, std::span<const uint32_t> indices, uint32_t mode);
 
   // Paths
   bool BeginPath();

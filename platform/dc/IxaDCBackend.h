@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,32 @@ struct TDeviceRect {
   bool Empty() const { return Right <= Left || Bottom <= Top; }
 };
 
+// A clip shaped as a path (SelectClipPath): drawing stays inside it, or
+// with Outside set, outside it.
+struct TClipPath {
+  TPath Path;
+  bool EvenOdd = true;
+  bool Outside = false;
+};
+
 // What every draw shares: where it may draw and how it combines.
 struct TDrawMode {
   int Rop2 = R2_COPYPEN;
+  // A ternary raster operation (SRCAND, PATINVERT, ...) for block transfers
+  // and pattern blits; 0 when Rop2 applies. Fills give the pattern (P),
+  // images the source (S); the destination is what is already there.
+  uint32_t Rop3 = 0;
   // Empty with Clipped set: nothing may be drawn.
   bool Clipped = false;
-  std::vector<TDeviceRect> Clip;  // disjoint rectangles
+  std::vector<TDeviceRect> Clip;     // disjoint rectangles
+  std::vector<TClipPath> ClipPaths;  // each one narrows the rectangles further
+};
+
+// The pixels of a colour pattern brush, premultiplied ARGB32, row after row.
+struct TPatternTile {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
 };
 
 struct TFillSpec {
@@ -91,6 +112,9 @@ struct TFillSpec {
   COLORREF Back = 0;                 // hatch gaps, pattern 1 bits (the background colour)
   bool OpaqueBack = true;            // false: gaps and 1 bits are left unpainted
   bool EvenOdd = true;               // ALTERNATE fill
+  // fkPattern with a tile: the brush's own colours, repeated from the
+  // device origin; Pattern, Fore and Back are then unused.
+  std::shared_ptr<const TPatternTile> Tile;
 };
 
 struct TStrokeSpec {
@@ -100,6 +124,18 @@ struct TStrokeSpec {
   double DashUnit = 1;        // device pixels per unit of the dash pattern
   uint32_t EndCap = PS_ENDCAP_ROUND;
   uint32_t Join = PS_JOIN_ROUND;
+  // A geometric pen wider than a pixel: dashes and gaps are multiples of
+  // the width, and every dash gets the pen's end caps.
+  bool Geometric = false;
+};
+
+// A shading between corner colours: along the line from point 0 to point 1
+// (the colour constant across it), or over the triangle of points 0 to 2.
+struct TGradientSpec {
+  enum TKind : uint8_t { gkLinear, gkTriangle } Kind = gkLinear;
+  double X[3] = {0, 0, 0};
+  double Y[3] = {0, 0, 0};
+  COLORREF Color[3] = {0, 0, 0};
 };
 
 struct TTextSpec {
@@ -124,6 +160,10 @@ class TIxaDevice {
   virtual void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) = 0;
   virtual void DrawText(const TTextSpec& text, const TDrawMode& mode) = 0;
   virtual void DrawImage(const TImageSpec& image, const TDrawMode& mode) = 0;
+  // Fills path with the shading; devices that cannot shade draw nothing.
+  virtual void FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
+    (void)path, (void)gradient, (void)mode;
+  }
   // The pixels behind the device, for block copies out of it; null if none.
   virtual cairo_surface_t* Pixels() { return nullptr; }
   // Devices that log get one line per call.

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
 #include "platform/pictures/IxaDibDecode.h"
 #include "platform/surfaces/IxaCairoHandles.h"
@@ -50,6 +52,31 @@ bool DeviceDest(const TAffine& m, int32_t x, int32_t y, int32_t w, int32_t h, TI
   return imageSpec.DstW != 0 && imageSpec.DstH != 0;
 }
 
+// A DIB_PAL_COLORS header: its colour table holds 16-bit indices into the
+// selected palette. Gives the header with the palette's colours in their
+// place (indices beyond the palette are black); empty when it cannot.
+std::vector<uint8_t> HeaderWithPaletteColours(std::span<const uint8_t> header, const TPaletteObject* palette) {
+  TDibHeader h;
+  try {
+    h = ReadDibHeader(header);
+  } catch (const EIxaError&) {
+    return {};
+  }
+  if (h.BitCount > 8 || h.ColorEntrySize != 4 || h.ColorCount > 256) return {};
+  const uint64_t indexBytes = uint64_t(h.ColorCount) * 2;
+  if (h.ColorTableOffset + indexBytes > header.size()) return {};
+  std::vector<uint8_t> out(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(h.ColorTableOffset));
+  out.reserve(out.size() + size_t(h.ColorCount) * 4);
+  for (uint32_t i = 0; i < h.ColorCount; ++i) {
+    const uint8_t* at = header.data() + h.ColorTableOffset + size_t(i) * 2;
+    const uint16_t index = uint16_t(at[0] | (at[1] << 8));
+    PALETTEENTRY e{0, 0, 0, 0};
+    if (palette && index < palette->Entries.size()) e = palette->Entries[index];
+    out.insert(out.end(), {e.peBlue, e.peGreen, e.peRed, 0});
+  }
+  return out;
+}
+
 }  // namespace
 
 int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, int32_t xSrc, int32_t ySrc,
@@ -60,7 +87,14 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
         Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
         ",header=" + std::to_string(header.size()) + "," + std::to_string(usage) + "," + std::to_string(rop) + ") " +
         "stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
-  if (usage != DIB_RGB_COLORS || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) return 0;
+  if ((usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0)
+    return 0;
+  std::vector<uint8_t> paletteHeader;
+  if (usage == DIB_PAL_COLORS) {
+    paletteHeader = HeaderWithPaletteColours(header, S.Palette.get());
+    if (paletteHeader.empty()) return 0;
+    header = paletteHeader;
+  }
   TDibDecodeOptions options;
   options.MaxPixels = kMaxPixels;
   const std::optional<TArgbImage> image = TryDecodeDib(header, bits, options);
@@ -103,9 +137,9 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
   imageSpec.SrcW = cx1 - cx0;
   imageSpec.SrcH = cy1 - cy0;
   imageSpec.Smooth = S.StretchMode == HALFTONE;
-  // Raster operations other than the plain copy are drawn as the copy.
-  (void)rop;
-  FDevice->DrawImage(imageSpec, CopyMode());
+  TDrawMode mode = CopyMode();
+  if (rop != SRCCOPY) mode.Rop3 = rop;
+  FDevice->DrawImage(imageSpec, mode);
   return static_cast<int>(cy1 - cy0);
 }
 
@@ -134,7 +168,7 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   if (Logging())
     Log("BitBlt(" + Num(x) + "," + Num(y) + "," + Num(width) + "," + Num(height) + "," + (src ? "dc" : "null") + "," +
         Num(xSrc) + "," + Num(ySrc) + "," + std::to_string(rop) + ") " + StateText(lsMap));
-  if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY) {
+  if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT) {
     TPath path;
     TImageSpec box;
     if (!DeviceDest(Matrix(), x, y, width, height, box)) return true;
@@ -144,12 +178,14 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
     path.LineTo(box.DstX, box.DstY + box.DstH);
     path.Close();
     TFillSpec fill;
-    if (rop == PATCOPY) {
+    TDrawMode mode = CopyMode();
+    if (rop == PATCOPY || rop == PATINVERT) {
       if (!MakeFill(S.Brush.get(), fill)) return true;
     } else {
       fill.Color = rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255);
     }
-    FDevice->Fill(path, fill, CopyMode());
+    if (rop == PATINVERT || rop == DSTINVERT) mode.Rop3 = rop;
+    FDevice->Fill(path, fill, mode);
     return true;
   }
   if (!src) return false;
@@ -182,8 +218,9 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   }
   imageSpec.Source = pixels;
   imageSpec.Smooth = false;
-  // Raster operations other than the plain copy are drawn as the copy.
-  FDevice->DrawImage(imageSpec, CopyMode());
+  TDrawMode mode = CopyMode();
+  if (rop != SRCCOPY) mode.Rop3 = rop;
+  FDevice->DrawImage(imageSpec, mode);
   return true;
 }
 

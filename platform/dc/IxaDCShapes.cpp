@@ -16,6 +16,10 @@ namespace ixa {
 
 namespace {
 
+// Clips narrowed by more paths than this keep the earlier ones only: each
+// costs every later drawing call a path clip.
+constexpr size_t kMaxClipPaths = 64;
+
 constexpr double kPi = 3.14159265358979323846;
 // Device coordinates beyond this are no page; such calls draw nothing.
 constexpr double kMaxCoord = double(1 << 22);
@@ -95,6 +99,7 @@ bool TIxaDC::MakeStroke(TStrokeSpec& stroke) const {
   const bool geometric = (S.Pen->Log.lopnStyle & PS_GEOMETRIC) != 0;
   stroke.EndCap = geometric ? (S.Pen->Log.lopnStyle & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
   stroke.Join = geometric ? (S.Pen->Log.lopnStyle & PS_JOIN_MASK) : PS_JOIN_ROUND;
+  stroke.Geometric = geometric && stroke.Width > 1.0;
   return true;
 }
 
@@ -118,6 +123,7 @@ bool TIxaDC::MakeFill(const TBrushObject* brush, TFillSpec& fill) const {
       fill.Kind = TFillSpec::fkPattern;
       fill.Pattern = brush->Pattern;
       fill.Fore = S.TextColor;
+      fill.Tile = brush->Tile;
       return true;
     default: return false;
   }
@@ -438,6 +444,56 @@ int TIxaDC::FillRect(const TRect& rect, const std::shared_ptr<TBrushObject>& bru
   return 1;
 }
 
+bool TIxaDC::GradientFill(std::span<const TRIVERTEX> vertices, std::span<const uint32_t> indices, uint32_t mode) {
+  if (mode > GRADIENT_FILL_TRIANGLE) return false;
+  if (Logging())
+    Log("GradientFill(" + std::to_string(mode) + ",vertices=" + std::to_string(vertices.size()) +
+        ",indices=" + std::to_string(indices.size()) + ") " + StateText(lsMap));
+  const TAffine m = Matrix();
+  auto colour = [](const TRIVERTEX& v) { return RGB(v.Red >> 8, v.Green >> 8, v.Blue >> 8); };
+  const size_t each = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+  for (size_t i = 0; i + each <= indices.size(); i += each) {
+    bool inRange = true;
+    for (size_t k = 0; k < each; ++k) inRange = inRange && indices[i + k] < vertices.size();
+    if (!inRange) continue;
+    TGradientSpec g;
+    TPath path;
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+      g.Kind = TGradientSpec::gkTriangle;
+      for (int k = 0; k < 3; ++k) {
+        const TRIVERTEX& v = vertices[indices[i + k]];
+        const TMapped p = Map(m, v.x, v.y);
+        g.X[k] = p.X, g.Y[k] = p.Y, g.Color[k] = colour(v);
+        if (k == 0)
+          path.MoveTo(p.X, p.Y);
+        else
+          path.LineTo(p.X, p.Y);
+      }
+      path.Close();
+    } else {
+      const TRIVERTEX& a = vertices[indices[i]];
+      const TRIVERTEX& b = vertices[indices[i + 1]];
+      // The corners may come in any order; the colours go with the sides
+      // they were given for.
+      const int32_t l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), btm = std::max(a.y, b.y);
+      if (l == r || t == btm) continue;
+      AddRect(path, m, l, t, r, btm);
+      const bool across = mode == GRADIENT_FILL_RECT_H;
+      const TMapped from = Map(m, across ? a.x : l, across ? t : a.y);
+      const TMapped to = Map(m, across ? b.x : l, across ? t : b.y);
+      g.X[0] = from.X, g.Y[0] = from.Y, g.X[1] = to.X, g.Y[1] = to.Y;
+      g.Color[0] = colour(a), g.Color[1] = colour(b);
+    }
+    if (!Sane(path)) continue;
+    if (InPath()) {
+      AddToPath(path, true);
+      continue;
+    }
+    FDevice->FillGradient(path, g, CopyMode());
+  }
+  return true;
+}
+
 bool TIxaDC::SetPixel(int32_t x, int32_t y, COLORREF color) {
   if (Logging()) Log("SetPixelV(" + Num(x) + "," + Num(y) + "," + ColorText(color) + ") " + StateText(lsMap));
   const TMapped p = Map(Matrix(), x, y);
@@ -503,8 +559,10 @@ bool TIxaDC::DrawPath(bool fill, bool stroke) {
 
 bool TIxaDC::SelectClipPath(int mode) {
   if (!FPathDone) return false;
-  // The clip of a path is its bounding box: clip regions here are made of
-  // rectangles.
+  // The rectangles of the clip take the path's bounding box (ClipBox and the
+  // region kind come from them); the path itself narrows them on the device.
+  // A union with a path (RGN_OR, RGN_XOR) stays its bounding box: a clip is
+  // kept as an intersection of shapes.
   double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
   for (const auto& seg : FPath.Segs) {
     const int n = seg.Op == TPath::opCurve ? 3 : seg.Op == TPath::opClose ? 0 : 1;
@@ -513,6 +571,7 @@ bool TIxaDC::SelectClipPath(int mode) {
       t = std::min(t, seg.Y[i]), b = std::max(b, seg.Y[i]);
     }
   }
+  TClipPath shape{std::move(FPath), S.PolyFillMode != WINDING, false};
   FPath = TPath{};
   FPathDone = false;
   TDeviceRect box;
@@ -524,10 +583,19 @@ bool TIxaDC::SelectClipPath(int mode) {
     case RGN_COPY:
       S.Clipped = false;
       S.Clip.clear();
+      S.ClipPaths.clear();
       IntersectDeviceClip(box);
+      S.ClipPaths.push_back(std::move(shape));
       break;
-    case RGN_AND: IntersectDeviceClip(box); break;
-    case RGN_DIFF: ExcludeDeviceClip(box); break;
+    case RGN_AND:
+      IntersectDeviceClip(box);
+      if (S.ClipPaths.size() < kMaxClipPaths) S.ClipPaths.push_back(std::move(shape));
+      break;
+    case RGN_DIFF:
+      shape.Outside = true;
+      if (box.Empty() || S.ClipPaths.size() >= kMaxClipPaths) break;
+      S.ClipPaths.push_back(std::move(shape));
+      break;
     case RGN_OR:
     case RGN_XOR: UniteDeviceClip(box); break;
     default: return false;

@@ -15,6 +15,8 @@ namespace {
 
 // Largest bitmap a caller may create (pixels); more is refused, not allocated.
 constexpr int64_t kMaxBitmapPixels = int64_t(1) << 27;
+// Colour pattern brushes repeat at most this many pixels square of their bitmap.
+constexpr int32_t kMaxPatternTile = 256;
 
 TGdiHandleTable& Table() { return TGdiHandleTable::Instance(); }
 
@@ -134,6 +136,19 @@ HBRUSH CreatePatternBrush(HBITMAP bitmapHandle) {
       if (lum >= 128 * 10) row |= uint8_t(0x80 >> x);  // light pixels are the background bits
     }
     brush->Pattern[y] = row;
+  }
+  if (bitmap->BitsPerPixel() > 1) {
+    // A colour bitmap paints its own colours; the whole bitmap repeats, up to
+    // a tile no pattern brush of a report exceeds.
+    auto tile = std::make_shared<TPatternTile>();
+    tile->Width = std::min(w, kMaxPatternTile);
+    tile->Height = std::min(h, kMaxPatternTile);
+    tile->Pixels.resize(size_t(tile->Width) * tile->Height);
+    for (int y = 0; y < tile->Height; ++y)
+      for (int x = 0; x < tile->Width; ++x)
+        tile->Pixels[size_t(y) * tile->Width + x] =
+            *reinterpret_cast<const uint32_t*>(data + size_t(y) * stride + size_t(x) * 4) | 0xFF000000u;
+    brush->Tile = std::move(tile);
   }
   return Table().Add(std::move(brush));
 }
@@ -472,6 +487,11 @@ int FillRect(HDC dc, const TRect& rect, HBRUSH brush) {
 bool SetPixelV(HDC dc, int32_t x, int32_t y, COLORREF color) {
   IXA_DC_OR(false);
   return d->SetPixel(x, y, color);
+}
+
+bool GradientFill(HDC dc, std::span<const TRIVERTEX> vertices, std::span<const uint32_t> indices, uint32_t mode) {
+  IXA_DC_OR(false);
+  return d->GradientFill(vertices, indices, mode);
 }
 
 // --- Paths

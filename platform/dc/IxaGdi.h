@@ -133,6 +133,11 @@ bool PolyBezierTo(HDC dc, const TPoint* points, int32_t count);
 // Right and bottom edges are not filled.
 int FillRect(HDC dc, const TRect& rect, HBRUSH brush);
 bool SetPixelV(HDC dc, int32_t x, int32_t y, COLORREF color);
+// Rectangles (indices in pairs: upper left, lower right) shaded from side to
+// side (GRADIENT_FILL_RECT_H) or top to bottom (_V), or triangles (indices
+// in threes) shaded between their corners. Out-of-range indices draw
+// nothing of their shape; false for an unknown mode.
+bool GradientFill(HDC dc, std::span<const TRIVERTEX> vertices, std::span<const uint32_t> indices, uint32_t mode);
 
 // --- Paths
 bool BeginPath(HDC dc);

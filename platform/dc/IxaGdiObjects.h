@@ -25,6 +25,7 @@ namespace ixa {
 
 class TIxaDC;
 class TIxaRealisedFont;
+struct TPatternTile;
 
 class TGdiObject {
  public:
@@ -65,6 +66,8 @@ class TBrushObject : public TGdiObject {
   // BS_PATTERN: the 8x8 cells copied from the bitmap when the brush was made
   // (row 0 at the top; bit 7 of a row is its leftmost pixel; 1 = background).
   std::array<uint8_t, 8> Pattern{};
+  // BS_PATTERN from a colour bitmap: its pixels, which draw as they are.
+  std::shared_ptr<const TPatternTile> Tile;
 };
 
 // Owns a cairo image surface (ARGB32, premultiplied).

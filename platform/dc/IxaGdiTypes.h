@@ -312,6 +312,13 @@ enum : uint8_t {
   FF_DECORATIVE = 0x50
 };
 
+// --- Gradient fills
+struct TRIVERTEX {
+  int32_t x = 0, y = 0;
+  uint16_t Red = 0, Green = 0, Blue = 0, Alpha = 0;  // 16 bits a channel
+};
+enum : uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
+
 // --- Device-independent bitmaps
 enum : uint32_t { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
 enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
@@ -319,7 +326,11 @@ enum : uint32_t {
   SRCCOPY = 0x00CC0020,
   SRCPAINT = 0x00EE0086,
   SRCAND = 0x008800C6,
+  SRCINVERT = 0x00660046,
+  NOTSRCCOPY = 0x00330008,
   PATCOPY = 0x00F00021,
+  PATINVERT = 0x005A0049,
+  DSTINVERT = 0x00550009,
   BLACKNESS = 0x00000042,
   WHITENESS = 0x00FF0062
 };

@@ -53,6 +53,7 @@ enum : uint32_t {
   EMR_CREATEPEN = 38,
   EMR_CREATEBRUSHINDIRECT = 39,
   EMR_DELETEOBJECT = 40,
+  EMR_ANGLEARC = 41,
   EMR_ELLIPSE = 42,
   EMR_RECTANGLE = 43,
   EMR_ROUNDRECT = 44,
@@ -92,8 +93,11 @@ enum : uint32_t {
   EMR_CREATEMONOBRUSH = 93,
   EMR_CREATEDIBPATTERNBRUSHPT = 94,
   EMR_EXTCREATEPEN = 95,
+  EMR_POLYTEXTOUTA = 96,
+  EMR_POLYTEXTOUTW = 97,
   EMR_ALPHABLEND = 114,
   EMR_TRANSPARENTBLT = 116,
+  EMR_GRADIENTFILL = 118,
 };
 
 constexpr uint32_t ETO_GLYPH_INDEX = 0x10;
@@ -213,13 +217,15 @@ HPEN MakePen(uint32_t style, int32_t width, COLORREF colour) {
   return CreatePen(kind | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK)), std::max(width, 0), colour & 0xFFFFFF);
 }
 
-void Text(HDC dc, const TRecordReader& r, bool wide) {
-  const int32_t x = r.I32(36), y = r.I32(40);
-  const uint32_t count = r.U32(44);
-  const uint32_t offString = r.U32(48);
-  uint32_t options = r.U32(52);
-  const TRect box = ReadRect(r, 56);
-  const uint32_t offDx = r.U32(72);
+// One EMRTEXT at offset at: reference point, count, string offset, options,
+// rectangle, advances offset (the offsets count from the record's start).
+void Text(HDC dc, const TRecordReader& r, bool wide, uint64_t at) {
+  const int32_t x = r.I32(at), y = r.I32(at + 4);
+  const uint32_t count = r.U32(at + 8);
+  const uint32_t offString = r.U32(at + 12);
+  uint32_t options = r.U32(at + 16);
+  const TRect box = ReadRect(r, at + 20);
+  const uint32_t offDx = r.U32(at + 36);
   const bool withRect = options & (ETO_OPAQUE | ETO_CLIPPED);
   // Glyph indexes need the font's own tables: only the background is drawn.
   if (options & ETO_GLYPH_INDEX) {
@@ -264,6 +270,58 @@ void Font(TMetaPlayer& player, const TRecordReader& r) {
   for (int i = 0; i < LF_FACESIZE; ++i) lf.lfFaceName[i] = static_cast<char16_t>(r.U16(40 + 2 * i));
   lf.lfFaceName[LF_FACESIZE - 1] = 0;
   player.Store(r.U32(8), CreateFontIndirectW(lf));
+}
+
+// AngleArc: a line from the current position to the arc's start, then the
+// arc, counter-clockwise for a positive sweep, as Bézier pieces of at most a
+// quarter turn; the position ends at the arc's end.
+void AngleArc(HDC dc, const TRecordReader& r) {
+  const double cx = r.I32(8), cy = r.I32(12);
+  const double radius = r.U32(16);
+  const double start = r.F32(20), sweep = r.F32(24);
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  if (!std::isfinite(start) || !std::isfinite(sweep) || radius > double(1 << 27)) throw TBadRecord{};
+  // More than a few full turns retraces the same circle.
+  const double turn = std::clamp(static_cast<double>(sweep), -360.0 * 4, 360.0 * 4) * kDegree;
+  const double a0 = std::fmod(static_cast<double>(start), 360.0) * kDegree;
+  auto at = [&](double a, double k) {
+    // k: the distance along the tangent, in radii, counter-clockwise.
+    const double x = std::cos(a) - k * std::sin(a), y = std::sin(a) + k * std::cos(a);
+    return TPoint{static_cast<int32_t>(std::lround(cx + radius * x)),
+                  static_cast<int32_t>(std::lround(cy - radius * y))};
+  };
+  const TPoint first = at(a0, 0);
+  LineTo(dc, first.X, first.Y);
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(turn) / (kDegree * 90) - 1e-9)));
+  const double step = turn / pieces;
+  const double k = 4.0 / 3.0 * std::tan(step / 4);
+  std::vector<TPoint> points;
+  for (int i = 0; i < pieces; ++i) {
+    const double a = a0 + step * i, b = a + step;
+    points.push_back(at(a, k));
+    points.push_back(at(b, -k));
+    points.push_back(at(b, 0));
+  }
+  if (turn != 0) PolyBezierTo(dc, points.data(), static_cast<int32_t>(points.size()));
+}
+
+// GRADIENTFILL: vertices (16 bytes: x, y, then 16-bit red, green, blue,
+// alpha), then the shapes as index pairs (rectangles) or triples (triangles).
+void Gradient(HDC dc, const TRecordReader& r) {
+  const uint32_t vertexCount = r.U32(24), shapeCount = r.U32(28), mode = r.U32(32);
+  if (mode > GRADIENT_FILL_TRIANGLE) return;
+  const uint64_t each = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+  if (vertexCount > r.Size() / 16 || shapeCount > r.Size() / (4 * each)) throw TBadRecord{};
+  if (!r.Has(36, 16ull * vertexCount + 4 * each * shapeCount)) throw TBadRecord{};
+  std::vector<TRIVERTEX> vertices(vertexCount);
+  for (uint32_t i = 0; i < vertexCount; ++i) {
+    const uint64_t at = 36 + 16ull * i;
+    vertices[i] = TRIVERTEX{r.I32(at), r.I32(at + 4), r.U16(at + 8), r.U16(at + 10), r.U16(at + 12), r.U16(at + 14)};
+  }
+  std::vector<uint32_t> indices(shapeCount * each);
+  const uint64_t from = 36 + 16ull * vertexCount;
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = r.U32(from + 4 * i);
+  GradientFill(dc, vertices, indices, mode);
 }
 
 // Blits with a source bitmap go through the DIB call; without one they fill
@@ -458,8 +516,8 @@ void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
     case EMR_CREATEDIBPATTERNBRUSHPT: {
       const uint32_t index = r.U32(8);
       if (!player.ValidIndex(index)) break;
-      const COLORREF colour = AverageDibColour(r.Bytes(r.U32(16), r.U32(20)), r.Bytes(r.U32(24), r.U32(28)));
-      player.Store(index, CreateSolidBrush(colour));
+      player.Store(index, DibPatternBrush(r.Bytes(r.U32(16), r.U32(20)), r.Bytes(r.U32(24), r.U32(28)),
+                                          type == EMR_CREATEMONOBRUSH));
       break;
     }
     case EMR_CREATEPALETTE: player.Store(r.U32(8), 0); break;
@@ -534,8 +592,24 @@ void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
       StretchDIBits(dc, r.I32(24), r.I32(28), r.I32(72), r.I32(76), r.I32(32), r.I32(36), r.I32(40), r.I32(44),
                     r.Bytes(r.U32(56), r.U32(60)), r.Bytes(r.U32(48), r.U32(52)), r.U32(64), r.U32(68));
       break;
-    case EMR_EXTTEXTOUTA: Text(dc, r, false); break;
-    case EMR_EXTTEXTOUTW: Text(dc, r, true); break;
+    case EMR_EXTTEXTOUTA: Text(dc, r, false, 36); break;
+    case EMR_EXTTEXTOUTW: Text(dc, r, true, 36); break;
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW: {
+      const uint32_t strings = r.U32(36);
+      if (strings > r.Size() / 40) throw TBadRecord{};
+      for (uint32_t i = 0; i < strings; ++i) {
+        try {
+          Text(dc, r, type == EMR_POLYTEXTOUTW, 40 + 40ull * i);
+        } catch (const TBadRecord&) {
+          // A string whose fields run past the record is left out; the
+          // others still draw.
+        }
+      }
+      break;
+    }
+    case EMR_ANGLEARC: AngleArc(dc, r); break;
+    case EMR_GRADIENTFILL: Gradient(dc, r); break;
     default: break;  // comments, palettes, colour management and the rest: nothing to draw
   }
 }

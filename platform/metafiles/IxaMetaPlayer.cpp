@@ -1,5 +1,6 @@
 #include "platform/metafiles/IxaMetaPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -319,19 +320,39 @@ std::span<const uint8_t> TRecordReader::Bytes(uint64_t offset, uint64_t count) c
 
 // --- DIB helpers
 
-COLORREF AverageDibColour(std::span<const uint8_t> header, std::span<const uint8_t> bits) {
+// A brush that repeats the DIB's pixels. Monochrome brushes paint their 0
+// bits in the text colour and 1 bits in the background colour when drawn;
+// a DIB that cannot be decoded gives a grey brush.
+HBRUSH DibPatternBrush(std::span<const uint8_t> header, std::span<const uint8_t> bits, bool monochrome) {
   TDibDecodeOptions options;
   options.MaxPixels = 1 << 20;  // a pattern, not a picture
   const auto image = TryDecodeDib(header, bits, options);
-  if (!image || image->Pixels.empty()) return RGB(128, 128, 128);
-  uint64_t r = 0, g = 0, b = 0;
-  for (uint32_t p : image->Pixels) {
-    r += ArgbRed(p);
-    g += ArgbGreen(p);
-    b += ArgbBlue(p);
+  if (!image || image->Empty()) return CreateSolidBrush(RGB(128, 128, 128));
+  // The brush keeps at most this much of it.
+  const int32_t w = std::min(image->Width, 256), h = std::min(image->Height, 256);
+  HBITMAP bitmap = 0;
+  if (monochrome) {
+    const size_t rowBytes = ((size_t(w) + 15) / 16) * 2;
+    std::vector<uint8_t> rows(rowBytes * h, 0);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t p = image->At(x, y);
+        const unsigned lum = ArgbRed(p) * 3 + ArgbGreen(p) * 6 + ArgbBlue(p);
+        if (lum >= 128 * 10) rows[y * rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
+      }
+    bitmap = CreateBitmap(w, h, 1, 1, rows.data());
+  } else {
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t p = image->At(x, y);
+        pixels[size_t(y) * w + x] = (uint32_t(ArgbRed(p)) << 16) | (uint32_t(ArgbGreen(p)) << 8) | ArgbBlue(p);
+      }
+    bitmap = CreateBitmap(w, h, 1, 32, pixels.data());
   }
-  const uint64_t n = image->Pixels.size();
-  return RGB(static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n));
+  HBRUSH brush = bitmap ? CreatePatternBrush(bitmap) : 0;
+  if (bitmap) DeleteObject(bitmap);  // the brush keeps its own copy
+  return brush ? brush : CreateSolidBrush(RGB(128, 128, 128));
 }
 
 bool SplitPackedDib(std::span<const uint8_t> dib, std::span<const uint8_t>& header, std::span<const uint8_t>& bits) {

@@ -145,9 +145,9 @@ class TRecordReader {
   std::span<const uint8_t> FData;
 };
 
-// The pixel colour an area-filling brush made from a DIB shows on average;
-// pattern brushes are drawn as solid brushes of that colour.
-COLORREF AverageDibColour(std::span<const uint8_t> header, std::span<const uint8_t> bits);
+// A pattern brush repeating the DIB's pixels (monochrome: painted in the
+// text and background colours).
+HBRUSH DibPatternBrush(std::span<const uint8_t> header, std::span<const uint8_t> bits, bool monochrome);
 
 // A DIB stored in one piece (header, table, pixels): the split point.
 // Nothing when the header cannot be read or the table runs past the end.

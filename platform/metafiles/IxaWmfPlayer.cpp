@@ -287,10 +287,10 @@ void PlayRecord(TMetaPlayer& player, uint16_t function, const TRecordReader& r) 
     }
     case META_DIBCREATEPATTERNBRUSH: {
       std::span<const uint8_t> header, bits;
-      const COLORREF colour = SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), header, bits)
-                                  ? AverageDibColour(header, bits)
-                                  : RGB(128, 128, 128);
-      player.StoreFirstFree(CreateSolidBrush(colour));
+      // Style BS_PATTERN: a monochrome bitmap in the context's colours.
+      player.StoreFirstFree(SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), header, bits)
+                                ? DibPatternBrush(header, bits, r.U16(P) == BS_PATTERN)
+                                : CreateSolidBrush(RGB(128, 128, 128)));
       break;
     }
     case META_CREATEPATTERNBRUSH: player.StoreFirstFree(CreateSolidBrush(RGB(128, 128, 128))); break;

@@ -7,6 +7,16 @@
 // close for other colours); the remaining three draw as the plain copy.
 // Vector targets (PDF, PostScript, SVG) honour these as blend modes where
 // their format allows.
+//
+// Ternary raster operations of block transfers (SRCAND, SRCPAINT,
+// SRCINVERT, NOTSRCCOPY, PATINVERT, DSTINVERT and the others) are computed
+// bit by bit on the destination's pixels wherever they can be read (raster
+// pages, memory bitmaps), as GDI computes them. A vector target keeps no
+// pixels to combine with, so there they become the blend mode that gives
+// the same result for black and white: NOTSRCCOPY and DSTINVERT stay exact,
+// SRCAND (multiply), SRCPAINT (screen) and the inversions (difference) are
+// exact wherever either side is black or white in a channel, and any other
+// operation draws as the plain copy.
 #include "platform/surfaces/IxaCairoDevice.h"
 
 #include <cairo.h>
@@ -15,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/surfaces/IxaCairoHandles.h"
 
@@ -41,6 +52,75 @@ bool HatchPixel(uint32_t hatch, int x, int y) {
     case HS_DIAGCROSS: return x == y || x + y == 7;
     default: return false;
   }
+}
+
+void AddPathTo(cairo_t* cr, const TPath& path) {
+  cairo_new_path(cr);
+  for (const auto& s : path.Segs) {
+    switch (s.Op) {
+      case TPath::opMove: cairo_move_to(cr, s.X[0], s.Y[0]); break;
+      case TPath::opLine: cairo_line_to(cr, s.X[0], s.Y[0]); break;
+      case TPath::opCurve: cairo_curve_to(cr, s.X[0], s.Y[0], s.X[1], s.Y[1], s.X[2], s.Y[2]); break;
+      case TPath::opClose: cairo_close_path(cr); break;
+    }
+  }
+}
+
+// The rectangles of the clip, then each path of it.
+void ApplyClip(cairo_t* cr, const TDrawMode& mode) {
+  if (mode.Clipped) {
+    cairo_new_path(cr);
+    for (const auto& r : mode.Clip)
+      cairo_rectangle(cr, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+  }
+  for (const auto& shape : mode.ClipPaths) {
+    if (shape.Outside) {
+      // Outside the path: a frame around everything still drawable with the
+      // path inside it, taken even-odd.
+      double x0, y0, x1, y1;
+      cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+      // Cairo's fixed-point coordinates end near 8 million.
+      constexpr double kFar = double(1 << 22);
+      x0 = std::max(x0, -kFar), y0 = std::max(y0, -kFar), x1 = std::min(x1, kFar), y1 = std::min(y1, kFar);
+      AddPathTo(cr, shape.Path);
+      cairo_rectangle(cr, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    } else {
+      AddPathTo(cr, shape.Path);
+      cairo_set_fill_rule(cr, shape.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    }
+    cairo_clip(cr);
+  }
+  cairo_new_path(cr);
+}
+
+// A colour pattern brush's pixels, repeating from the device origin.
+TOwned<cairo_pattern_t> TilePattern(const TPatternTile& tile) {
+  const TOwned<cairo_surface_t> owned(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tile.Width, tile.Height));
+  cairo_surface_t* cells = owned.get();
+  cairo_surface_flush(cells);
+  unsigned char* data = cairo_image_surface_get_data(cells);
+  const int stride = cairo_image_surface_get_stride(cells);
+  if (data)
+    for (int y = 0; y < tile.Height; ++y)
+      std::memcpy(data + size_t(y) * stride, tile.Pixels.data() + size_t(y) * tile.Width, size_t(tile.Width) * 4);
+  cairo_surface_mark_dirty(cells);
+  TOwned<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(cells));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+  return pattern;
+}
+
+// One bit of the code for each combination of pattern (bit 2), source (bit 1)
+// and destination (bit 0): the result of a ternary raster operation, for all
+// 24 colour bits at once.
+uint32_t Ternary(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if ((code >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r & 0x00FFFFFFu;
 }
 
 // A repeating 8x8 source in device pixels, anchored at the device origin.
@@ -75,6 +155,19 @@ TOwned<cairo_pattern_t> CellPattern(const TFillSpec& fill) {
   return pattern;
 }
 
+// Vector targets keep glyphs as text (searchable, placed exactly); every
+// other target turns them into pixels.
+bool KeepsGlyphs(cairo_surface_t* target) {
+  switch (cairo_surface_get_type(target)) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG:
+    case CAIRO_SURFACE_TYPE_RECORDING:
+    case CAIRO_SURFACE_TYPE_SCRIPT: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TIxaCairoDevice::TIxaCairoDevice(cairo_t* cr) : FCr(cr) {}
@@ -101,13 +194,7 @@ bool TIxaCairoDevice::Begin(const TDrawMode& mode, COLORREF& color) {
   }
   cairo_save(FCr);
   cairo_set_operator(FCr, op);
-  if (mode.Clipped) {
-    cairo_new_path(FCr);
-    for (const auto& r : mode.Clip)
-      cairo_rectangle(FCr, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
-    cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(FCr);
-  }
+  ApplyClip(FCr, mode);
   return true;
 }
 
@@ -116,26 +203,148 @@ void TIxaCairoDevice::End() {
   cairo_restore(FCr);
 }
 
-void TIxaCairoDevice::AddPath(const TPath& path) {
-  cairo_new_path(FCr);
-  for (const auto& s : path.Segs) {
-    switch (s.Op) {
-      case TPath::opMove: cairo_move_to(FCr, s.X[0], s.Y[0]); break;
-      case TPath::opLine: cairo_line_to(FCr, s.X[0], s.Y[0]); break;
-      case TPath::opCurve: cairo_curve_to(FCr, s.X[0], s.Y[0], s.X[1], s.Y[1], s.X[2], s.Y[2]); break;
-      case TPath::opClose: cairo_close_path(FCr); break;
+void TIxaCairoDevice::AddPath(const TPath& path) { AddPathTo(FCr, path); }
+
+namespace {
+
+void SetFillSource(cairo_t* cr, const TFillSpec& fill, COLORREF color) {
+  if (fill.Kind == TFillSpec::fkSolid)
+    SetColor(cr, color);
+  else if (fill.Kind == TFillSpec::fkPattern && fill.Tile && fill.Tile->Width > 0 && fill.Tile->Height > 0)
+    cairo_set_source(cr, TilePattern(*fill.Tile).get());
+  else
+    cairo_set_source(cr, CellPattern(fill).get());
+}
+
+// Source onto an image, stretched from its source rectangle to its
+// destination, nothing outside the destination.
+void PaintImage(cairo_t* cr, const TImageSpec& image) {
+  const double x0 = std::min(image.DstX, image.DstX + image.DstW), y0 = std::min(image.DstY, image.DstY + image.DstH);
+  cairo_rectangle(cr, x0, y0, std::abs(image.DstW), std::abs(image.DstH));
+  cairo_clip(cr);
+  cairo_translate(cr, image.DstX, image.DstY);
+  cairo_scale(cr, image.DstW / image.SrcW, image.DstH / image.SrcH);
+  cairo_set_source_surface(cr, image.Source, -image.SrcX, -image.SrcY);
+  cairo_pattern_t* source = cairo_get_source(cr);
+  cairo_pattern_set_filter(source, image.Smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+}
+
+TPath RectPath(double x, double y, double w, double h) {
+  TPath path;
+  path.MoveTo(x, y);
+  path.LineTo(x + w, y);
+  path.LineTo(x + w, y + h);
+  path.LineTo(x, y + h);
+  path.Close();
+  return path;
+}
+
+}  // namespace
+
+bool TIxaCairoDevice::RopOnPixels(const TPath& area, const TDrawMode& mode, bool fromPattern,
+                                  const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* target = cairo_get_target(FCr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  // The target's pixels the operation may touch.
+  cairo_save(FCr);
+  ApplyClip(FCr, mode);
+  AddPathTo(FCr, area);
+  cairo_identity_matrix(FCr);
+  double x0, y0, x1, y1, cx0, cy0, cx1, cy1;
+  cairo_fill_extents(FCr, &x0, &y0, &x1, &y1);
+  cairo_clip_extents(FCr, &cx0, &cy0, &cx1, &cy1);
+  cairo_matrix_t ctm;
+  cairo_restore(FCr);
+  cairo_get_matrix(FCr, &ctm);
+  const int left = std::max({0, int(std::floor(std::max(x0, cx0)))});
+  const int top = std::max({0, int(std::floor(std::max(y0, cy0)))});
+  const int right = std::min(width, int(std::ceil(std::min(x1, cx1))));
+  const int bottom = std::min(height, int(std::ceil(std::min(y1, cy1))));
+  if (right <= left || bottom <= top) return true;
+  // What the operation brings, drawn on its own without smoothing; its
+  // alpha says which pixels it covers.
+  const TOwned<cairo_surface_t> brought(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top));
+  if (cairo_surface_status(brought.get()) != CAIRO_STATUS_SUCCESS) return true;
+  {
+    const TOwned<cairo_t> cr(cairo_create(brought.get()));
+    cairo_matrix_t shifted = ctm;
+    shifted.x0 -= left;
+    shifted.y0 -= top;
+    cairo_set_matrix(cr.get(), &shifted);
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    ApplyClip(cr.get(), mode);
+    paint(cr.get());
+  }
+  cairo_surface_flush(brought.get());
+  cairo_surface_flush(target);
+  const unsigned char* from = cairo_image_surface_get_data(brought.get());
+  const int fromStride = cairo_image_surface_get_stride(brought.get());
+  unsigned char* to = cairo_image_surface_get_data(target);
+  const int toStride = cairo_image_surface_get_stride(target);
+  const auto code = static_cast<uint8_t>(mode.Rop3 >> 16);
+  for (int y = top; y < bottom; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(from + size_t(y - top) * fromStride);
+    auto* out = reinterpret_cast<uint32_t*>(to + size_t(y) * toStride);
+    for (int x = left; x < right; ++x) {
+      const uint32_t b = in[x - left];
+      if ((b >> 24) < 128) continue;
+      const uint32_t colour = b & 0x00FFFFFFu;
+      out[x] = 0xFF000000u | Ternary(code, fromPattern ? colour : 0, fromPattern ? 0 : colour, out[x]);
     }
+  }
+  cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+  return true;
+}
+
+// The blend mode that stands in for a ternary raster operation where no
+// pixels can be read (see the top of the file); SATURATE: none fits.
+cairo_operator_t TIxaCairoDevice::RopBlend(uint32_t rop) {
+  switch (rop) {
+    case SRCAND: return CAIRO_OPERATOR_MULTIPLY;
+    case SRCPAINT: return CAIRO_OPERATOR_SCREEN;
+    case SRCINVERT:
+    case PATINVERT:
+    case DSTINVERT:
+    case NOTSRCCOPY: return CAIRO_OPERATOR_DIFFERENCE;
+    default: return CAIRO_OPERATOR_SATURATE;
   }
 }
 
 void TIxaCairoDevice::Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) {
+  if (mode.Rop3 != 0) {
+    TDrawMode copy = mode;
+    copy.Rop2 = R2_COPYPEN;
+    COLORREF unused = 0;
+    if (!Begin(copy, unused)) return;
+    End();
+    const bool done = RopOnPixels(path, copy, true, [&](cairo_t* cr) {
+      SetFillSource(cr, fill, fill.Color);
+      cairo_set_fill_rule(cr, fill.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      AddPathTo(cr, path);
+      cairo_fill(cr);
+    });
+    if (done) return;
+    const cairo_operator_t blend = RopBlend(mode.Rop3);
+    Begin(copy, unused);
+    cairo_set_operator(FCr, blend == CAIRO_OPERATOR_SATURATE ? CAIRO_OPERATOR_OVER : blend);
+    if (mode.Rop3 == DSTINVERT)
+      SetColor(FCr, RGB(255, 255, 255));
+    else
+      SetFillSource(FCr, fill, fill.Color);
+    cairo_set_fill_rule(FCr, fill.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    AddPath(path);
+    cairo_fill(FCr);
+    End();
+    return;
+  }
   COLORREF color = fill.Kind == TFillSpec::fkSolid ? fill.Color : 0;
   if (!Begin(mode, color)) return;
-  if (fill.Kind == TFillSpec::fkSolid) {
-    SetColor(FCr, color);
-  } else {
-    cairo_set_source(FCr, CellPattern(fill).get());
-  }
+  SetFillSource(FCr, fill, color);
   cairo_set_fill_rule(FCr, fill.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   AddPath(path);
   cairo_fill(FCr);
@@ -162,7 +371,26 @@ void TIxaCairoDevice::Stroke(const TPath& path, const TStrokeSpec& stroke, const
     case PS_ALTERNATE: dashes = kAlternate.data(), count = 2; break;
     default: break;
   }
-  if (dashes) {
+  static const std::array<double, 2> kGeometricDash = {3, 1};
+  static const std::array<double, 2> kGeometricDot = {1, 1};
+  static const std::array<double, 4> kGeometricDashDot = {3, 1, 1, 1};
+  static const std::array<double, 6> kGeometricDashDotDot = {3, 1, 1, 1, 1, 1};
+  if (dashes && stroke.Geometric && stroke.Style != PS_ALTERNATE) {
+    // Geometric pens measure their dashes in pen widths and cap every dash
+    // with the pen's own ends.
+    switch (stroke.Style) {
+      case PS_DASH: dashes = kGeometricDash.data(); break;
+      case PS_DOT: dashes = kGeometricDot.data(); break;
+      case PS_DASHDOT: dashes = kGeometricDashDot.data(); break;
+      default: dashes = kGeometricDashDotDot.data(); break;
+    }
+    double scaled[6];
+    for (int i = 0; i < count; ++i) scaled[i] = dashes[i] * stroke.Width;
+    cairo_set_dash(FCr, scaled, count, 0);
+    cairo_set_line_cap(FCr, stroke.EndCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                            : stroke.EndCap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
+                                                              : CAIRO_LINE_CAP_ROUND);
+  } else if (dashes) {
     double scaled[6];
     const double unit = stroke.Style == PS_ALTERNATE ? 1.0 : stroke.DashUnit;
     for (int i = 0; i < count; ++i) scaled[i] = dashes[i] * unit;
@@ -195,7 +423,54 @@ void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
   cairo_transform(FCr, &m);
   SetColor(FCr, color);
   cairo_move_to(FCr, 0, 0);
-  pango_cairo_show_layout(FCr, text.Layout);
+  if (KeepsGlyphs(cairo_get_target(FCr))) {
+    pango_cairo_show_layout(FCr, text.Layout);
+  } else {
+    // Cairo's pixel backends snap every glyph to a whole device pixel, which
+    // at screen resolutions leaves gaps of one pixel more or less between
+    // letters ("para graph"). Filling the outlines keeps each glyph where
+    // the layout put it, as in the PDF.
+    pango_cairo_layout_path(FCr, text.Layout);
+    cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(FCr);
+  }
+  End();
+}
+
+void TIxaCairoDevice::FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
+  COLORREF unused = 0;
+  TDrawMode copy = mode;
+  copy.Rop2 = R2_COPYPEN;
+  if (!Begin(copy, unused)) return;
+  auto stop = [](cairo_pattern_t* p, double at, COLORREF c) {
+    cairo_pattern_add_color_stop_rgb(p, at, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+  };
+  TOwned<cairo_pattern_t> shading;
+  if (gradient.Kind == TGradientSpec::gkLinear) {
+    shading.reset(cairo_pattern_create_linear(gradient.X[0], gradient.Y[0], gradient.X[1], gradient.Y[1]));
+    stop(shading.get(), 0, gradient.Color[0]);
+    stop(shading.get(), 1, gradient.Color[1]);
+    cairo_pattern_set_extend(shading.get(), CAIRO_EXTEND_PAD);
+  } else {
+    // A patch of three sides: the fourth corner falls on the first and takes
+    // its colour, which leaves the triangle shaded between its corners.
+    shading.reset(cairo_pattern_create_mesh());
+    cairo_pattern_t* mesh = shading.get();
+    cairo_mesh_pattern_begin_patch(mesh);
+    cairo_mesh_pattern_move_to(mesh, gradient.X[0], gradient.Y[0]);
+    cairo_mesh_pattern_line_to(mesh, gradient.X[1], gradient.Y[1]);
+    cairo_mesh_pattern_line_to(mesh, gradient.X[2], gradient.Y[2]);
+    for (unsigned k = 0; k < 4; ++k) {
+      const COLORREF c = gradient.Color[k % 3];
+      cairo_mesh_pattern_set_corner_color_rgb(mesh, k, GetRValue(c) / 255.0, GetGValue(c) / 255.0,
+                                              GetBValue(c) / 255.0);
+    }
+    cairo_mesh_pattern_end_patch(mesh);
+  }
+  cairo_set_source(FCr, shading.get());
+  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
+  AddPath(path);
+  cairo_fill(FCr);
   End();
 }
 
@@ -205,18 +480,26 @@ void TIxaCairoDevice::DrawImage(const TImageSpec& image, const TDrawMode& mode) 
   copy.Rop2 = R2_COPYPEN;
   COLORREF unused = 0;
   if (!Begin(copy, unused)) return;
-  // Only the destination rectangle is painted, with the source rectangle
-  // stretched onto it.
-  const double x0 = std::min(image.DstX, image.DstX + image.DstW), y0 = std::min(image.DstY, image.DstY + image.DstH);
-  cairo_rectangle(FCr, x0, y0, std::abs(image.DstW), std::abs(image.DstH));
-  cairo_clip(FCr);
-  cairo_translate(FCr, image.DstX, image.DstY);
-  cairo_scale(FCr, image.DstW / image.SrcW, image.DstH / image.SrcH);
-  cairo_set_source_surface(FCr, image.Source, -image.SrcX, -image.SrcY);
-  cairo_pattern_t* source = cairo_get_source(FCr);
-  cairo_pattern_set_filter(source, image.Smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
-  cairo_paint(FCr);
+  if (mode.Rop3 == 0 || mode.Rop3 == SRCCOPY) {
+    PaintImage(FCr, image);
+    End();
+    return;
+  }
+  End();
+  const TPath area =
+      RectPath(std::min(image.DstX, image.DstX + image.DstW), std::min(image.DstY, image.DstY + image.DstH),
+               std::abs(image.DstW), std::abs(image.DstH));
+  if (RopOnPixels(area, copy, false, [&](cairo_t* cr) { PaintImage(cr, image); })) return;
+  const cairo_operator_t blend = RopBlend(mode.Rop3);
+  Begin(copy, unused);
+  if (mode.Rop3 == NOTSRCCOPY) {
+    // White, then the source's difference with it: the inverted source.
+    AddPath(area);
+    SetColor(FCr, RGB(255, 255, 255));
+    cairo_fill(FCr);
+  }
+  cairo_set_operator(FCr, blend == CAIRO_OPERATOR_SATURATE ? CAIRO_OPERATOR_OVER : blend);
+  PaintImage(FCr, image);
   End();
 }
 

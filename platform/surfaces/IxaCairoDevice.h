@@ -1,12 +1,12 @@
 // The Cairo backend of a device context. Internal to the platform layer.
 #pragma once
 
+#include <cairo.h>
+
+#include <functional>
 #include <memory>
 
 #include "platform/dc/IxaDCBackend.h"
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace ixa {
 
@@ -24,6 +24,7 @@ class TIxaCairoDevice : public TIxaDevice {
   void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) override;
   void DrawText(const TTextSpec& text, const TDrawMode& mode) override;
   void DrawImage(const TImageSpec& image, const TDrawMode& mode) override;
+  void FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) override;
   cairo_surface_t* Pixels() override { return FPixels; }
   void SetPixels(cairo_surface_t* pixels) { FPixels = pixels; }
 
@@ -32,6 +33,12 @@ class TIxaCairoDevice : public TIxaDevice {
   bool Begin(const TDrawMode& mode, COLORREF& color);
   void End();
   void AddPath(const TPath& path);
+  // Applies mode.Rop3 to the target's own pixels within area, with what
+  // paint draws (the pattern when fromPattern, else the source); false when
+  // the target's pixels cannot be read.
+  bool RopOnPixels(const TPath& area, const TDrawMode& mode, bool fromPattern,
+                   const std::function<void(cairo_t*)>& paint);
+  static cairo_operator_t RopBlend(uint32_t rop);
   cairo_t* FCr;
   cairo_surface_t* FPixels = nullptr;
 };

@@ -96,6 +96,7 @@ std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TPageS
 //   font=FACE/HEIGHT/WEIGHT[/i][/u][/s][/esc=TENTHS]
 //   pen=STYLE/WIDTH/#rrggbb        STYLE: solid dash dot dashdot dashdotdot null insideframe
 //   brush=solid/#rrggbb | null | hatch:NAME/#rrggbb | pattern:HEX16 (8 rows, top first)
+//         | pattern:WxH/colour (a colour bitmap's pattern)
 //   color=#rrggbb                  text colour (text calls; pattern brushes)
 //   align=N                        text alignment flags
 //   bk=opaque/#rrggbb | bk=transparent/#rrggbb  (text; hatch and pattern brushes)
@@ -105,6 +106,7 @@ std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TPageS
 //   xform=(m11,m12,m21,m22,dx,dy)  (advanced graphics mode)
 //   rop=N                          (pen and brush drawing, when not R2_COPYPEN)
 //   clip=[l,t,r,b]+...|empty       device-pixel clip, when one is set
+//   clippaths=N                    paths narrowing the clip (SelectClipPath)
 // Examples:
 //   TextOutW(100,200,"Hi") font=Arial/-100/700 color=#000000 align=0 bk=opaque/#ffffff map=MM_TEXT
 //   ExtTextOutW(5,6,clipped+opaque,(0,0,50,20),"Hi",dx=[7,7]) font=... color=... align=0 bk=... map=MM_TEXT
@@ -119,7 +121,7 @@ std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TPageS
 // SetMapMode(MM_...), SetWindowExtEx(x,y) and the other mapping setters,
 // SaveDC()=LEVEL, RestoreDC(N), IntersectClipRect(l,t,r,b), ExcludeClipRect,
 // ResetClipRegion(), MoveToEx(x,y), SelectPalette(ENTRIES), RealizePalette(),
-// the path calls; pages as StartPage(WxHin,XxYdpi,margins=L/T/R/B,tech=N),
+// the path calls, GradientFill(MODE,vertices=N,indices=N); pages as StartPage(WxHin,XxYdpi,margins=L/T/R/B,tech=N),
 // EndPage(), Finish(), Abort(). Queries (Get..., measuring) are not logged.
 class TIxaRecordingSurface : public TIxaSurface {
  public:
