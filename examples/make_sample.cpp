@@ -19,6 +19,7 @@
 #include "output/IxaReportCanvas.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
+#include "platform/pictures/IxaPictures.h"
 #include "platform/streams/IxaStream.h"
 #include "printing/IxaPrinterSetup.h"
 #include "rendering/IxaBitmapDrawing.h"
@@ -115,32 +116,11 @@ std::vector<uint8_t> MakeBitmap(int w, int h) {
   return b;
 }
 
-// A picture that keeps the bytes it was loaded from, so that a report
-// records the PNG or JPEG file itself.
-class TStoredPicture : public TGraphic {
- public:
-  void LoadFromStream(TStream& stream) override {
-    FBytes.Clear();
-    FBytes.CopyFrom(stream, stream.Size() - stream.Position());
-    FBytes.SetPosition(0);
-    FPicture = GraphicFromStream(FBytes);
-  }
-  int Width() const override { return FPicture ? FPicture->Width() : 0; }
-  int Height() const override { return FPicture ? FPicture->Height() : 0; }
-  bool Empty() const override { return !FPicture || FPicture->Empty(); }
-  void Draw(HDC dc, const TRect& rect) const override {
-    if (FPicture) FPicture->Draw(dc, rect);
-  }
-  void SaveToStream(TStream& stream) const override { stream.Write(FBytes.Memory(), FBytes.Size()); }
-
- private:
-  mutable TMemoryStream FBytes;
-  std::unique_ptr<TGraphic> FPicture;
-};
-
+// A picture file loaded by its own class, which records the file's bytes.
+template <class TPicture>
 std::unique_ptr<TGraphic> LoadPicture(const std::string& fileName) {
   TFileStream file(fileName, TFileMode::OpenRead);
-  auto picture = std::make_unique<TStoredPicture>();
+  auto picture = std::make_unique<TPicture>();
   picture->LoadFromStream(file);
   if (picture->Empty()) throw EIxaError("No picture in " + fileName);
   return picture;
@@ -344,8 +324,8 @@ void PicturesPage(TIxaCanvas& c, const std::string& pictures) {
   c.StretchDrawBitmap({200, 136, 392, 280}, &bitmap);
 
   Heading(c, 48, 320, u"PNG and JPEG pictures");
-  const std::unique_ptr<TGraphic> png = LoadPicture(pictures + "/logo.png");
-  const std::unique_ptr<TGraphic> jpeg = LoadPicture(pictures + "/photo.jpg");
+  const std::unique_ptr<TGraphic> png = LoadPicture<TPngImage>(pictures + "/logo.png");
+  const std::unique_ptr<TGraphic> jpeg = LoadPicture<TJPEGImage>(pictures + "/photo.jpg");
   c.Draw(64, 360, png.get());
   c.StretchDraw({256, 360, 496, 510}, jpeg.get());
   c.Draw(528, 360, jpeg.get());

@@ -1,5 +1,7 @@
 #include "platform/pictures/IxaPictures.h"
 
+#include <utility>
+
 #include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/pictures/IxaImageDecoders.h"
@@ -19,18 +21,28 @@ std::vector<uint8_t> ReadRest(TStream& stream) {
   return data;
 }
 
+void WriteBytes(TStream& stream, const std::vector<uint8_t>& data) {
+  if (!data.empty()) stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+}
+
 }  // namespace
 
 void TRasterGraphic::LoadFromStream(TStream& stream) {
   FImage = {};
-  const std::vector<uint8_t> data = ReadRest(stream);
-  LoadFromBytes(data);
+  FData.clear();
+  std::vector<uint8_t> data = ReadRest(stream);
+  FImage = Decode(data);
+  FData = std::move(data);
 }
 
 void TRasterGraphic::LoadFromBytes(std::span<const uint8_t> data) {
   FImage = {};
+  FData.clear();
   FImage = Decode(data);
+  FData.assign(data.begin(), data.end());
 }
+
+void TRasterGraphic::SaveToStream(TStream& stream) const { WriteBytes(stream, FData); }
 
 void TRasterGraphic::Draw(HDC dc, const TRect& rect) const {
   if (Empty()) return;
@@ -46,8 +58,9 @@ TArgbImage TJPEGImage::Decode(std::span<const uint8_t> data) const { return Deco
 
 void TMetafile::LoadFromStream(TStream& stream) {
   FData.clear();
-  const std::vector<uint8_t> data = ReadRest(stream);
-  LoadFromBytes(data);
+  std::vector<uint8_t> data = ReadRest(stream);
+  FHeader = ReadMetafileHeader(data);
+  FData = std::move(data);
 }
 
 void TMetafile::LoadFromBytes(std::span<const uint8_t> data) {
@@ -55,6 +68,8 @@ void TMetafile::LoadFromBytes(std::span<const uint8_t> data) {
   FHeader = ReadMetafileHeader(data);
   FData.assign(data.begin(), data.end());
 }
+
+void TMetafile::SaveToStream(TStream& stream) const { WriteBytes(stream, FData); }
 
 int TMetafile::Width() const { return Empty() ? 0 : MulDiv(FHeader.WidthHundredthsMm(), ScreenPixelsPerInch(), 2540); }
 

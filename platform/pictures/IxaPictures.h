@@ -3,6 +3,8 @@
 // stream and raises EInvalidGraphic (an EIxaError) on data it cannot read,
 // leaving itself empty; each draws stretched into a rectangle, raster
 // pictures with their transparency, metafiles by replaying their records.
+// Each keeps the bytes it was loaded from and saves exactly those, so that a
+// recorded report holds the picture file itself, not a re-encoding of it.
 #pragma once
 
 #include <cstdint>
@@ -25,23 +27,33 @@ class TRasterGraphic : public TGraphic {
   int Height() const override { return FImage.Height; }
   bool Empty() const override { return FImage.Empty(); }
   void Draw(HDC dc, const TRect& rect) const override;
+  void SaveToStream(TStream& stream) const override;
   const TArgbImage& Image() const { return FImage; }
+  // The file as loaded; empty when nothing is loaded.
+  const std::vector<uint8_t>& Bytes() const { return FData; }
 
  protected:
   virtual TArgbImage Decode(std::span<const uint8_t> data) const = 0;
 
  private:
   TArgbImage FImage;
+  std::vector<uint8_t> FData;
 };
 
 // BMP files with any header version (core, information, 52, 56, 108, 124).
 class TBitmap : public TRasterGraphic {
+ public:
+  int RecordKind() const override { return 1; }
+
  protected:
   TArgbImage Decode(std::span<const uint8_t> data) const override;
 };
 
 // Icon files: the largest image, its mask or alpha as transparency.
 class TIcon : public TRasterGraphic {
+ public:
+  int RecordKind() const override { return 0; }
+
  protected:
   TArgbImage Decode(std::span<const uint8_t> data) const override;
 };
@@ -76,6 +88,8 @@ class TMetafile : public TGraphic {
   // is saved before and restored after.
   void Draw(HDC dc, const TRect& rect) const override;
   bool IsMetafile() const override { return true; }
+  void SaveToStream(TStream& stream) const override;
+  const std::vector<uint8_t>& Bytes() const { return FData; }
   bool Enhanced() const { return FHeader.Kind == TMetafileKind::mkEnhanced; }
   const TMetafileHeader& Header() const { return FHeader; }
 

@@ -52,6 +52,7 @@ struct TFontMetricsRaw {
   double Ascent;
   double Descent;
   double AveWidth;
+  double LineGap = 0;  // what the font asks for between lines beyond its ascent and descent
 };
 
 TFontMetricsRaw LoadMetrics(PangoFontDescription* desc) {
@@ -69,6 +70,7 @@ TFontMetricsRaw LoadMetrics(PangoFontDescription* desc) {
   raw.Ascent = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
   raw.Descent = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
   raw.AveWidth = pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE);
+  raw.LineGap = std::max(0.0, pango_font_metrics_get_height(m) / double(PANGO_SCALE) - raw.Ascent - raw.Descent);
   return raw;
 }
 
@@ -190,7 +192,9 @@ TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
   FMetrics.tmDescent = desc;
   FMetrics.tmHeight = asc + desc;
   FMetrics.tmInternalLeading = std::max<int32_t>(0, asc + desc - static_cast<int32_t>(std::lround(em)));
-  FMetrics.tmExternalLeading = 0;
+  // The font's line gap, as GDI reports it: word processors add it to a
+  // line's height at single spacing.
+  FMetrics.tmExternalLeading = static_cast<int32_t>(std::lround(raw.LineGap));
   FMetrics.tmAveCharWidth = static_cast<int32_t>(std::lround(Width(u"x")));
   FMetrics.tmMaxCharWidth = static_cast<int32_t>(std::lround(std::max(Width(u"W"), Width(u"M"))));
   FMetrics.tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;

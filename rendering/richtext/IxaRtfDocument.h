@@ -90,6 +90,10 @@ struct TIxaRtfPicture {
   int SourceWidth = 0;  // \picw / \pich as written
   int SourceHeight = 0;
   int MetafileMapMode = 0;  // \wmetafileN
+  // A device bitmap's layout (\wbmbitspixel, \wbmwidthbytes): its rows
+  // are stored top down, each padded to a whole number of 16-bit words.
+  int BitsPerPixel = 1;
+  int WidthBytes = 0;
 };
 
 // A run: consecutive characters of one paragraph with one character format.
@@ -104,6 +108,12 @@ struct TIxaRtfParagraph {
   int Start = 0;
   int Length = 0;  // including the paragraph end when there is one
   TIxaRtfParaFormat Format;
+  // A list item's bullet or number as its producer wrote it (\pntext,
+  // \listtext), usually ending in a tab. It is drawn before the first line
+  // but is no part of the text, as a rich edit control keeps numbering out
+  // of its character positions.
+  std::u16string Label;
+  int LabelFormat = 0;           // index into TIxaRtfDocument::CharFormats
   std::vector<TIxaRtfRun> Runs;  // cover Start .. Start + Length, in order
 };
 

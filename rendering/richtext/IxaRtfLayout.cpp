@@ -21,6 +21,7 @@ bool IsSpace(char16_t c) { return c == u' ' || c == u'\u3000'; }
 bool BreaksAround(char16_t c) { return c >= 0x2E80 && c < 0xD800; }
 // Characters that stand for structure: measured as nothing, drawn as nothing.
 bool IsStructure(char16_t c) { return c == kRtfParagraphEnd || c == kRtfLineBreak || c == kRtfTab || c == kRtfObject; }
+constexpr char16_t kSoftHyphen = u'\u00AD';
 
 }  // namespace
 
@@ -105,11 +106,18 @@ const TIxaRtfResolvedFormat& TIxaRtfLayout::Resolved(int format) {
   if (haveMetrics) {
     r.Ascent = tm.tmAscent;
     r.Descent = std::max(0, tm.tmDescent);
+    r.LineGap = std::clamp(tm.tmExternalLeading, 0, r.SizeTwips);
   } else {
     r.Ascent = r.SizeTwips * 9 / 10;
     r.Descent = r.SizeTwips * 2 / 10;
   }
   return r;
+}
+
+int TIxaRtfLayout::HyphenWidth(int format) {
+  int a = 0;
+  MeasureText(format, u"-", 1, &a);
+  return a;
 }
 
 int TIxaRtfLayout::MeasureText(int format, const char16_t* text, int count, int* advances) {
@@ -172,7 +180,32 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
 
   std::vector<TCharSlot> slots;
   std::vector<int> measured(kMeasureChunk);
-  int x = left;
+  // A list item's label stands before its first line; the text follows it.
+  TIxaRtfPiece label;
+  const bool hasLabel = firstLine && !para.Label.empty() && !Resolved(para.LabelFormat).Hidden;
+  int textLeft = left;
+  if (hasLabel) {
+    label.Start = start;
+    label.Format = std::clamp(para.LabelFormat, 0, static_cast<int>(FResolved.size()) - 1);
+    label.X = left;
+    std::u16string drawn;
+    for (char16_t c : para.Label) {
+      if (c == kRtfTab) {
+        textLeft = std::max(TabStop(pf, textLeft), textLeft);
+        continue;
+      }
+      if (IsStructure(c) || c == kSoftHyphen) continue;
+      int a = 0;
+      MeasureText(label.Format, &c, 1, &a);
+      if (!drawn.empty() && textLeft > label.X + label.Width) break;  // nothing is drawn after a tab
+      drawn.push_back(c);
+      label.Advances.push_back(a);
+      label.Width += a;
+      textLeft = std::min(textLeft + a, kMaxX);
+    }
+    label.Text = std::move(drawn);
+  }
+  int x = textLeft;
   int lineEnd = -1;
   int lastBreak = -1;
   auto run = std::upper_bound(para.Runs.begin(), para.Runs.end(), start,
@@ -203,7 +236,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       const char16_t c = FDoc.Text[p];
       int a = rf.Hidden ? 0 : measured[i];
       const int picture = c == kRtfObject ? run->Picture : -1;
-      if (c == kRtfParagraphEnd || c == kRtfLineBreak || c == u'\u00AD')
+      if (c == kRtfParagraphEnd || c == kRtfLineBreak || c == kSoftHyphen)
         a = 0;
       else if (c == kRtfTab && !rf.Hidden)
         a = std::max(0, TabStop(pf, x) - x);
@@ -227,7 +260,9 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       }
       slots.push_back({c, format, picture, a});
       x += a;
-      if (c == u'-' || c == u'\u00AD' || c == kRtfTab || BreaksAround(c)) lastBreak = p + 1;
+      if (c == u'-' || c == kRtfTab || BreaksAround(c)) lastBreak = p + 1;
+      // A soft hyphen is a break only where the hyphen it then shows still fits.
+      if (c == kSoftHyphen && !rf.Hidden && x + HyphenWidth(format) <= right) lastBreak = p + 1;
     }
     if (p >= runEnd) ++run;
   }
@@ -241,10 +276,13 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   const bool endsWithMark = !slots.empty() && slots.back().C == kRtfParagraphEnd;
   endsPara = endsWithMark || lineEnd >= paraEnd;
   const bool brokenByWidth = !endsPara && !(!slots.empty() && slots.back().C == kRtfLineBreak);
+  // Broken at a soft hyphen: the hyphen shows, with its width.
+  if (brokenByWidth && !slots.empty() && slots.back().C == kSoftHyphen && !Resolved(slots.back().Format).Hidden)
+    slots.back().Advance = HyphenWidth(slots.back().Format);
 
   // Positions: tabs of kinds other than left need the width of what follows them.
   std::vector<int> xs(slots.size());
-  x = left;
+  x = textLeft;
   for (size_t i = 0; i < slots.size(); ++i) {
     xs[i] = x;
     if (slots[i].C == kRtfTab && slots[i].Advance > 0) {
@@ -274,7 +312,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   while (contentEnd > 0 && (IsSpace(slots[contentEnd - 1].C) || slots[contentEnd - 1].C == kRtfParagraphEnd ||
                             slots[contentEnd - 1].C == kRtfLineBreak))
     --contentEnd;
-  const int contentRight = contentEnd > 0 ? xs[contentEnd - 1] + slots[contentEnd - 1].Advance : left;
+  const int contentRight = contentEnd > 0 ? xs[contentEnd - 1] + slots[contentEnd - 1].Advance : textLeft;
   const int room = right - contentRight;
   int shift = 0;
   if (room > 0) {
@@ -296,7 +334,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
           ++given;
           slots[i].Advance += add;
         }
-        x = left;
+        x = textLeft;
         for (size_t i = 0; i < slots.size(); ++i) {
           xs[i] = x;
           x = std::min(x + slots[i].Advance, kMaxX);
@@ -306,25 +344,37 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   }
 
   // Pieces and vertical metrics.
-  int ascent = 0, descent = 0;
+  int ascent = 0, descent = 0, gap = 0;
   bool visible = false;
   line.Pieces.clear();
+  // The label sizes its line only when the item has no text: word processors
+  // size a list item's lines by its text and the numbering fits in.
+  const TIxaRtfResolvedFormat* labelFormat = nullptr;
+  if (hasLabel) {
+    labelFormat = &Resolved(label.Format);
+    label.X += shift;
+    if (!label.Text.empty()) line.Pieces.push_back(std::move(label));
+  }
   for (size_t i = 0; i < slots.size(); ++i) {
     const TCharSlot& s = slots[i];
     const TIxaRtfResolvedFormat& rf = Resolved(s.Format);
     if (rf.Hidden) continue;
-    if (s.C != kRtfParagraphEnd && s.C != kRtfLineBreak) visible = true;
+    // A line's marks do not make it taller (as in word processors); a line
+    // of nothing but its mark takes the mark's height below.
+    if (s.C == kRtfParagraphEnd || s.C == kRtfLineBreak) continue;
+    visible = true;
     if (s.Picture >= 0 && s.Picture < static_cast<int>(FDoc.Pictures.size())) {
       ascent = std::max(ascent, FDoc.Pictures[s.Picture].Height);
     } else {
       ascent = std::max(ascent, rf.Ascent + rf.RaiseTwips);
       descent = std::max(descent, rf.Descent - rf.RaiseTwips);
+      gap = std::max(gap, rf.LineGap);
     }
     if (IsStructure(s.C) && s.C != kRtfObject) continue;
     if (i >= contentEnd) continue;  // trailing spaces hang past the margin undrawn
     const int pos = start + static_cast<int>(i);
     const bool joins = !line.Pieces.empty() && s.Picture < 0 && line.Pieces.back().Picture < 0 &&
-                       line.Pieces.back().Format == s.Format &&
+                       line.Pieces.back().Text.empty() && line.Pieces.back().Format == s.Format &&
                        line.Pieces.back().Start + line.Pieces.back().Length == pos;
     if (!joins) {
       TIxaRtfPiece piece;
@@ -339,6 +389,11 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
     piece.Width += s.Advance;
     if (piece.Picture < 0) piece.Advances.push_back(s.Advance);
   }
+  if (!visible && labelFormat) {
+    ascent = labelFormat->Ascent + labelFormat->RaiseTwips;
+    descent = labelFormat->Descent - labelFormat->RaiseTwips;
+    gap = labelFormat->LineGap;
+  }
   if (!visible && ascent == 0 && descent == 0) {
     // An empty line is as tall as its paragraph mark's font.
     const int pos = std::max(start, lineEnd - 1);
@@ -348,8 +403,9 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
     const TIxaRtfResolvedFormat& rf = Resolved(format);
     ascent = rf.Ascent;
     descent = rf.Descent;
+    gap = rf.LineGap;
   }
-  const int natural = ascent + descent;
+  const int natural = ascent + descent + gap;
   int height = natural;
   if (pf.LineMultiple && pf.LineSpacing > 0)
     height = static_cast<int>(static_cast<int64_t>(natural) * pf.LineSpacing / 240);

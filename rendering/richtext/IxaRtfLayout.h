@@ -44,15 +44,19 @@ struct TIxaRtfResolvedFormat {
   uint8_t Family = 0;
   int Ascent = 0;  // twips, of the measuring font
   int Descent = 0;
+  int LineGap = 0;  // the font's external leading, added to single-spaced lines
 
   // The font at a height of heightUnits (the em, in some device's units).
   LOGFONTW LogFont(int heightUnits) const;
 };
 
-// Part of a line drawn in one go: characters of one format, or one picture.
+// Part of a line drawn in one go: characters of one format, one picture, or
+// a list item's label. A soft hyphen has no width but where the line breaks
+// at it; there it draws as a hyphen.
 struct TIxaRtfPiece {
-  int Start = 0;  // character position
-  int Length = 0;
+  int Start = 0;        // character position
+  int Length = 0;       // 0 for a label
+  std::u16string Text;  // a label's characters, which the document's text does not hold
   int Format = 0;
   int Picture = -1;
   int X = 0;  // twips from the left of the rectangle
@@ -96,6 +100,7 @@ class TIxaRtfLayout {
  private:
   void LayoutLine(const TIxaRtfParagraph& para, int start, int end, int width, TIxaRtfLine& line, bool& endsPara);
   int MeasureText(int format, const char16_t* text, int count, int* advances);
+  int HyphenWidth(int format);
   int TabStop(const TIxaRtfParaFormat& pf, int x) const;
 
   const TIxaRtfDocument& FDoc;

@@ -74,13 +74,25 @@ class TPainter {
     const int baseline = lineTop + line.Baseline - rf.RaiseTwips;
     if (rf.HasHighlight) Fill(x, lineTop, x + piece.Width, lineTop + line.Height, rf.Highlight);
 
-    const std::u16string& text = FLayout.Document().Text;
-    std::u16string chars = text.substr(piece.Start, piece.Length);
-    std::vector<int32_t> dx(chars.size());
+    const std::u16string& source = piece.Text.empty() ? FLayout.Document().Text : piece.Text;
+    const size_t from = piece.Text.empty() ? static_cast<size_t>(piece.Start) : 0;
+    const size_t count = std::min(piece.Advances.size(), source.size() - std::min(source.size(), from));
+    std::u16string chars;
+    std::vector<int> advances;  // twips, one per character drawn
+    std::vector<int32_t> dx;
     int cum = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
+      char16_t c = source[from + i];
       const int next = cum + piece.Advances[i];
-      dx[i] = X(x + next) - X(x + cum);
+      if (c == u'\u00AD') {
+        // Soft hyphens show only where the line breaks at them, which the
+        // layout marks by giving them a width.
+        if (piece.Advances[i] == 0) continue;
+        c = u'-';
+      }
+      chars.push_back(c);
+      advances.push_back(piece.Advances[i]);
+      dx.push_back(X(x + next) - X(x + cum));
       cum = next;
     }
     SelectFont(piece.Format, rf);
@@ -88,23 +100,23 @@ class TPainter {
     ExtTextOutW(FDC, X(x), Y(baseline), 0, nullptr, chars.data(), static_cast<uint32_t>(chars.size()), dx.data());
 
     const int thickness = std::max(rf.SizeTwips / 18, 1440 / std::max(1, FDpiY));
-    if (rf.Underline != TIxaRtfUnderline::None) PaintUnderline(rf, piece, chars, x, baseline, thickness);
+    if (rf.Underline != TIxaRtfUnderline::None) PaintUnderline(rf, piece, chars, advances, x, baseline, thickness);
     if (rf.Strike) {
       const int y = baseline - rf.Ascent * 3 / 10;
       Fill(x, y, x + piece.Width, y + thickness, rf.Color);
     }
   }
 
-  void PaintUnderline(const TIxaRtfResolvedFormat& rf, const TIxaRtfPiece& piece, const std::u16string& chars, int x,
-                      int baseline, int thickness) {
+  void PaintUnderline(const TIxaRtfResolvedFormat& rf, const TIxaRtfPiece& piece, const std::u16string& chars,
+                      const std::vector<int>& advances, int x, int baseline, int thickness) {
     const int y = baseline + std::max(rf.Descent / 3, thickness);
     const COLORREF color = rf.Color;
     switch (rf.Underline) {
       case TIxaRtfUnderline::Words: {
         int cx = x;
         for (size_t i = 0; i < chars.size(); ++i) {
-          if (chars[i] != u' ') Fill(cx, y, cx + piece.Advances[i], y + thickness, color);
-          cx += piece.Advances[i];
+          if (chars[i] != u' ') Fill(cx, y, cx + advances[i], y + thickness, color);
+          cx += advances[i];
         }
         return;
       }

@@ -22,12 +22,57 @@ void DrawPackedDib(HDC dc, std::span<const uint8_t> data, const TRect& rect) {
                 data.subspan(offset), data.first(offset), DIB_RGB_COLORS, SRCCOPY);
 }
 
-uint16_t Word(std::span<const uint8_t> d, size_t at) { return static_cast<uint16_t>(d[at] | (d[at + 1] << 8)); }
-
 void PutWord(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
+
+void PutDword(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// The sixteen colours of a four-bit device, the standard VGA palette.
+constexpr uint32_t kVgaColors[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+// Device bitmaps larger than this (in pixels) are not drawn.
+constexpr uint64_t kMaxDeviceBitmapPixels = uint64_t{1} << 26;
+
+// A device-dependent bitmap (\wbitmap) as a packed DIB. Its rows come top
+// down, each padded to 16 bits, with no colour table: a monochrome one
+// draws 0 in black and 1 in white, as blitting it onto a colour page does,
+// a four-bit one takes the VGA colours. An empty result draws nothing:
+// depths whose colours depend on the device's palette (8 bits), or sizes
+// the data do not hold.
+std::vector<uint8_t> PackedDibFromDeviceBitmap(const TIxaRtfPicture& picture) {
+  const int bits = picture.BitsPerPixel;
+  const int64_t width = picture.SourceWidth, height = picture.SourceHeight;
+  if (bits != 1 && bits != 4 && bits != 16 && bits != 24 && bits != 32) return {};
+  if (width <= 0 || height <= 0 || static_cast<uint64_t>(width * height) > kMaxDeviceBitmapPixels) return {};
+  const int64_t rowBytes = (width * bits + 7) / 8;
+  const int64_t sourceStride = picture.WidthBytes > 0 ? picture.WidthBytes : (rowBytes + 1) / 2 * 2;
+  if (sourceStride < rowBytes || static_cast<uint64_t>(sourceStride * height) > picture.Data.size()) return {};
+  const int64_t stride = (width * bits + 31) / 32 * 4;
+  std::vector<uint8_t> out;
+  PutDword(out, 40);
+  PutDword(out, static_cast<uint32_t>(width));
+  PutDword(out, static_cast<uint32_t>(-height));  // top down
+  PutWord(out, 1);
+  PutWord(out, static_cast<uint16_t>(bits));
+  for (int i = 0; i < 6; ++i) PutDword(out, 0);  // BI_RGB, sizes, resolutions, colours
+  if (bits == 1) {
+    PutDword(out, 0x000000);
+    PutDword(out, 0xFFFFFF);
+  } else if (bits == 4) {
+    for (uint32_t rgb : kVgaColors) PutDword(out, rgb);  // stored blue, green, red
+  }
+  const size_t bitsStart = out.size();
+  out.resize(bitsStart + static_cast<size_t>(stride * height));
+  for (int64_t y = 0; y < height; ++y)
+    std::copy_n(picture.Data.begin() + y * sourceStride, rowBytes, out.begin() + bitsStart + y * stride);
+  return out;
+}
+
+uint16_t Word(std::span<const uint8_t> d, size_t at) { return static_cast<uint16_t>(d[at] | (d[at + 1] << 8)); }
 
 // Rich text holds Windows metafiles without their placement header. The
 // header is made from the window the metafile sets up for itself (its
@@ -117,7 +162,12 @@ void DrawRtfPicture(HDC dc, const TIxaRtfPicture& picture, const TRect& rect) {
         return;
       }
       case TIxaRtfPictureKind::Dib: DrawPackedDib(dc, data, rect); return;
-      default: return;  // device-dependent bitmaps keep their place and draw nothing
+      case TIxaRtfPictureKind::DeviceBitmap: {
+        const std::vector<uint8_t> dib = PackedDibFromDeviceBitmap(picture);
+        if (!dib.empty()) DrawPackedDib(dc, dib, rect);
+        return;
+      }
+      default: return;
     }
   } catch (const EIxaError&) {
     // Damaged picture data draws nothing; the text around it still prints.

@@ -19,6 +19,8 @@ constexpr int kMaxTwips = 1 << 22;
 // about 22 inches, as far as any page goes.
 constexpr int kMaxExtent = 32767;
 constexpr int kMaxControlWordLength = 32;
+// A list label is a bullet or a number and its tab; anything longer is cut.
+constexpr size_t kMaxLabelLength = 32;
 
 int ClampTwips(int v) { return std::clamp(v, -kMaxTwips, kMaxTwips); }
 
@@ -28,6 +30,7 @@ enum class TDest : uint8_t {
   FontTable,   // font entries
   ColorTable,  // colour entries
   Picture,     // \pict data
+  Label,       // \pntext or \listtext: a list item's bullet or number
 };
 
 struct TGroupState {
@@ -80,6 +83,8 @@ class TReader {
   TIxaRtfPicture FPict;
   int FPictGoalW = 0, FPictGoalH = 0, FPictScaleX = 100, FPictScaleY = 100;
   int FPictHexHigh = -1;
+  // The list label being read.
+  std::u16string FLabel;
   // Characters still to skip after \u.
   int FPendingSkip = 0;
   // A double-byte lead byte waiting for its trail.
@@ -141,6 +146,15 @@ class TReader {
     }
     FPara.Runs.back().Length++;
     FPara.Length++;
+  }
+
+  // A character of the text or of the list label being read.
+  void Emit(char16_t c) {
+    if (FState.Dest == TDest::Label) {
+      if (FLabel.size() < kMaxLabelLength) FLabel.push_back(c);
+      return;
+    }
+    AppendChar(c);
   }
 
   void EndParagraph() {
@@ -282,13 +296,18 @@ class TReader {
   void EndDestination() {
     const TDest parent = FStack.back().Dest;
     if (FState.Dest == TDest::Picture && parent != TDest::Picture) FinishPicture();
+    if (FState.Dest == TDest::Label && parent == TDest::Text) {
+      FPara.Label = std::move(FLabel);
+      FPara.LabelFormat = InternFormat(FState.Char);
+      FLabel.clear();
+    }
     if (FState.Dest == TDest::FontTable && parent == TDest::FontTable) FFontEntry = -1;
   }
 
   void FlushLeadByte() {
     if (FLeadByte >= 0) {
       FLeadByte = -1;
-      if (FState.Dest == TDest::Text) AppendChar(u'\uFFFD');
+      if (FState.Dest == TDest::Text || FState.Dest == TDest::Label) Emit(u'\uFFFD');
     }
   }
 
@@ -299,9 +318,10 @@ class TReader {
       return;
     }
     switch (FState.Dest) {
-      case TDest::Text: {
+      case TDest::Text:
+      case TDest::Label: {
         if (b == '\t') {
-          AppendChar(kRtfTab);
+          Emit(kRtfTab);
           return;
         }
         if (b < 0x20 && FLeadByte < 0) return;  // control bytes are no text
@@ -309,11 +329,11 @@ class TReader {
         if (FLeadByte >= 0) {
           const uint8_t lead = static_cast<uint8_t>(FLeadByte);
           FLeadByte = -1;
-          AppendChar(cp.DecodePair(lead, b));
+          Emit(cp.DecodePair(lead, b));
         } else if (cp.IsLeadByte(b)) {
           FLeadByte = b;
         } else {
-          AppendChar(cp.Decode(b));
+          Emit(cp.Decode(b));
         }
         return;
       }
@@ -329,8 +349,8 @@ class TReader {
   void Unicode(int value) {
     char16_t c = static_cast<char16_t>(value < 0 ? value + 65536 : value);
     FLeadByte = -1;
-    if (FState.Dest == TDest::Text)
-      AppendChar(c);
+    if (FState.Dest == TDest::Text || FState.Dest == TDest::Label)
+      Emit(c);
     else if (FState.Dest == TDest::FontTable)
       FontNameChar(c);
     FPendingSkip = FState.UnicodeSkip;
@@ -342,8 +362,8 @@ class TReader {
       --FPendingSkip;
       return;
     }
-    if (FState.Dest == TDest::Text)
-      AppendChar(c);
+    if (FState.Dest == TDest::Text || FState.Dest == TDest::Label)
+      Emit(c);
     else if (FState.Dest == TDest::FontTable)
       FontNameChar(c);
   }
@@ -447,10 +467,8 @@ class TReader {
         "tc",
         "fldinst",
         "pn",
-        "pntext",
         "pntxta",
         "pntxtb",
-        "listtext",
         "listtable",
         "listoverridetable",
         "revtbl",
@@ -560,6 +578,12 @@ class TReader {
       FPictGoalW = FPictGoalH = 0;
       FPictScaleX = FPictScaleY = 100;
       FPictHexHigh = -1;
+      return;
+    }
+    if (w == "pntext" || w == "listtext") {
+      // Only a paragraph's own label counts; one inside anything else is dropped.
+      EnterDestination(FState.Dest == TDest::Text ? TDest::Label : TDest::Skip);
+      FLabel.clear();
       return;
     }
     if (w == "fldrslt" || w == "shppict" || w == "result" || w == "shptxt") {
@@ -942,6 +966,10 @@ class TReader {
       FPictScaleX = std::clamp(param, 1, 1000);
     else if (w == "picscaley")
       FPictScaleY = std::clamp(param, 1, 1000);
+    else if (w == "wbmbitspixel")
+      FPict.BitsPerPixel = std::clamp(param, 0, 64);
+    else if (w == "wbmwidthbytes")
+      FPict.WidthBytes = std::clamp(param, 0, kMaxTwips);
     else if (w == "bin" && hasParam)
       SkipBinary(param, true);
   }

@@ -227,6 +227,72 @@ TEST_F(RtfPaint, DrawsWindowsMetafilePicturesAtTheirGoalSize) {
   EXPECT_NEAR(ink.Bottom - ink.Top + 1, 24, 2);
 }
 
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string hex;
+  char buf[3];
+  for (uint8_t c : bytes) {
+    std::snprintf(buf, sizeof buf, "%02x", c);
+    hex += buf;
+  }
+  return hex;
+}
+
+// A device bitmap (\wbitmap: rows top down, padded to 16 bits, no colour
+// table) draws as the device-independent bitmap of the same pixels does.
+TEST_F(RtfPaint, DrawsDeviceBitmapsAsTheSameDeviceIndependentBitmap) {
+  struct TCase {
+    int Bits;
+    std::vector<uint8_t> Rows;  // 12 x 4 pixels, 16-bit padded
+    std::vector<uint8_t> Table;
+  };
+  std::vector<uint8_t> mono, colour;
+  for (int y = 0; y < 4; ++y) {
+    const uint8_t pattern = y % 2 ? 0xF0 : 0x0F;
+    mono.insert(mono.end(), {pattern, static_cast<uint8_t>(pattern & 0xF0), 0, 0});  // 12 bits of 32
+  }
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 12; ++x)
+      colour.insert(colour.end(), {static_cast<uint8_t>(x * 20), 90, static_cast<uint8_t>(y * 60)});
+  const TCase cases[] = {
+      {1, mono, {0, 0, 0, 0, 255, 255, 255, 0}},
+      {24, colour, {}},
+  };
+  for (const TCase& c : cases) {
+    const int ddbStride = (12 * c.Bits + 15) / 16 * 2;
+    const int dibStride = (12 * c.Bits + 31) / 32 * 4;
+    std::vector<uint8_t> ddb;
+    for (int y = 0; y < 4; ++y) {
+      const auto row = c.Rows.begin() + y * (c.Bits == 1 ? 4 : 36);
+      ddb.insert(ddb.end(), row, row + ddbStride);
+    }
+    // The same rows bottom up behind an information header.
+    std::vector<uint8_t> dib = {40, 0, 0, 0, 12, 0, 0, 0, 4, 0, 0, 0, 1, 0, static_cast<uint8_t>(c.Bits), 0};
+    dib.resize(40, 0);
+    dib.insert(dib.end(), c.Table.begin(), c.Table.end());
+    for (int y = 3; y >= 0; --y) {
+      const auto row = c.Rows.begin() + y * (c.Bits == 1 ? 4 : 36);
+      dib.insert(dib.end(), row, row + dibStride);
+    }
+    const std::string size = "\\picw12\\pich4\\picwgoal720\\pichgoal240 ";
+    Draw("{\\rtf1 {\\pict\\wbitmap0\\wbmbitspixel" + std::to_string(c.Bits) + "\\wbmplanes1\\wbmwidthbytes" +
+         std::to_string(ddbStride) + size + Hex(ddb) + "}}");
+    std::vector<uint32_t> device(FSurface->Pixels(),
+                                 FSurface->Pixels() + FSurface->StridePixels() * FSurface->Height());
+    const TInk ink = Ink([](uint8_t r, uint8_t g, uint8_t b) { return r < 250 || g < 250 || b < 250; });
+    EXPECT_NEAR(ink.Right - ink.Left + 1, 48, 1) << c.Bits << " bits";
+    EXPECT_NEAR(ink.Bottom - ink.Top + 1, 16, 1) << c.Bits << " bits";
+    Draw("{\\rtf1 {\\pict\\dibitmap0" + size + Hex(dib) + "}}");
+    const std::vector<uint32_t> independent(FSurface->Pixels(),
+                                            FSurface->Pixels() + FSurface->StridePixels() * FSurface->Height());
+    EXPECT_TRUE(device == independent) << c.Bits << " bits";
+  }
+  // A depth whose colours belong to the device's palette draws nothing but keeps its place.
+  Draw("{\\rtf1 {\\pict\\wbitmap0\\wbmbitspixel8\\wbmwidthbytes12\\picw12\\pich4\\picwgoal720\\pichgoal240 " +
+       Hex(std::vector<uint8_t>(48, 0)) + "}x}");
+  const TInk ink = Ink();
+  EXPECT_GT(ink.Left, 10 + 40);
+}
+
 struct TReference {
   const char* Name;
   const char* Rtf;
