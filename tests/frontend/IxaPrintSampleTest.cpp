@@ -35,21 +35,32 @@ class TIxaPrintChild {
  public:
   // env: NAME=VALUE settings for the child; without CUPS_SERVER among them
   // the child is given an address where no spooler listens.
-  TIxaPrintChild(const fs::path& dir, const std::string& report, const std::vector<std::string>& env = {}) {
+  TIxaPrintChild(const fs::path& dir, const std::string& report, const std::vector<std::string>& env = {})
+      : TIxaPrintChild(dir, std::vector<std::string>{report}, env) {}
+  // args: the command line after the program's name. stdoutPath: where
+  // standard output goes instead of the file Out() reads.
+  TIxaPrintChild(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env,
+                 const std::string& stdoutPath = {}) {
     FOut = dir / "stdout.txt";
     FErr = dir / "stderr.txt";
+    const std::string program = test::BinDir() + "/IxaPrint";
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     FPid = fork();
     if (FPid == 0) {
       if (chdir(dir.c_str()) != 0) _exit(120);
       setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+      unsetenv("PRINTER");
+      unsetenv("LPDEST");
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-      const int out = open(FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int out = open(stdoutPath.empty() ? FOut.c_str() : stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = open(FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 1);
       dup2(err, 2);
-      const std::string program = test::BinDir() + "/IxaPrint";
-      execl(program.c_str(), program.c_str(), report.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -230,6 +241,179 @@ TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
     EXPECT_TRUE(Pdfs().empty());
     EXPECT_TRUE(fs::is_empty(FDir / "tmp"));
   }
+}
+
+// Everything in the child's working folder but what the test itself made.
+std::vector<std::string> LeftIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "stdout.txt" && name != "stderr.txt" && name != "tmp" && name != "report.ixa") names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(PrintRoad, APrinterThatDoesNotExistIsAnErrorAndNothingIsWritten) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Env;
+    std::string Err;
+  };
+  const std::string printers = " does not exist. Printers: Print to PDF\n";
+  const TCase cases[] = {
+      {{sample}, {"PRINTER=Nope"}, "IxaPrint: The printer \"Nope\" ($PRINTER)" + printers},
+      {{sample}, {"LPDEST=Nope"}, "IxaPrint: The printer \"Nope\" ($LPDEST)" + printers},
+      // $LPDEST comes first, as for lp.
+      {{sample}, {"LPDEST=Nope", "PRINTER=Print to PDF"}, "IxaPrint: The printer \"Nope\" ($LPDEST)" + printers},
+      {{"-d", "Nope", sample}, {}, "IxaPrint: The printer \"Nope\" (-d)" + printers},
+      {{sample, "-d", "Nope"}, {"PRINTER=Print to PDF"}, "IxaPrint: The printer \"Nope\" (-d)" + printers},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Err);
+    TIxaPrintChild child(FDir, c.Args, c.Env);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(child.Out(), "");
+    EXPECT_EQ(child.Err(), c.Err);
+    EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_empty(FDir / "tmp"));
+  }
+}
+
+TEST_F(PrintRoad, PrintersNamedThatExistPrint) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Env;
+  };
+  const TCase cases[] = {
+      {{sample}, {"PRINTER=lp"}},  // the spooler's word for no choice
+      {{sample}, {"PRINTER=Print to PDF"}},
+      {{"-d", "print to pdf", sample}, {"PRINTER=Nope"}},  // any case, as lp takes it; -d first
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.front() + (c.Env.empty() ? "" : " " + c.Env.front()));
+    TIxaPrintChild child(FDir, c.Args, c.Env);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << child.Err();
+    EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
+    const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+    EXPECT_TRUE(fs::exists(pdf));
+    fs::remove(pdf);
+  }
+}
+
+TEST_F(PrintRoad, PagesAndCopiesAskedForOnTheBuiltInPrinter) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  struct TCase {
+    std::vector<std::string> Args;
+    int Pages;
+    std::vector<const char*> Sizes;  // of the pages in the PDF, in order
+  };
+  const TCase cases[] = {
+      {{"-P", "4,2", sample}, 2, {"841.89 x 595.276", "595.276 x 419.528"}},  // the report's order
+      {{"-n2", "-P4", sample}, 2, {"595.276 x 419.528", "595.276 x 419.528"}},
+      {{"--pag=3", "--cop", "1", "--", sample}, 1, {"612 x 1008"}},
+      {{"-P", "3-", "-n", "3", sample}, 6, {"612 x 1008", "612 x 1008"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
+    TIxaPrintChild child(FDir, c.Args, {});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
+    EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
+    const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+    const std::string info = test::CommandOutput("pdfinfo -f 1 -l 10 " + Quote(pdf));
+    EXPECT_NE(info.find("Pages:           " + std::to_string(c.Pages) + "\n"), std::string::npos) << info;
+    for (size_t i = 0; i < c.Sizes.size(); ++i) {
+      const std::string label = "Page    " + std::to_string(i + 1) + " size:";
+      const size_t at = info.find(label);
+      ASSERT_NE(at, std::string::npos) << info;
+      EXPECT_NE(info.substr(at, info.find('\n', at) - at).find(c.Sizes[i]), std::string::npos) << info;
+    }
+    // The title is the report's description.
+    EXPECT_NE(info.find("Title:           IxaPrint demonstration report"), std::string::npos) << info;
+    fs::remove(pdf);
+  }
+}
+
+TEST_F(PrintRoad, PagesTheReportLacksPrintNothing) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  TIxaPrintChild child(FDir, {"-P", "2,9", sample}, {});
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(child.Out(), "");
+  EXPECT_EQ(child.Err(), "IxaPrint: page 9 is outside the report's 4 page(s)\n");
+  EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
+}
+
+TEST_F(PrintRoad, AResultLineThatCannotBeWrittenDoesNotFailThePrint) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  TIxaPrintChild child(FDir, {sample}, {}, "/dev/full");
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  // The job is out: a script that retried on failure would print it twice.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(child.Err(), pdf.string() +
+                             "\nIxaPrint: I/O error writing to standard output: No space left on device (the "
+                             "report was printed)\n");
+}
+
+// Through the private CUPS scheduler to its IPP Everywhere queue, which keeps
+// every document with the job's attributes.
+TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
+  const char* server = std::getenv("CUPS_SERVER");
+  const char* queue = std::getenv("IXA_TEST_CUPS_EVE_QUEUE");
+  const char* spool = std::getenv("IXA_TEST_CUPS_EVE_SPOOL");
+  if (const char* skip = std::getenv("IXA_TEST_CUPS_SKIP")) GTEST_SKIP() << skip;
+  if (!server || !queue || !*queue || !spool) GTEST_SKIP() << "no IPP Everywhere test queue (scripts/test-services.sh)";
+  const std::string token = "ixaoptions" + std::to_string(getpid());
+  const fs::path report = FDir / "report.ixa";
+  test::RecordLongReport(report.string(), 4, std::u16string(token.begin(), token.end()));
+  // PRINTER names another queue: -d wins.
+  TIxaPrintChild child(FDir, {"-d", queue, "-n", "2", "-P", "2-3", report.string()},
+                       {std::string("CUPS_SERVER=") + server, "PRINTER=Nope"});
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
+  EXPECT_EQ(child.Out(), "File Printed: " + report.string() + "\n");
+  // lp's words, with the spooler's own name for the job.
+  const std::string err = child.Err();
+  const std::string head = "IxaPrint: request id is ";
+  ASSERT_EQ(err.rfind(head + queue + "-", 0), 0u) << err;
+  const std::string id = err.substr(head.size(), err.find(' ', head.size()) - head.size());
+  EXPECT_EQ(err, head + id + " (1 file(s))\n");
+  EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
+
+  fs::path attrs;
+  for (int i = 0; i < 600 && attrs.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& e : fs::directory_iterator(spool)) {
+      const std::string name = e.path().filename().string();
+      if (name.find(token) != std::string::npos && name.ends_with(".attrs")) attrs = e.path();
+    }
+  }
+  ASSERT_FALSE(attrs.empty()) << "no document arrived in " << spool;
+  const std::string a = TIxaPrintChild::Slurp(attrs);
+  EXPECT_NE(a.find("IPP_JOB_NAME=" + token), std::string::npos) << a;
+  // The recorded Letter paper stays in force; the copies are made here, so
+  // the spooler is asked for one.
+  EXPECT_NE(a.find("x-dimension=21590 y-dimension=27940"), std::string::npos) << a;
+  EXPECT_EQ(a.find("IPP_COPIES=2"), std::string::npos) << a;
+  fs::path pdf = attrs;
+  pdf.replace_extension();
+  const std::string info = test::CommandOutput("pdfinfo " + Quote(pdf));
+  EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;  // pages 2 and 3, twice
+  EXPECT_NE(info.find("Title:           " + token), std::string::npos) << info;
+  const std::string done = test::CommandOutput("lpstat -W completed -o " + std::string(queue));
+  EXPECT_NE(done.find(id + " "), std::string::npos) << done;
 }
 
 }  // namespace
