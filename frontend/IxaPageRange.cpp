@@ -17,7 +17,7 @@ int32_t ParseNumber(std::string_view text, std::string_view whole) {
 }  // namespace
 
 std::vector<TIxaPageSpan> ParsePageSpans(std::string_view pageList) {
-  if (pageList.empty()) return {TIxaPageSpan{}};
+  if (pageList.empty()) return {};
   std::vector<TIxaPageSpan> spans;
   size_t start = 0;
   while (start <= pageList.size()) {
@@ -56,6 +56,8 @@ std::vector<int32_t> PagesOf(const std::vector<TIxaPageSpan>& spans, int32_t pag
       pages.push_back(page);
     }
   };
+  if (spans.empty())
+    for (int32_t p = 1; p <= pageCount; ++p) add(p);
   for (const TIxaPageSpan& span : spans) {
     const int32_t last = span.Last == 0 ? pageCount : span.Last;
     // The page that is missing is named: the last asked for, when the span

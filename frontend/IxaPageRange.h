@@ -21,12 +21,13 @@ struct TIxaPageSpan {
 };
 
 // The items of pageList, checked for syntax only, so that a command line can
-// be refused before the report is read. An empty list is one open span.
-// Fails with EIxaPageRange.
+// be refused before the report is read; none for an empty list. Fails with
+// EIxaPageRange.
 std::vector<TIxaPageSpan> ParsePageSpans(std::string_view pageList);
 
-// The pages of spans within 1..pageCount, in the order given, each once.
-// Fails with EIxaPageRange naming a page outside the report.
+// The pages of spans within 1..pageCount, in the order given, each once;
+// every page when there are no spans. Fails with EIxaPageRange naming a page
+// outside the report.
 std::vector<int32_t> PagesOf(const std::vector<TIxaPageSpan>& spans, int32_t pageCount);
 
 // PagesOf(ParsePageSpans(pageList), pageCount): an empty pageList selects

@@ -126,7 +126,11 @@ int Run(int argc, char** argv) {
       case 'n': request.Copies = ParseCopies(value); break;
       case 'P':
         if (value.empty()) throw EIxaUsage("empty page list");
-        request.Pages = ParsePageSpans(value);
+        try {
+          request.Pages = ParsePageSpans(value);
+        } catch (const EIxaPageRange& e) {
+          throw EIxaUsage(e.what());  // a typing error, unlike a page the report lacks
+        }
         break;
       case kHelpOption: help = true; break;
       case kVersionOption: version = true; break;

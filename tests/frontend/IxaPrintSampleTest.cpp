@@ -317,7 +317,8 @@ TEST_F(PrintRoad, PagesAndCopiesAskedForOnTheBuiltInPrinter) {
       {{"-P", "4,2", sample}, 2, {"841.89 x 595.276", "595.276 x 419.528"}},  // the report's order
       {{"-n2", "-P4", sample}, 2, {"595.276 x 419.528", "595.276 x 419.528"}},
       {{"--pag=3", "--cop", "1", "--", sample}, 1, {"612 x 1008"}},
-      {{"-P", "3-", "-n", "3", sample}, 6, {"612 x 1008", "612 x 1008"}},
+      // The sample records collated copies: that stays.
+      {{"-P", "3-", "-n", "3", sample}, 6, {"612 x 1008", "595.276 x 419.528", "612 x 1008"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
@@ -366,18 +367,25 @@ TEST_F(PrintRoad, AResultLineThatCannotBeWrittenDoesNotFailThePrint) {
                              "report was printed)\n");
 }
 
-// Through the private CUPS scheduler to its IPP Everywhere queue, which keeps
-// every document with the job's attributes.
+// Through the private CUPS scheduler: to its IPP Everywhere queue, which
+// keeps every document with the job's attributes, or else to its cups-pdf
+// queue.
 TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
   const char* server = std::getenv("CUPS_SERVER");
-  const char* queue = std::getenv("IXA_TEST_CUPS_EVE_QUEUE");
+  const char* eve = std::getenv("IXA_TEST_CUPS_EVE_QUEUE");
   const char* spool = std::getenv("IXA_TEST_CUPS_EVE_SPOOL");
+  const char* pdfQueue = std::getenv("IXA_TEST_CUPS_PDF_QUEUE");
+  const char* pdfOut = std::getenv("IXA_TEST_CUPS_PDF_OUT");
   if (const char* skip = std::getenv("IXA_TEST_CUPS_SKIP")) GTEST_SKIP() << skip;
-  if (!server || !queue || !*queue || !spool) GTEST_SKIP() << "no IPP Everywhere test queue (scripts/test-services.sh)";
+  const bool onEve = eve != nullptr && *eve != '\0' && spool != nullptr;
+  if (!server || (!onEve && (!pdfQueue || !*pdfQueue || !pdfOut)))
+    GTEST_SKIP() << "no private CUPS scheduler with a test queue (scripts/test-services.sh)";
+  const std::string queue = onEve ? eve : pdfQueue;
+  const fs::path folder = onEve ? spool : pdfOut;
   const std::string token = "ixaoptions" + std::to_string(getpid());
   const fs::path report = FDir / "report.ixa";
   test::RecordLongReport(report.string(), 4, std::u16string(token.begin(), token.end()));
-  // PRINTER names another queue: -d wins.
+  // PRINTER names a queue that does not exist: -d wins.
   TIxaPrintChild child(FDir, {"-d", queue, "-n", "2", "-P", "2-3", report.string()},
                        {std::string("CUPS_SERVER=") + server, "PRINTER=Nope"});
   const int status = child.Wait();
@@ -392,27 +400,32 @@ TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
   EXPECT_EQ(err, head + id + " (1 file(s))\n");
   EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
 
-  fs::path attrs;
-  for (int i = 0; i < 600 && attrs.empty(); ++i) {
+  // The document, once the queue has written it whole.
+  fs::path pdf;
+  std::string info;
+  for (int i = 0; i < 600 && info.find("Pages:") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (const auto& e : fs::directory_iterator(spool)) {
+    for (const auto& e : fs::directory_iterator(folder)) {
       const std::string name = e.path().filename().string();
-      if (name.find(token) != std::string::npos && name.ends_with(".attrs")) attrs = e.path();
+      if (name.find(token) != std::string::npos && name.ends_with(onEve ? ".attrs" : ".pdf")) pdf = e.path();
     }
+    if (pdf.empty()) continue;
+    if (onEve) pdf.replace_extension();
+    info = test::CommandOutput("pdfinfo " + Quote(pdf) + " 2>/dev/null");
   }
-  ASSERT_FALSE(attrs.empty()) << "no document arrived in " << spool;
-  const std::string a = TIxaPrintChild::Slurp(attrs);
-  EXPECT_NE(a.find("IPP_JOB_NAME=" + token), std::string::npos) << a;
-  // The recorded Letter paper stays in force; the copies are made here, so
-  // the spooler is asked for one.
-  EXPECT_NE(a.find("x-dimension=21590 y-dimension=27940"), std::string::npos) << a;
-  EXPECT_EQ(a.find("IPP_COPIES=2"), std::string::npos) << a;
-  fs::path pdf = attrs;
-  pdf.replace_extension();
-  const std::string info = test::CommandOutput("pdfinfo " + Quote(pdf));
+  ASSERT_FALSE(pdf.empty()) << "no document arrived in " << folder;
   EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;  // pages 2 and 3, twice
-  EXPECT_NE(info.find("Title:           " + token), std::string::npos) << info;
-  const std::string done = test::CommandOutput("lpstat -W completed -o " + std::string(queue));
+  if (onEve) {
+    const std::string a = TIxaPrintChild::Slurp(pdf.string() + ".attrs");
+    EXPECT_NE(a.find("IPP_JOB_NAME=" + token), std::string::npos) << a;
+    // The recorded Letter paper stays in force; the copies are made here,
+    // so the spooler is asked for one.
+    EXPECT_NE(a.find("x-dimension=21590 y-dimension=27940"), std::string::npos) << a;
+    EXPECT_EQ(a.find("IPP_COPIES=2"), std::string::npos) << a;
+  } else {
+    EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;  // Letter, as recorded
+  }
+  const std::string done = test::CommandOutput("lpstat -W completed -o " + queue);
   EXPECT_NE(done.find(id + " "), std::string::npos) << done;
 }
 

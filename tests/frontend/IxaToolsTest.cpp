@@ -467,7 +467,8 @@ TEST_F(ToolsTest, OneOptionParserForEveryTool) {
       {"ixaconvert", {"--", kSample, Path("d.pdf")}, 0, ""},
       {"ixaconvert", {"-x", kSample, Path("e.pdf")}, 2, "ixaconvert: invalid option -- 'x'"},
       {"ixaconvert", {"--d=96", kSample, Path("e.pdf")}, 0, ""},
-      {"ixaconvert", {"-p", kSample, Path("e.pdf")}, 2, "ixaconvert: missing operand"},
+      {"ixaconvert", {kSample, Path("e.pdf"), "-p"}, 2, "ixaconvert: option requires an argument -- 'p'"},
+      {"ixaconvert", {kSample}, 2, "ixaconvert: missing operand"},
       {"ixaconvert",
        {"--quiet=yes", kSample, Path("e.pdf")},
        2,
@@ -544,7 +545,9 @@ TEST_F(ToolsTest, JsonIsValidUtf8AndCarriesLoadErrors) {
     r = Info(c.Args);
     EXPECT_EQ(r.status, 1) << c.Args[1];
     EXPECT_NE(r.err, "") << c.Args[1];
-    if (!c.Out.empty()) EXPECT_EQ(r.out, c.Out);
+    if (!c.Out.empty()) {
+      EXPECT_EQ(r.out, c.Out);
+    }
     EXPECT_EQ(r.out.rfind("{\"file\":", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\"error\":\""), std::string::npos) << r.out;
   }
