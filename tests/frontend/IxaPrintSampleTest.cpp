@@ -392,41 +392,58 @@ TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
   EXPECT_EQ(child.Out(), "File Printed: " + report.string() + "\n");
-  // lp's words, with the spooler's own name for the job.
+  // lp's words, with the spooler's own name for each job: a two-sided
+  // printer gets each collated set as a job of its own.
   const std::string err = child.Err();
-  const std::string head = "IxaPrint: request id is ";
-  ASSERT_EQ(err.rfind(head + queue + "-", 0), 0u) << err;
-  const std::string id = err.substr(head.size(), err.find(' ', head.size()) - head.size());
-  EXPECT_EQ(err, head + id + " (1 file(s))\n");
+  const std::string head = "IxaPrint: request id is " + queue + "-";
+  std::vector<std::string> ids;
+  for (size_t at = 0; at < err.size();) {
+    const size_t end = err.find('\n', at);
+    const std::string line = err.substr(at, end - at);
+    ASSERT_EQ(line.rfind(head, 0), 0u) << err;
+    ASSERT_TRUE(line.ends_with(" (1 file(s))")) << err;
+    const size_t idAt = head.size() - queue.size() - 1;  // the id begins with the queue's name
+    ids.push_back(line.substr(idAt, line.find(' ', idAt) - idAt));
+    at = end == std::string::npos ? err.size() : end + 1;
+  }
+  ASSERT_FALSE(ids.empty()) << err;
   EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
 
-  // The document, once the queue has written it whole.
-  fs::path pdf;
-  std::string info;
-  for (int i = 0; i < 600 && info.find("Pages:") == std::string::npos; ++i) {
+  // The documents, once the queue has written them whole.
+  int pages = 0;
+  std::vector<fs::path> pdfs;
+  for (int i = 0; i < 600 && pages < 4; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pages = 0;
+    pdfs.clear();
     for (const auto& e : fs::directory_iterator(folder)) {
       const std::string name = e.path().filename().string();
-      if (name.find(token) != std::string::npos && name.ends_with(onEve ? ".attrs" : ".pdf")) pdf = e.path();
+      if (name.find(token) == std::string::npos || !name.ends_with(onEve ? ".attrs" : ".pdf")) continue;
+      fs::path pdf = e.path();
+      if (onEve) pdf.replace_extension();
+      const std::string info = test::CommandOutput("pdfinfo " + Quote(pdf) + " 2>/dev/null");
+      const size_t at = info.find("Pages:");
+      if (at == std::string::npos) continue;
+      pages += std::atoi(info.c_str() + at + 6);
+      pdfs.push_back(pdf);
+      // Letter, as recorded: the rest of the setup stays in force.
+      EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
     }
-    if (pdf.empty()) continue;
-    if (onEve) pdf.replace_extension();
-    info = test::CommandOutput("pdfinfo " + Quote(pdf) + " 2>/dev/null");
   }
-  ASSERT_FALSE(pdf.empty()) << "no document arrived in " << folder;
-  EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;  // pages 2 and 3, twice
+  EXPECT_EQ(pages, 4) << "pages 2 and 3, twice, in " << folder;
+  EXPECT_EQ(pdfs.size(), ids.size());
   if (onEve) {
-    const std::string a = TIxaPrintChild::Slurp(pdf.string() + ".attrs");
-    EXPECT_NE(a.find("IPP_JOB_NAME=" + token), std::string::npos) << a;
-    // The recorded Letter paper stays in force; the copies are made here,
-    // so the spooler is asked for one.
-    EXPECT_NE(a.find("x-dimension=21590 y-dimension=27940"), std::string::npos) << a;
-    EXPECT_EQ(a.find("IPP_COPIES=2"), std::string::npos) << a;
-  } else {
-    EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;  // Letter, as recorded
+    for (const fs::path& pdf : pdfs) {
+      const std::string a = TIxaPrintChild::Slurp(pdf.string() + ".attrs");
+      EXPECT_NE(a.find("IPP_JOB_NAME=" + token), std::string::npos) << a;
+      EXPECT_NE(a.find("x-dimension=21590 y-dimension=27940"), std::string::npos) << a;
+      // The copies are made here: the spooler is asked for one.
+      EXPECT_EQ(a.find("IPP_COPIES=2"), std::string::npos) << a;
+    }
   }
-  const std::string done = test::CommandOutput("lpstat -W completed -o " + queue);
-  EXPECT_NE(done.find(id + " "), std::string::npos) << done;
+  // The ids are the spooler's own (a job may still be finishing there).
+  const std::string jobs = test::CommandOutput("lpstat -W all -o " + queue);
+  for (const std::string& id : ids) EXPECT_NE(jobs.find(id + " "), std::string::npos) << id << "\n" << jobs;
 }
 
 }  // namespace
