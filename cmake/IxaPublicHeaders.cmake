@@ -18,6 +18,8 @@ set(IXA_PUBLIC_HEADERS
   output/IxaPreviewWindow.h
   output/IxaPrintDriver.h
   output/IxaReportCanvas.h
+  output/api/IxaReport.h
+  output/api/IxaReportWriter.h
   platform/base/IxaErrors.h
   platform/dc/IxaGdi.h
   platform/dc/IxaGdiTypes.h

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/base/IxaErrors.h"
+#include "platform/base/IxaSignalCleanup.h"
 
 namespace ixa {
 
@@ -41,12 +42,13 @@ std::string TempDirectory() {
   return result;
 }
 
-std::string MakeTempFileName(const std::string& prefix) {
+std::string MakeTempFileName(const std::string& prefix, TIxaRemoveOnSignal* removeOnSignal) {
   const std::string dir = TempDirectory();
   std::string name = dir + "/" + prefix + "XXXXXX";
   if (prefix.find('/') != std::string::npos) throw EFCreateError(name, "Invalid file name prefix");
   std::vector<char> pattern(name.begin(), name.end());
   pattern.push_back('\0');
+  const TIxaHoldSignals hold;
   // mkstemp creates the file with O_EXCL and mode 0600.
   int fd;
   do {
@@ -54,7 +56,16 @@ std::string MakeTempFileName(const std::string& prefix) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw EFCreateError(name, std::strerror(errno));
   ::close(fd);
-  return std::string(pattern.data());
+  std::string made(pattern.data());
+  if (removeOnSignal != nullptr) {
+    try {
+      *removeOnSignal = TIxaRemoveOnSignal(made);
+    } catch (...) {
+      ::unlink(made.c_str());
+      throw;
+    }
+  }
+  return made;
 }
 
 }  // namespace ixa

@@ -8,6 +8,8 @@
 
 namespace ixa {
 
+class TIxaRemoveOnSignal;
+
 // An append-only list of pointers kept in blocks of 1000, so that growing it
 // never moves the pointers already stored. It owns its blocks, not the items:
 // clearing or destroying it never frees what the pointers point to.
@@ -34,7 +36,9 @@ class TIxaList {
 // Creates a new, empty, uniquely named file, readable and writable by its owner
 // only, in the temporary directory ($TMPDIR, else /tmp) whose name begins with
 // prefix, and gives its full name. EFCreateError when that is not possible.
-std::string MakeTempFileName(const std::string& prefix);
+// With removeOnSignal, the file is entered there before any signal can come,
+// so that a signal ending the process removes it (IxaSignalCleanup.h).
+std::string MakeTempFileName(const std::string& prefix, TIxaRemoveOnSignal* removeOnSignal = nullptr);
 
 // The temporary directory MakeTempFileName uses.
 std::string TempDirectory();

@@ -28,7 +28,8 @@ TIxaStream::~TIxaStream() { Clear(); }
 
 TFileStream& TIxaStream::GetFileStream() {
   if (!FFileStream) {
-    std::string name = MakeTempFileName("Ixa");
+    TIxaRemoveOnSignal removeOnSignal;
+    std::string name = MakeTempFileName("Ixa", &removeOnSignal);
     try {
       // The name is ours alone (created exclusively, owner-only), so opening it
       // again with truncation cannot reach anybody else's file.
@@ -38,6 +39,7 @@ TFileStream& TIxaStream::GetFileStream() {
       throw;
     }
     FTempFileName = std::move(name);
+    FRemoveOnSignal = std::move(removeOnSignal);
   }
   return *FFileStream;
 }
@@ -156,6 +158,7 @@ void TIxaStream::RemoveFilePart() noexcept {
   FFileStream.reset();
   // A file that cannot be removed is left behind; there is nothing better to do.
   ::unlink(FTempFileName.c_str());
+  FRemoveOnSignal.Reset();
   FTempFileName.clear();
   FFileStreamSize = 0;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/IxaSignalCleanup.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -51,6 +52,7 @@ class TIxaStream : public TStream {
   std::unique_ptr<TMemoryStream> FMemoryStream;
   std::unique_ptr<TFileStream> FFileStream;
   std::string FTempFileName;
+  TIxaRemoveOnSignal FRemoveOnSignal;  // the temporary file goes with a signal too
   int32_t FStreamPos = 0;
   int32_t FStreamSize = 0;
   int32_t FMaxMemUsage;

@@ -10,7 +10,9 @@ namespace {
 // Text of a fixed field: the code units up to the first zero.
 template <size_t N>
 std::u16string TextUpToZero(const std::array<char16_t, N>& field) {
-  const auto end = std::find(field.begin(), field.end(), u'\0');
+  // The last unit is the terminator's place: a field without a zero still
+  // gives at most N - 1 units, as StoreText writes them.
+  const auto end = std::find(field.begin(), field.end() - 1, u'\0');
   return std::u16string(field.begin(), end);
 }
 

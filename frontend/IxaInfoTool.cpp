@@ -11,6 +11,7 @@
 
 #include "document/IxaFile.h"
 #include "format/IxaFieldIO.h"
+#include "frontend/IxaGlyphSurvey.h"
 #include "frontend/IxaJsonWriter.h"
 #include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
@@ -18,6 +19,7 @@
 #include "frontend/IxaRecordDescribe.h"
 #include "frontend/IxaStandardStreams.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaFontMatch.h"
 #include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterInfo.h"
@@ -34,8 +36,8 @@ constexpr const char* kHelp =
     "      --records         list every record of the selected pages\n"
     "  -p, --pages=LIST      pages for --records, e.g. 1-3,7 (default: all)\n"
     "      --check           walk every record and report structural problems\n"
-    "      --fonts           the fonts the report asks for and the installed fonts\n"
-    "                        they are drawn with\n"
+    "      --fonts           the fonts the report asks for, the installed fonts\n"
+    "                        they are drawn with, and the characters those lack\n"
     "      --printer=NAME    how each page's setup lands on printer NAME: paper,\n"
     "                        orientation, bin, duplex, and what falls back to the\n"
     "                        printer's default (nothing is printed)\n"
@@ -375,6 +377,20 @@ int Show(const TOptions& o) {
       j.EndObject();
     }
     j.EndArray();
+    if (o.Fonts) {
+      j.BeginArray("glyphGaps");
+      for (const TIxaGlyphGap& g : SurveyReportGlyphs(doc)) {
+        j.BeginObject();
+        j.String("family", g.Family);
+        j.String("installedFont", g.Installed);
+        j.String("characters", g.Characters);
+        // No installed font has them: they print as boxes.
+        j.Bool("printsAsBoxes", g.DrawnWith.empty());
+        if (!g.DrawnWith.empty()) j.String("drawnWith", g.DrawnWith);
+        j.EndObject();
+      }
+      j.EndArray();
+    }
     if (o.Records) {
       j.BeginArray("records");
       for (int32_t p : recordPages)
@@ -399,6 +415,7 @@ int Show(const TOptions& o) {
   }
 
   if (o.Fonts) {
+    std::vector<TIxaGlyphGap> gaps = SurveyReportGlyphs(doc);
     std::vector<std::string> listed;  // each face once, though sizes and styles differ
     for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
       const TIxaIxaFileObject& obj = doc.Objects(i);
@@ -409,7 +426,15 @@ int Show(const TOptions& o) {
       const std::string installed = InstalledFontFor(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
       std::printf("%-32s -> %s%s\n", ("\"" + face + "\"").c_str(), installed.c_str(),
                   installed == face ? "" : " (substituted)");
+      const std::string family = ResolveFontFamily(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
+      for (const TIxaGlyphGap& g : gaps)
+        if (g.Family == family) std::printf("    %s\n", GlyphGapText(g).c_str());
+      std::erase_if(gaps, [&](const TIxaGlyphGap& g) { return g.Family == family; });
     }
+    // Text in fonts the style table does not name (rich text brings its own).
+    for (const TIxaGlyphGap& g : gaps)
+      std::printf("%-32s -> %s\n    %s\n", ("\"" + g.Family + "\"").c_str(), g.Installed.c_str(),
+                  GlyphGapText(g).c_str());
     return 0;
   }
 

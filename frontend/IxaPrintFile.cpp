@@ -1,57 +1,19 @@
 #include "frontend/IxaPrintFile.h"
 
-#include <signal.h>
-
 #include <strings.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "document/IxaFile.h"
 #include "output/IxaPrintDriver.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/base/IxaSignalCleanup.h"
 #include "platform/printers/IxaPrinter.h"
 
 namespace ixa {
 namespace {
-
-volatile std::sig_atomic_t gSignal = 0;
-
-void OnSignal(int sig) { gSignal = sig; }
-
-// Catches SIGINT and SIGTERM while it lives, so that an interrupted print
-// cancels its job and leaves no temporary files; puts the old handlers back.
-class TSignalGuard {
- public:
-  TSignalGuard() {
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;  // spooler writes carry on; the run looks between pages
-    sigaction(SIGINT, &sa, &FOldInt);
-    sigaction(SIGTERM, &sa, &FOldTerm);
-  }
-  ~TSignalGuard() {
-    sigaction(SIGINT, &FOldInt, nullptr);
-    sigaction(SIGTERM, &FOldTerm, nullptr);
-  }
-  TSignalGuard(const TSignalGuard&) = delete;
-  TSignalGuard& operator=(const TSignalGuard&) = delete;
-
- private:
-  struct sigaction FOldInt {};
-  struct sigaction FOldTerm {};
-};
-
-// Ends the process the way the signal would have, now that nothing is left
-// behind.
-[[noreturn]] void Redeliver(int sig) {
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-  std::_Exit(128 + sig);
-}
 
 // Makes the printer asked for the current one. The spooler knows its queues
 // whatever the case, as lp does; a name that is none of them is an error
@@ -91,19 +53,22 @@ std::string PrinterFromEnvironment(std::string& from) {
 
 TIxaPrintResult PrintIxaFile(const std::string& fileName, const TIxaPrintRequest& request) {
   TIxaPrintResult result;
-  gSignal = 0;
   int caught = 0;
   try {
     TPrinter& spooler = Printer();
     spooler.ClearFinishedJobs();
     if (!request.Printer.empty()) SelectPrinter(spooler, request.Printer, request.PrinterFrom);
-    TSignalGuard guard;
+    // A spooler job cannot be cancelled from a signal handler: the first
+    // signal only stops the run between pages, the job is cancelled and the
+    // spill file removed as the run unwinds, and the process then ends with
+    // that signal. A second signal ends it at once.
+    const TIxaDeferSignals defer;
     TIxaIxaFile document;
     document.LoadFromFile(fileName);
-    if (gSignal == 0) {
+    if (PendingSignal() == 0) {
       TIxaPrinter printer;
       auto watch = [](TIxaPrinter& p) {
-        if (gSignal != 0) p.SetAbortPrinting(true);
+        if (PendingSignal() != 0) p.SetAbortPrinting(true);
       };
       printer.SetOnStatus(watch);
       printer.SetOnProcessMessages(watch);
@@ -118,7 +83,7 @@ TIxaPrintResult PrintIxaFile(const std::string& fileName, const TIxaPrintRequest
       }
       result.Jobs = spooler.FinishedJobs();
     }
-    caught = gSignal;
+    caught = PendingSignal();
   } catch (...) {
     // The job is cancelled and the document's spill file removed by now.
     ReplacePrinter(nullptr);
@@ -127,7 +92,7 @@ TIxaPrintResult PrintIxaFile(const std::string& fileName, const TIxaPrintRequest
   // The printer object holds device contexts of the drawing layer; it goes
   // now, while that layer is certainly still there, not at process exit.
   ReplacePrinter(nullptr);
-  if (caught != 0) Redeliver(caught);
+  if (caught != 0) EndWithSignal(caught);
   return result;
 }
 

@@ -1,3 +1,7 @@
 #include "frontend/IxaPrint.h"
+#include "platform/base/IxaSignalCleanup.h"
 
-int main(int argc, char** argv) { return ixa::RunIxaPrint(argc, argv); }
+int main(int argc, char** argv) {
+  ixa::InstallSignalCleanup();
+  return ixa::RunIxaPrint(argc, argv);
+}

@@ -60,7 +60,12 @@ void LoadReport(TIxaIxaFile& doc, const std::string& fileName) {
   doc.LoadFromStream(input);
 }
 
-TIxaStandardOutputFile::TIxaStandardOutputFile() : FName(MakeTempFileName("Ixa")) {}
+TIxaStandardOutputFile::TIxaStandardOutputFile() {
+  // No signal between making the file and entering it for removal.
+  const TIxaHoldSignals hold;
+  FName = MakeTempFileName("Ixa");
+  FRemove = TIxaRemoveOnSignal(FName);
+}
 
 TIxaStandardOutputFile::~TIxaStandardOutputFile() { ::unlink(FName.c_str()); }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/base/IxaSignalCleanup.h"
+
 namespace ixa {
 
 class TIxaIxaFile;
@@ -19,7 +21,7 @@ bool IsStandardStream(const std::string& name);
 void LoadReport(TIxaIxaFile& doc, const std::string& fileName);
 
 // A temporary file ("Ixa..." in $TMPDIR) to write output for standard
-// output to; removed when it goes, also when an exception passes.
+// output to; removed when it goes, also when an exception or a signal passes.
 class TIxaStandardOutputFile {
  public:
   TIxaStandardOutputFile();
@@ -33,6 +35,7 @@ class TIxaStandardOutputFile {
 
  private:
   std::string FName;
+  TIxaRemoveOnSignal FRemove;
 };
 
 }  // namespace ixa

@@ -1,7 +1,8 @@
-// Everything a report producer uses, in one include: record a report through
-// the output job and its canvas (or into a report document directly), print
-// it with the print driver, and turn it into other formats with an export
-// filter of its own.
+// Everything a report producer uses, in one include: read and write reports
+// through the front door (ixa::Report, ixa::ReportWriter), or record a report
+// through the output job and its canvas (or into a report document
+// directly), print it with the print driver, and turn it into other formats
+// with an export filter of its own.
 #pragma once
 
 #include "document/IxaExportFilter.h"
@@ -16,6 +17,8 @@
 #include "output/IxaPreviewWindow.h"
 #include "output/IxaPrintDriver.h"
 #include "output/IxaReportCanvas.h"
+#include "output/api/IxaReport.h"
+#include "output/api/IxaReportWriter.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/dc/IxaGdiTypes.h"

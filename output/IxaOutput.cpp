@@ -12,6 +12,20 @@
 
 namespace ixa {
 
+namespace {
+
+// The description, as a file header holds it: at most its first 100
+// characters, and never half of a surrogate pair.
+std::u16string JobTitle(const std::u16string& description) {
+  if (description.empty()) return UntitledReport;
+  std::u16string title = description.substr(0, TIxaFileHeader::DescriptionUnits - 1);
+  if (title.size() < description.size() && !title.empty() && title.back() >= 0xD800 && title.back() <= 0xDBFF)
+    title.pop_back();
+  return title;
+}
+
+}  // namespace
+
 int32_t PageOffsetX = 0;
 int32_t PageOffsetY = 0;
 std::function<void(HDC dc)> FixupPageHook;
@@ -51,7 +65,7 @@ void TIxaOutput::BeginDoc() {
   if (FDestination == adPrinter) {
     FIxaPrinterSetup->SetData();
     FIxaPrinterSetup->GetData();
-    FPrinter->SetTitle(Utf16ToUtf8(FDescription.empty() ? std::u16string(UntitledReport) : FDescription));
+    FPrinter->SetTitle(Utf16ToUtf8(JobTitle(FDescription)));
     FPrinter->BeginDoc();
     FHandle = FPrinter->Handle();
     FixupPage();

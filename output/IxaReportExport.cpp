@@ -1,11 +1,13 @@
 #include "output/IxaReportExport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "document/IxaFile.h"
 #include "platform/streams/IxaAtomicFile.h"
+#include "platform/streams/IxaAtomicFileSet.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterSetup.h"
@@ -48,12 +50,13 @@ TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
   return pageSpec;
 }
 
-std::string NumberedExportName(const std::string& output, int32_t page, bool several) {
+std::string NumberedExportName(const std::string& output, int32_t page, bool several, int32_t pageCount) {
   if (!several) return output;
   const size_t dot = output.rfind('.');
   const size_t slash = output.rfind('/');
-  char number[16];
-  std::snprintf(number, sizeof number, "-%03d", page);
+  const int digits = std::max<int>(3, static_cast<int>(std::to_string(std::max(pageCount, page)).size()));
+  char number[24];
+  std::snprintf(number, sizeof number, "-%0*d", digits, page);
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return output + number;
   return output.substr(0, dot) + number + output.substr(dot);
 }
@@ -84,25 +87,27 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
     return;
   }
 
-  // One file per page; every file is complete before the next page starts.
+  // One file per page, each complete before the next page starts; none takes
+  // its name before the last is done.
   const bool several = o.Pages.size() > 1;
+  TIxaAtomicFileSet files;
   for (int32_t page : o.Pages) {
     const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
-    TIxaAtomicFile out(NumberedExportName(output, page, several));
+    const std::string& temp = files.Add(NumberedExportName(output, page, several, doc.PageCount()));
     if (o.Format == TIxaExportFormat::Png) {
       std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
       PlayOnto(*surface, doc, page, pageSpec);
-      surface->WritePng(out.TempName());
+      surface->WritePng(temp);
     } else {
-      TFileStream file(out.TempName(), TFileMode::Create);
+      TFileStream file(temp, TFileMode::Create);
       std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
       PlayOnto(*surface, doc, page, pageSpec);
       surface->Finish();
       file.Flush();
     }
-    out.Commit();
     Step(step, ++done);
   }
+  files.Commit();
 }
 
 }  // namespace ixa

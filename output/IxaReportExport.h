@@ -33,11 +33,14 @@ int DefaultExportDpi(TIxaExportFormat format);
 TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom);
 
 // output, or output with "-NNN" (the page) before its extension when a
-// format of one page per file writes several.
-std::string NumberedExportName(const std::string& output, int32_t page, bool several);
+// format of one page per file writes several. The number has three digits, or
+// as many as pageCount has, so that the names sort in page order.
+std::string NumberedExportName(const std::string& output, int32_t page, bool several, int32_t pageCount);
 
 // PDF and PostScript put every page in output; PNG and SVG write a file per
-// page (see NumberedExportName). step is told how many pages are done.
+// page (see NumberedExportName), all under temporary names until the last is
+// done (TIxaAtomicFileSet): a failure leaves none of them. step is told how
+// many pages are done.
 void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& options, const std::string& output,
                   const std::function<void(int done)>& step = {});
 

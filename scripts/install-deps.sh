@@ -14,6 +14,7 @@ packages=(
   poppler-utils qpdf zbar-tools imagemagick xvfb xauth xdotool
   clang libclang-rt-14-dev
   dbus avahi-daemon
+  shared-mime-info xdg-utils desktop-file-utils man-db bash-completion
 )
 
 missing=()

@@ -2,6 +2,8 @@
 # Services the tests talk to, sourced by scripts/test.sh:
 #   ixa_start_test_services   starts a private CUPS scheduler with two queues
 #   ixa_stop_test_services    stops everything it started and removes its files
+#   ixa_stop_test_cupsd, ixa_restart_test_cupsd
+#                             stop the scheduler alone and start it again
 #
 # The scheduler has its own configuration and spool folders under a temporary
 # folder and listens on a loopback port only. Its queues:
@@ -77,14 +79,41 @@ Sandboxing Relaxed
 SystemGroup root
 CONF
   chmod 755 "$dir" "$dir/cups" "$etc"
-  cupsd -f -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" >"$dir/cups/log/cupsd.out" 2>&1 &
+  _ixa_run_cupsd "$dir" "$port"
+}
+
+# Starts the scheduler of $1's configuration, listening on port $2, and waits
+# until it answers.
+_ixa_run_cupsd() {
+  local dir=$1 port=$2 etc=$1/cups/etc
+  cupsd -f -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" >>"$dir/cups/log/cupsd.out" 2>&1 &
   echo $! >>"$dir/pids"
+  echo $! >"$dir/cupsd.pid"
   local i
   for ((i = 0; i < 100; i++)); do
     if lpstat -h "127.0.0.1:$port" -r 2>/dev/null | grep -q "is running"; then return 0; fi
     sleep 0.1
   done
   return 1
+}
+
+# Stops the scheduler alone, as a crash or an update would, keeping its
+# configuration, queues and spooled jobs; ixa_restart_test_cupsd brings it
+# back on the same port. For tests of spooler faults.
+ixa_stop_test_cupsd() {
+  local pid i
+  pid=$(cat "$IXA_SERVICES_DIR/cupsd.pid" 2>/dev/null) || return 1
+  kill "$pid" 2>/dev/null || return 1
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  return 0
+}
+
+ixa_restart_test_cupsd() {
+  _ixa_run_cupsd "$IXA_SERVICES_DIR" "${CUPS_SERVER##*:}"
 }
 
 # ippeveprinter will not start without DNS-SD: a private D-Bus and an Avahi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the library from a build tree, builds the example producer against
-# the installed CMake package and against its pkg-config file, and checks the
-# report it records: BUILD_DIR SOURCE_DIR
+# Installs the library from a build tree, builds the example producers against
+# the installed CMake package (and one against its pkg-config file), and
+# checks the reports they record and convert: BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 src=$2
@@ -31,4 +31,15 @@ PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" \
   $(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs ixa)
 "$work/record_pc" "$work/invoice2.ixa"
 cmp "$work/invoice.ixa" "$work/invoice2.ixa"
+
+# The front door: a report written with ixa::ReportWriter, read back and
+# converted with ixa::Report.
+"$work/consumer/write_report" "$work/note.ixa"
+"$work/prefix/bin/ixainfo" --check "$work/note.ixa" | grep -q "no problems found"
+said=$("$work/consumer/convert_report" "$work/note.ixa" "$work/note.pdf" "$work/note.png")
+[ "$said" = "$work/note.ixa: \"Delivery note 17\", 2 page(s)" ] || { echo "convert_report said: $said" >&2; exit 1; }
+pdfinfo "$work/note.pdf" | grep -q "Pages: *2"
+pdftotext "$work/note.pdf" - | grep -q "Delivery note 17 – Müller & Søn"
+# The first page is A4 at 72 dpi.
+[ "$(identify -format '%m %w %h' "$work/note.png")" = "PNG 595 842" ]
 echo "consumer built against the installed package: ok"

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "output/IxaGraphicExportFilter.h"
+#include "platform/base/IxaSignalCleanup.h"
 #include "viewer/gtk/IxaGtkViewer.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: IxaViewer [FILE.ixa]\n");
     return 2;
   }
+  // A signal removes the spill file and any half-saved or half-printed file
+  // and ends the viewer; a spooler job it had opened is left to the spooler.
+  ixa::InstallSignalCleanup();
   try {
     // Save offers these after the IXA type while they live.
     const auto filters = ixa::CreateGraphicExportFilters();

@@ -75,9 +75,10 @@ std::string SaveReport(TIxaIxaFile& doc, const std::string& fileName, int32_t fi
   const bool spilled = records != nullptr && !records->TempFileName().empty() &&
                        std::filesystem::file_size(records->TempFileName(), error) > 0 && !error;
   std::string tempName;
+  TIxaRemoveOnSignal removeOnSignal;
   std::unique_ptr<TStream> copy;
   if (spilled) {
-    tempName = MakeTempFileName("Ixa");
+    tempName = MakeTempFileName("Ixa", &removeOnSignal);
     copy = std::make_unique<TFileStream>(tempName, TFileMode::Create);
   } else {
     copy = std::make_unique<TMemoryStream>();

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iostream>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaCupsHandles.h"
 #include "platform/printers/IxaPaperNames.h"
+#include "platform/printers/IxaUnfinishedJobs.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
@@ -90,6 +94,46 @@ TOwned<http_t> ConnectScheduler(const std::string& name) {
   return TOwned<http_t>(http);
 }
 
+// Why a job's request stream failed. libcups sets no IPP status when the
+// connection itself breaks, so its last error would still be the success of
+// the request before: the connection's own error comes first.
+std::string StreamFailure(http_t* http) {
+  const int err = http != nullptr ? httpError(http) : 0;
+  if (err != 0) return std::string("the connection to the spooler was lost (") + std::strerror(err) + ")";
+  if (cupsLastError() > IPP_STATUS_OK_CONFLICTING) return LastError();
+  return "the spooler closed the connection";
+}
+
+// The scheduler as the record of unfinished jobs names it: a socket path, or
+// host and port.
+std::string SchedulerName() {
+  const std::string host = cupsServer();
+  if (!host.empty() && host[0] == '/') return host;
+  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(ippPort());
+}
+
+// Cancels a job left unfinished by an earlier run; true when the scheduler
+// no longer has it waiting.
+bool CancelUnfinishedJob(const TIxaUnfinishedJob& job) {
+  std::string host = job.Server;
+  int port = ippPort();
+  if (host[0] != '/') {
+    const size_t colon = host.rfind(':');
+    if (colon == std::string::npos || colon == 0) return true;  // not a name we wrote
+    port = std::atoi(host.c_str() + colon + 1);
+    host.resize(colon);
+    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  }
+  if (port <= 0 || port > 65535) return true;
+  const TOwned<http_t> http{httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr)};
+  if (!http) return false;  // still out of reach: try again next time
+  const ipp_status_t st = cupsCancelJob2(http.get(), job.Queue.c_str(), job.JobId, 0);
+  // Done with, or never known there: nothing is left waiting either way.
+  if (st <= IPP_STATUS_OK_CONFLICTING || st == IPP_STATUS_ERROR_NOT_FOUND || st == IPP_STATUS_ERROR_NOT_POSSIBLE)
+    return true;
+  return httpError(http.get()) == 0 && st != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && st != IPP_STATUS_ERROR_INTERNAL;
+}
+
 // Bins: Windows numbers where the source means the same, numbers of our own
 // above 256 for the rest.
 void AddBin(TPrinterCapabilities& caps, int& nextOwn, const std::string& source, const std::u16string& name,
@@ -105,7 +149,7 @@ class TCupsJob : public TIxaSpoolJob {
  public:
   TCupsJob(const std::string& name, const std::string& title,
            const std::vector<std::pair<std::string, std::string>>& options)
-      : FName(name) {
+      : FName(name), FQueue(name.substr(0, name.find('/'))) {
     FDest = NamedDest(name);
     FHttp = ConnectScheduler(name);
     FInfo = DestInfo(FHttp.get(), FDest.get(), name);
@@ -127,8 +171,11 @@ class TCupsJob : public TIxaSpoolJob {
 
   void Write(const uint8_t* data, size_t size) override {
     if (!FOpen) throw EPrinter("The job on printer \"" + FName + "\" is closed");
-    if (cupsWriteRequestData(FHttp.get(), reinterpret_cast<const char*>(data), size) != HTTP_STATUS_CONTINUE)
-      throw EPrinter("Sending the job to printer \"" + FName + "\" failed: " + LastError());
+    if (cupsWriteRequestData(FHttp.get(), reinterpret_cast<const char*>(data), size) != HTTP_STATUS_CONTINUE) {
+      const std::string message = "Sending the job to printer \"" + FName + "\" failed: " + StreamFailure(FHttp.get());
+      Cancel();
+      throw EPrinter(message);
+    }
   }
 
   void Finish() override {
@@ -136,7 +183,7 @@ class TCupsJob : public TIxaSpoolJob {
     FOpen = false;
     const ipp_status_t st = cupsFinishDestDocument(FHttp.get(), FDest.get(), FInfo.get());
     if (st > IPP_STATUS_OK_CONFLICTING) {
-      const std::string message = "Printer \"" + FName + "\" failed the job: " + LastError();
+      const std::string message = "Printer \"" + FName + "\" failed the job: " + StreamFailure(FHttp.get());
       FOpen = true;
       Cancel();
       throw EPrinter(message);
@@ -155,16 +202,35 @@ class TCupsJob : public TIxaSpoolJob {
     // Dropping the connection ends the document half-sent; the job is then
     // cancelled on a fresh one so that nothing of it prints.
     FHttp.reset();
+    bool cancelled = false;
     try {
       const TOwned<http_t> http = ConnectScheduler(FName);
-      cupsCancelDestJob(http.get(), FDest.get(), FJobId);
+      const ipp_status_t st = cupsCancelDestJob(http.get(), FDest.get(), FJobId);
+      cancelled =
+          st <= IPP_STATUS_OK_CONFLICTING || st == IPP_STATUS_ERROR_NOT_FOUND || st == IPP_STATUS_ERROR_NOT_POSSIBLE;
     } catch (const std::exception&) {
-      // The spooler is out of reach: the unfinished document is all it has.
     }
+    if (!cancelled) LeaveForNextRun();
   }
 
  private:
+  // The scheduler is out of reach and keeps the job, held half-sent, when it
+  // comes back: the next print run cancels it, and the user hears of it now.
+  void LeaveForNextRun() noexcept {
+    try {
+      const TIxaUnfinishedJob job{FServer, FQueue, FJobId};
+      const bool recorded = RecordUnfinishedJob(job);
+      std::cerr << "The spooler at " << FServer << " is out of reach: job " << FQueue << "-" << FJobId
+                << " could not be cancelled; "
+                << (recorded ? "the next print run cancels it, or cancel it with: " : "cancel it with: ")
+                << "cancel -h " << FServer << " " << FQueue << "-" << FJobId << std::endl;
+    } catch (...) {
+    }
+  }
+
   std::string FName;
+  std::string FQueue;
+  std::string FServer = SchedulerName();
   TCupsDests FDest;
   TOwned<http_t> FHttp;
   TOwned<cups_dinfo_t> FInfo;
@@ -328,6 +394,12 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
 
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,
                                         const TPrinterCapabilities& caps) override {
+    // Jobs an earlier run could not cancel go first, now that a scheduler
+    // is reachable again.
+    if (!FSettled) {
+      FSettled = true;
+      SettleUnfinishedJobs(CancelUnfinishedJob);
+    }
     return std::make_unique<TCupsJob>(name, title, CupsJobOptions(mode, caps));
   }
 
@@ -340,6 +412,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
   }
 
  private:
+  bool FSettled = false;
+
   static std::string CupsMediaOf(const TDeviceMode& mode) {
     std::string key;
     if (mode.Has(DM_FORMNAME)) key += Utf16ToUtf8(mode.dmFormName);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/base/IxaErrors.h"
+#include "platform/base/IxaSignalCleanup.h"
 #include "platform/printers/IxaPaperNames.h"
 #include "platform/streams/IxaStream.h"
 
@@ -33,7 +34,10 @@ std::string CutUtf8(const std::string& s, size_t max) {
 
 class TPdfFileJob : public TIxaSpoolJob {
  public:
-  explicit TPdfFileJob(std::string path) : FPath(std::move(path)) {
+  // The file is entered for removal on a signal (IxaSignalCleanup.h) until
+  // the job is finished.
+  TPdfFileJob(std::string path, TIxaRemoveOnSignal removeOnSignal)
+      : FPath(std::move(path)), FRemoveOnSignal(std::move(removeOnSignal)) {
     FStream = std::make_unique<TFileStream>(FPath, TFileMode::OpenReadWrite);
   }
   ~TPdfFileJob() override { Cancel(); }
@@ -49,6 +53,7 @@ class TPdfFileJob : public TIxaSpoolJob {
     if (!FStream) return;
     FStream.reset();
     FDone = true;
+    FRemoveOnSignal.Reset();
     std::cerr << FPath << std::endl;
   }
   void Cancel() noexcept override {
@@ -56,11 +61,13 @@ class TPdfFileJob : public TIxaSpoolJob {
     FStream.reset();
     std::error_code ec;
     std::filesystem::remove(FPath, ec);
+    FRemoveOnSignal.Reset();
     FDone = true;
   }
 
  private:
   std::string FPath;
+  TIxaRemoveOnSignal FRemoveOnSignal;
   std::unique_ptr<TFileStream> FStream;
   bool FDone = false;
 };
@@ -108,7 +115,15 @@ class TPdfPrinterBackend : public TIxaPrinterBackend {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::current_path(ec);
     if (ec) throw EPrinter("Print to PDF: no working folder: " + ec.message());
-    return std::make_unique<TPdfFileJob>(CreateUniquePdfFile(folder.string(), title));
+    const TIxaHoldSignals hold;  // no signal between making the file and entering it
+    std::string path = CreateUniquePdfFile(folder.string(), title);
+    try {
+      TIxaRemoveOnSignal removeOnSignal(path);
+      return std::make_unique<TPdfFileJob>(path, std::move(removeOnSignal));
+    } catch (...) {
+      ::unlink(path.c_str());
+      throw;
+    }
   }
 
   // One file per job, whatever the options.

@@ -53,14 +53,22 @@ TIxaAtomicFile::TIxaAtomicFile(std::string finalName)
   std::string pattern = DirOf(FTarget) + "." + base + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  const TIxaHoldSignals hold;  // no signal between making the file and entering it
   const int fd = ::mkstemp(buffer.data());
   if (fd < 0) throw EFCreateError(FFinalName, std::strerror(errno));
   ::close(fd);
   FTempName = buffer.data();
+  try {
+    FRemoveOnSignal = TIxaRemoveOnSignal(FTempName);
+  } catch (...) {
+    ::unlink(FTempName.c_str());
+    throw;
+  }
 }
 
 TIxaAtomicFile::~TIxaAtomicFile() {
   if (!FCommitted && !FInPlace) ::unlink(FTempName.c_str());
+  FRemoveOnSignal.Reset();
 }
 
 void TIxaAtomicFile::Commit() {
@@ -84,6 +92,7 @@ void TIxaAtomicFile::Commit() {
   if (std::rename(FTempName.c_str(), FTarget.c_str()) != 0)
     throw EWriteError("Cannot write \"" + FFinalName + "\": " + std::strerror(errno));
   FCommitted = true;
+  FRemoveOnSignal.Reset();
 }
 
 }  // namespace ixa

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/IxaSignalCleanup.h"
+
 namespace ixa {
 
 class TIxaAtomicFile {
@@ -43,6 +45,7 @@ class TIxaAtomicFile {
   std::string FTarget;  // FFinalName with symlinks followed
   std::string FTempName;
   std::optional<TKept> FKept;
+  TIxaRemoveOnSignal FRemoveOnSignal;
   bool FInPlace = false;
   bool FCommitted = false;
 };

@@ -131,4 +131,23 @@ class TIxaRecordingSurface : public TIxaSurface {
 };
 std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TPageSpec& page);
 
+// Characters of the text drawn in one family that its installed font has no
+// glyphs for.
+struct TIxaGlyphGap {
+  std::string Family;      // the family the text asked for (after our substitutions)
+  std::string Installed;   // the installed font that family is drawn with
+  std::string DrawnWith;   // the font drawing them instead; empty: no installed font has them (boxes)
+  std::string Characters;  // UTF-8, each once, in the order they were first drawn
+};
+
+// Draws nothing; lays every text out as the other surfaces do and keeps
+// what the fonts lack, so that a report's missing glyphs can be named before
+// they print as boxes or in a stranger's font.
+class TIxaGlyphSurveySurface : public TIxaSurface {
+ public:
+  // Family by family, in the order the gaps were first met.
+  virtual std::vector<TIxaGlyphGap> Gaps() const = 0;
+};
+std::unique_ptr<TIxaGlyphSurveySurface> CreateGlyphSurveySurface(const TPageSpec& page);
+
 }  // namespace ixa

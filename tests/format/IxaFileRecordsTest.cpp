@@ -46,6 +46,15 @@ TEST(IxaPSet, DescriptionIsCutToOneHundredCharacters) {
   for (size_t i = 2; i < h.Description.size(); ++i) EXPECT_EQ(h.Description[i], 0) << i;
 }
 
+TEST(IxaPSet, AFieldWithoutTerminatorReadsAsItsFirstUnitsButTheLast) {
+  TIxaFileHeader h;
+  h.Description.fill(u'd');  // 101 units, as a damaged or foreign file may hold
+  EXPECT_EQ(HeaderDescription(h), std::u16string(100, u'd'));
+  TIxaLogFont f;
+  f.Name.fill(u'N');
+  EXPECT_EQ(LogFontName(f), std::u16string(31, u'N'));
+}
+
 TEST(IxaPSet, FaceNameIsCutToThirtyOneCharacters) {
   TIxaLogFont f;
   SetLogFontName(f, std::u16string(40, u'N'));

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -222,12 +223,99 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   for (const fs::path& pdf : pdfs) fs::remove(pdf);
 }
 
+// The private scheduler stops while IxaPrint sends a long job: IxaPrint says
+// that the connection was lost, names the job it could not cancel and keeps
+// it in the user's record; the next run, with the scheduler back, cancels it.
+TEST_F(PrintRoad, AJobTheSchedulerLostIsNamedAndCancelledByTheNextRun) {
+  if (const char* skip = std::getenv("IXA_TEST_CUPS_SKIP")) GTEST_SKIP() << skip;
+  const char* server = std::getenv("CUPS_SERVER");
+  const char* queue = std::getenv("IXA_TEST_CUPS_PDF_QUEUE");
+  if (!server || !queue || !std::getenv("IXA_SERVICES_DIR"))
+    GTEST_SKIP() << "no private CUPS scheduler (scripts/test-services.sh)";
+  const std::string services = "bash -c 'source \"" + std::string(IXA_SOURCE_DIR) + "/scripts/test-services.sh\" && ";
+  const std::string lpstat = "lpstat -h " + std::string(server) + " -o " + queue + " 2>/dev/null";
+  const fs::path state = FDir / "state";
+  const std::vector<std::string> env{std::string("CUPS_SERVER=") + server, std::string("PRINTER=") + queue,
+                                     std::string("LPDEST=") + queue, "XDG_STATE_HOME=" + state.string()};
+  const fs::path report = FDir / "long.ixa";
+  test::RecordLongReport(report.string(), 4000, u"Lost job");
+
+  std::string jobId;
+  {
+    TIxaPrintChild child(FDir, report.string(), env);
+    // The job is open at the scheduler and the document is on its way.
+    std::string before;
+    for (int i = 0; i < 400 && before.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      before = test::CommandOutput(lpstat);
+    }
+    ASSERT_FALSE(before.empty()) << "the job never reached the scheduler: " << child.Err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(test::RunCommand(services + "ixa_stop_test_cupsd'").Succeeded);
+    const int status = child.Wait();
+    const std::string err = child.Err();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << err;
+    EXPECT_EQ(err.find("successful-ok"), std::string::npos) << err;
+    EXPECT_NE(err.find("the connection to the spooler was lost"), std::string::npos) << err;
+    // The job is named, with the command that cancels it.
+    const size_t at = err.find("cancel -h " + std::string(server) + " " + queue + "-");
+    ASSERT_NE(at, std::string::npos) << err;
+    const size_t idAt = err.find('-', at + 10 + std::strlen(server) + 1) + 1;
+    jobId = err.substr(idAt, err.find_first_not_of("0123456789", idAt) - idAt);
+    ASSERT_FALSE(jobId.empty()) << err;
+  }
+  // The record holds that job, and only the user may read it.
+  const fs::path record = state / "ixaprint" / "unfinished-jobs";
+  EXPECT_EQ(TIxaPrintChild::Slurp(record), std::string(server) + "\t" + queue + "\t" + jobId + "\n");
+  EXPECT_EQ(fs::status(record).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  ASSERT_TRUE(test::RunCommand(services + "ixa_restart_test_cupsd'").Succeeded);
+  // Back with the scheduler, the job waits there, half-sent.
+  EXPECT_NE(test::CommandOutput(lpstat).find(std::string(queue) + "-" + jobId + " "), std::string::npos)
+      << test::CommandOutput(lpstat);
+
+  const fs::path small = FDir / "small.ixa";
+  test::RecordLongReport(small.string(), 1, u"Next job");
+  TIxaPrintChild next(FDir, small.string(), env);
+  const int status = next.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << next.Err();
+  EXPECT_EQ(TIxaPrintChild::Slurp(record), "");
+  // The lost job is gone, and the next one runs through: the queue empties.
+  std::string left = "?";
+  for (int i = 0; i < 600 && !left.empty(); ++i) {
+    left = test::CommandOutput(lpstat);
+    if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(left, "");
+  if (const char* out = std::getenv("IXA_TEST_CUPS_PDF_OUT"))
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().filename().string().find("Next job") != std::string::npos) fs::remove(e.path());
+}
+
+TEST_F(PrintRoad, ADescriptionWithoutTerminatorGivesAJobTitleOfOneHundredCharacters) {
+  const fs::path report = FDir / "untermed.ixa";
+  test::RecordLongReport(report.string(), 1, std::u16string(100, u't'));
+  {
+    // The 101st unit of the description (offset 15 + 200), where the zero
+    // belongs, holds a character.
+    std::fstream f(report, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(215);
+    f.write("u\0", 2);
+  }
+  TIxaPrintChild child(FDir, report.string());
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+  const std::vector<fs::path> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].filename().string(), std::string(100, 't') + ".pdf");  // the built-in printer names it by the title
+}
+
 TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
   // A report long enough to be still printing when the signal comes, and
   // large enough to spill into a temporary file while loaded.
   const fs::path report = FDir / "long.ixa";
   test::RecordLongReport(report.string(), 4000, u"Long report");
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     TIxaPrintChild child(FDir, report.string());
     // Wait until the job's PDF exists: printing has begun.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,6 +160,56 @@ TEST_F(ToolsTest, PageSelectionAndOnePngPerPage) {
   r = Convert({"-p", "2", "--dpi=20", kSample, Path("single.png")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(Path("single.png"))) << "one page keeps the name as given";
+}
+
+TEST_F(ToolsTest, PngPageNumbersAreAsWideAsThePageCountNeeds) {
+  RecordLongReport(Path("long.ixa"), 1000);
+  const ProgramResult r = Convert({"-q", "-p", "9,99,999,1000", "--dpi", "10", Path("long.ixa"), Path("p.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(FDir))
+    if (e.path().extension() == ".png") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  // Sorted by name they come in page order.
+  EXPECT_EQ(names, (std::vector<std::string>{"p-0009.png", "p-0099.png", "p-0999.png", "p-1000.png"}));
+}
+
+TEST_F(ToolsTest, APngConversionThatFailsAtAPageLeavesNoPageBehind) {
+  // Four pages; the third selects a style object the table does not have,
+  // which stops its playback.
+  FileSpec f;
+  f.Fonts = {{u"Arial", 12, 400}};
+  RecordWriter records(f.Version);
+  for (int page = 1; page <= 4; ++page) {
+    f.Pages.push_back(static_cast<int32_t>(records.Data().size()));
+    records.PrinterInfo(1, 1);
+    records.U16(rtBeginPage);
+    records.U16(rtSelectObject);
+    records.I16(page == 3 ? 500 : 0);
+    records.U16(rtTextout);
+    records.I16(50);
+    records.I16(50);
+    records.String(u"Page " + std::u16string(1, static_cast<char16_t>(u'0' + page)));
+    records.U16(rtEndPage);
+  }
+  f.Records = records.Data();
+  {
+    const Bytes bytes = BuildFile(f);
+    std::ofstream(Path("bad.ixa"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // An earlier conversion's first page is neither removed nor replaced.
+  std::ofstream(Path("p-001.png")) << "earlier";
+  for (const char* format : {"p.png", "p.svg"}) {
+    SCOPED_TRACE(format);
+    const ProgramResult r = Convert({"-q", "--dpi", "20", Path("bad.ixa"), Path(format)});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(FDir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bad.ixa", "p-001.png"}));
+  }
+  EXPECT_EQ(CommandOutput("cat '" + Path("p-001.png") + "'"), "earlier");
 }
 
 TEST_F(ToolsTest, PngAt96DpiIsWhatTheDrawingSurfaceDraws) {

@@ -1,0 +1,55 @@
+// The front door for reading reports: open a report file, ask how many pages
+// it has, and turn pages into PDF, PNG, SVG or PostScript files. Names are
+// UTF-8; every failure is an EIxaError (platform/base/IxaErrors.h) that says
+// what went wrong and where. The classes underneath keep their own names and
+// stay reachable for what this door leaves out.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ixa {
+
+class TIxaIxaFile;
+
+enum class ReportFormat { Pdf, Png, Svg, PostScript };
+
+struct ConvertOptions {
+  // 1-based, in output order; empty means every page.
+  std::vector<int> Pages = {};
+  // Raster resolution of PNG, device resolution of the others, 10 to 2400;
+  // 0 means 150 for PNG and 600 for the rest.
+  int Dpi = 0;
+  int Zoom = 100;  // percent
+};
+
+class Report {
+ public:
+  // Loads the report at path; an unreadable or damaged file raises an error
+  // naming the file, the section and the offset.
+  explicit Report(const std::string& path);
+  ~Report();
+  Report(Report&&) noexcept;
+  Report& operator=(Report&&) noexcept;
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  int PageCount() const;
+  // The report's description (its title), UTF-8.
+  std::string Description() const;
+
+  // PDF and PostScript put every chosen page in output; PNG and SVG write a
+  // file per page, with "-NNN" (the page) before the extension when there
+  // are several. Each file is written whole or not at all. A page outside
+  // the report is an error, and nothing is written then.
+  void Convert(const std::string& output, ReportFormat format, const ConvertOptions& options = {});
+
+  // The report document underneath.
+  TIxaIxaFile& Document() { return *FDocument; }
+
+ private:
+  std::unique_ptr<TIxaIxaFile> FDocument;
+};
+
+}  // namespace ixa

@@ -1,0 +1,193 @@
+// SIGINT, SIGTERM and SIGHUP reach ixaconvert and ixainfo while they work on
+// a 2,000-page report that spills into a temporary file: they leave nothing in
+// their temporary folder or their output folder, and end by the signal.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/frontend/LongReport.h"
+#include "tests/frontend/RunProgram.h"
+
+namespace ixa::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tool run with its own TMPDIR. With pipeOutput its standard output is a
+// pipe nobody reads: once the pipe is full the tool waits there, still holding
+// its spill file, as long as the test likes.
+class TToolChild {
+ public:
+  TToolChild(const std::string& program, const std::vector<std::string>& args, const fs::path& tmp, bool pipeOutput) {
+    int fds[2] = {-1, -1};
+    if (pipeOutput && ::pipe(fds) != 0) return;
+    std::vector<std::string> store{program};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    FPid = ::fork();
+    if (FPid == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(pipeOutput ? fds[1] : null, 1);
+      ::dup2(null, 2);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    if (pipeOutput) {
+      ::close(fds[1]);
+      FPipe = fds[0];
+    }
+  }
+  ~TToolChild() {
+    if (FPid > 0 && !FReaped) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
+    }
+    if (FPipe >= 0) ::close(FPipe);
+  }
+  TToolChild(const TToolChild&) = delete;
+  TToolChild& operator=(const TToolChild&) = delete;
+
+  bool Started() const { return FPid > 0; }
+  bool Running() {
+    int status = 0;
+    if (FReaped || ::waitpid(FPid, &status, WNOHANG) != FPid) return !FReaped;
+    FReaped = true;
+    FStatus = status;
+    return false;
+  }
+  void Signal(int sig) const { ::kill(FPid, sig); }
+  int Wait() {
+    for (int i = 0; i < 600 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (Running()) {
+      ADD_FAILURE() << "the tool did not end within 30 seconds of the signal";
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, &FStatus, 0);
+      FReaped = true;
+    }
+    return FStatus;
+  }
+
+ private:
+  pid_t FPid = -1;
+  int FPipe = -1;
+  bool FReaped = false;
+  int FStatus = 0;
+};
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+size_t CountStartingWith(const fs::path& dir, const std::string& prefix) {
+  size_t n = 0;
+  for (const std::string& name : Names(dir))
+    if (name.rfind(prefix, 0) == 0) ++n;
+  return n;
+}
+
+std::string Listing(const fs::path& dir) {
+  std::string s;
+  for (const std::string& name : Names(dir)) s += " " + name;
+  return s;
+}
+
+struct TSignalCase {
+  const char* What;
+  const char* Program;
+  std::vector<std::string> Args;  // "IN" and "OUT/..." are filled in
+  bool PipeOutput;
+  // The run is under way once its output folder holds this many files whose
+  // names begin with this prefix (besides the spill file in TMPDIR).
+  const char* BusyPrefix;
+  size_t BusyCount;
+};
+
+class SignalCleanup : public ::testing::TestWithParam<TSignalCase> {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "ixa-signals-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    FShared = pattern;
+    RecordLongReport((FShared / "long.ixa").string(), 2000, u"Long report");
+  }
+  static void TearDownTestSuite() { fs::remove_all(FShared); }
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ixa-signal-run-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    FDir = pattern;
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+
+  static fs::path FShared;
+  fs::path FDir;
+};
+
+fs::path SignalCleanup::FShared;
+
+TEST_P(SignalCleanup, TheSignalLeavesNoFileAndEndsTheProcess) {
+  const TSignalCase& c = GetParam();
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(std::string(c.What) + ", signal " + std::to_string(sig));
+    const fs::path tmp = FDir / ("tmp" + std::to_string(sig));
+    const fs::path out = FDir / ("out" + std::to_string(sig));
+    fs::create_directories(tmp);
+    fs::create_directories(out);
+    std::vector<std::string> args;
+    for (const std::string& a : c.Args)
+      args.push_back(a == "IN"                 ? (FShared / "long.ixa").string()
+                     : a.rfind("OUT/", 0) == 0 ? (out / a.substr(4)).string()
+                                               : a);
+    TToolChild child(BinDir() + "/" + c.Program, args, tmp, c.PipeOutput);
+    ASSERT_TRUE(child.Started());
+    bool busy = false;
+    for (int i = 0; i < 1200 && !busy && child.Running(); ++i) {
+      busy = CountStartingWith(tmp, "Ixa") == 1 && CountStartingWith(out, c.BusyPrefix) >= c.BusyCount;
+      if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(busy) << "the run never got under way; tmp:" << Listing(tmp) << " out:" << Listing(out);
+    child.Signal(sig);
+    const int status = child.Wait();
+    // A shell reports this as status 128 + sig.
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "wait status " << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << Listing(tmp);
+    EXPECT_TRUE(fs::is_empty(out)) << Listing(out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, SignalCleanup,
+    ::testing::Values(
+        TSignalCase{"ixaconvert to PDF", "ixaconvert", {"-q", "IN", "OUT/out.pdf"}, false, ".out.pdf.", 1},
+        // Pages already done stay under their temporary names: none may be
+        // left, under either name.
+        TSignalCase{
+            "ixaconvert to PNG pages", "ixaconvert", {"-q", "-r", "20", "IN", "OUT/page.png"}, false, ".page-", 3},
+        TSignalCase{"ixainfo --records", "ixainfo", {"--records", "IN"}, true, "", 0},
+        TSignalCase{"ixainfo --check", "ixainfo", {"--check", "IN"}, false, "", 0}),
+    [](const ::testing::TestParamInfo<TSignalCase>& param) {
+      std::string name;
+      for (const char* p = param.param.What; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
+}  // namespace
+}  // namespace ixa::test

@@ -1,0 +1,149 @@
+// The record of spooler jobs left for the next run to cancel, in a state
+// folder of the test's own.
+#include "platform/printers/IxaUnfinishedJobs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ixa {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UnfinishedJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ixa-state-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    FDir = pattern;
+    if (const char* old = std::getenv("XDG_STATE_HOME")) FOld = old;
+    ::setenv("XDG_STATE_HOME", (FDir / "state").c_str(), 1);
+  }
+  void TearDown() override {
+    if (FOld.empty())
+      ::unsetenv("XDG_STATE_HOME");
+    else
+      ::setenv("XDG_STATE_HOME", FOld.c_str(), 1);
+    fs::remove_all(FDir);
+  }
+  std::string Record() const {
+    std::ifstream in(UnfinishedJobsFile(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::vector<TIxaUnfinishedJob> Offered(bool cancelled) {
+    std::vector<TIxaUnfinishedJob> seen;
+    SettleUnfinishedJobs([&](const TIxaUnfinishedJob& job) {
+      seen.push_back(job);
+      return cancelled;
+    });
+    return seen;
+  }
+
+  fs::path FDir;
+  std::string FOld;
+};
+
+TEST_F(UnfinishedJobsTest, TheRecordLivesInTheStateFolderOwnerOnly) {
+  EXPECT_EQ(UnfinishedJobsFile(), (FDir / "state/ixaprint/unfinished-jobs").string());
+  ASSERT_TRUE(RecordUnfinishedJob({"127.0.0.1:631", "Office", 17}));
+  EXPECT_EQ(Record(), "127.0.0.1:631\tOffice\t17\n");
+  EXPECT_EQ(fs::status(UnfinishedJobsFile()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(FDir / "state/ixaprint").permissions() & fs::perms::all, fs::perms::owner_all);
+  // The same job twice is one entry.
+  ASSERT_TRUE(RecordUnfinishedJob({"127.0.0.1:631", "Office", 17}));
+  ASSERT_TRUE(RecordUnfinishedJob({"/run/cups/cups.sock", "Lab", 3}));
+  EXPECT_EQ(Record(), "127.0.0.1:631\tOffice\t17\n/run/cups/cups.sock\tLab\t3\n");
+}
+
+TEST_F(UnfinishedJobsTest, CancelledJobsLeaveTheRecordAndUnreachableOnesStay) {
+  ASSERT_TRUE(RecordUnfinishedJob({"a:631", "Q", 1}));
+  ASSERT_TRUE(RecordUnfinishedJob({"b:631", "Q", 2}));
+  std::vector<TIxaUnfinishedJob> seen;
+  SettleUnfinishedJobs([&](const TIxaUnfinishedJob& job) {
+    seen.push_back(job);
+    return job.Server == "a:631";  // b is still out of reach
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(Record(), "b:631\tQ\t2\n");
+  EXPECT_EQ(Offered(true).size(), 1u);
+  EXPECT_EQ(Record(), "");
+  EXPECT_TRUE(Offered(true).empty());
+}
+
+TEST_F(UnfinishedJobsTest, WithoutARecordNothingIsOfferedOrCreated) {
+  EXPECT_TRUE(Offered(true).empty());
+  EXPECT_FALSE(fs::exists(FDir / "state"));
+}
+
+TEST_F(UnfinishedJobsTest, OnlySaneLinesAreRead) {
+  struct TCase {
+    const char* Line;
+    bool Good;
+  };
+  const TCase cases[] = {
+      {"127.0.0.1:631\tOffice\t17", true},
+      {"[::1]:631\tOffice\t4", true},
+      {"127.0.0.1:631\tOffice\t0", false},
+      {"127.0.0.1:631\tOffice\t-3", false},
+      {"127.0.0.1:631\tOffice\t12x", false},
+      {"127.0.0.1:631\tOffice\t1234567890", false},
+      {"127.0.0.1:631\tOff ice\t5", false},
+      {"127.0.0.1:631\t\t5", false},
+      {"\tOffice\t5", false},
+      {"127.0.0.1:631 Office 5", false},
+      {"127.0.0.1:631\tOffice", false},
+      {"127.0.0.1:631\tOffice\t5\textra", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const auto job = ParseUnfinishedJobLine(c.Line);
+    EXPECT_EQ(job.has_value(), c.Good);
+    if (job) {
+      EXPECT_EQ(UnfinishedJobLine(*job), c.Line);
+    }
+  }
+  EXPECT_FALSE(ParseUnfinishedJobLine(std::string(300, 'h') + "\tQ\t1"));
+  EXPECT_FALSE(RecordUnfinishedJob({"host:631", "two words", 1}));
+
+  // A damaged record: its bad lines and a last line cut short are dropped.
+  ASSERT_TRUE(RecordUnfinishedJob({"a:631", "Q", 1}));
+  {
+    std::ofstream out(UnfinishedJobsFile(), std::ios::app | std::ios::binary);
+    out << "garbage\n" << std::string(1000, '\t') << "\nb:631\tQ\t2\nc:631\tQ\t3";
+  }
+  std::vector<TIxaUnfinishedJob> seen;
+  SettleUnfinishedJobs([&](const TIxaUnfinishedJob& job) {
+    seen.push_back(job);
+    return false;
+  });
+  EXPECT_EQ(seen, (std::vector<TIxaUnfinishedJob>{{"a:631", "Q", 1}, {"b:631", "Q", 2}}));
+  EXPECT_EQ(Record(), "a:631\tQ\t1\nb:631\tQ\t2\n");
+}
+
+TEST_F(UnfinishedJobsTest, ALinkInPlaceOfTheRecordIsNotFollowed) {
+  fs::create_directories(FDir / "state/ixaprint");
+  const fs::path victim = FDir / "victim";
+  std::ofstream(victim) << "keep\n";
+  fs::create_symlink(victim, UnfinishedJobsFile());
+  EXPECT_FALSE(RecordUnfinishedJob({"a:631", "Q", 1}));
+  EXPECT_TRUE(Offered(true).empty());
+  std::ifstream in(victim);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "keep");
+}
+
+}  // namespace
+}  // namespace ixa

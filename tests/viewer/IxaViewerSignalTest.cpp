@@ -1,0 +1,119 @@
+// IxaViewer, showing a 2,000-page report that spills into a temporary file,
+// is ended by SIGINT, SIGTERM or SIGHUP: its temporary folder is empty and
+// it ends by the signal. It runs on a private Xvfb; skipped without one.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/frontend/LongReport.h"
+
+namespace ixa::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BinDir() {
+  if (const char* dir = std::getenv("IXA_BIN_DIR"); dir != nullptr && *dir != '\0') return dir;
+  return std::string(IXA_BINARY_DIR) + "/bin";
+}
+
+// Starts program with the given environment additions, output to /dev/null.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
+  std::vector<std::string> store = argv;
+  std::vector<char*> args;
+  for (std::string& a : store) args.push_back(a.data());
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool Exited(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
+
+class ViewerSignal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    std::string pattern = (fs::temp_directory_path() / "ixa-viewer-signal-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    FDir = pattern;
+    for (int n = 140; n < 200 && FDisplay.empty(); ++n)
+      if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        FDisplay = ":" + std::to_string(n);
+    if (FDisplay.empty()) GTEST_SKIP() << "no free X display number";
+    FXvfb = Spawn({"Xvfb", FDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1))) GTEST_SKIP() << "Xvfb did not start";
+  }
+  void TearDown() override {
+    if (FXvfb > 0) {
+      ::kill(FXvfb, SIGTERM);
+      ::waitpid(FXvfb, nullptr, 0);
+    }
+    if (!FDir.empty()) fs::remove_all(FDir);
+  }
+
+  fs::path FDir;
+  std::string FDisplay;
+  pid_t FXvfb = -1;
+};
+
+TEST_F(ViewerSignal, TheSignalLeavesNoTemporaryFileAndEndsTheViewer) {
+  const fs::path report = FDir / "long.ixa";
+  RecordLongReport(report.string(), 2000, u"Long report");
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const fs::path tmp = FDir / ("tmp" + std::to_string(sig));
+    fs::create_directories(tmp);
+    const pid_t viewer =
+        Spawn({BinDir() + "/IxaViewer", report.string()}, {{"DISPLAY", FDisplay},
+                                                           {"TMPDIR", tmp.string()},
+                                                           {"NO_AT_BRIDGE", "1"},
+                                                           {"CUPS_SERVER", (FDir / "no-scheduler").string()}});
+    // The report is loaded (its records spilled) and the window is up.
+    int status = 0;
+    bool spilled = false;
+    for (int i = 0; i < 400 && !spilled && !Exited(viewer, status); ++i) {
+      spilled = !fs::is_empty(tmp);
+      if (!spilled) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(spilled) << "the viewer never spilled the report; status " << status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(viewer, sig);
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+      ended = Exited(viewer, status);
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (!ended) {
+      ::kill(viewer, SIGKILL);
+      ::waitpid(viewer, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "wait status " << status;
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
+}
+
+}  // namespace
+}  // namespace ixa::test
