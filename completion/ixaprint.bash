@@ -42,9 +42,9 @@ _ixa_complete() {
   local opts valued printer="" operands=reports
   case $cmd in
   IxaPrint)
-    opts="-d -n -P --strict --help --version --"
-    valued="-d -n -P"
-    printer="-d"
+    opts="-d --printer= -n --copies= -P --pages= --strict --help --version --"
+    valued="-d --printer -n --copies -P --pages"
+    printer="-d --printer"
     ;;
   ixaconvert)
     opts="-f --format= -p --pages= -r --dpi= -z --zoom= -j --jobs= --png-compression= -q --quiet --strict --help --version"
@@ -57,9 +57,9 @@ _ixa_complete() {
     printer="--printer"
     ;;
   IxaPrinters)
-    opts="-c -t --help --version"
-    valued="-c -t"
-    printer="-c -t"
+    opts="-c --capabilities= -t --test-page= --help --version"
+    valued="-c --capabilities -t --test-page"
+    printer="-c --capabilities -t --test-page"
     operands=none
     ;;
   ixa-thumbnailer)

@@ -12,8 +12,10 @@
 
 #include "document/IxaFile.h"
 #include "frontend/IxaDamagedRecords.h"
+#include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
+#include "frontend/IxaStandardStreams.h"
 #include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaAtomicFile.h"
@@ -32,7 +34,8 @@ constexpr const char* kHelp =
     "recorded paper size and orientation; PNG and SVG write one file per page\n"
     "(OUTPUT-001.png, ... when there are several, with as many digits as the\n"
     "report's page count needs); IXA saves the report again in the current\n"
-    "version.\n"
+    "version. INPUT - reads standard input; OUTPUT - writes standard output\n"
+    "(with --format; PNG and SVG one page only).\n"
     "\n"
     "Every output is written under a hidden temporary name and renamed into place\n"
     "when complete; PNG and SVG pages are all renamed only after the last one is\n"
@@ -41,12 +44,17 @@ constexpr const char* kHelp =
     "\n"
     "  -f, --format=FORMAT   pdf, png, svg, ps or ixa\n"
     "  -p, --pages=LIST      pages to convert, e.g. 1-3,7 (default: all)\n"
-    "  -r, --dpi=N           raster resolution (default 150); device resolution\n"
-    "                        of vector output (default 600)\n"
-    "  -z, --zoom=PERCENT    scale the pages (default 100)\n"
+    "  -r, --dpi=N           10 to 2400: raster resolution (default 150), at most\n"
+    "                        32767 pixels a side and 134 million pixels a page;\n"
+    "                        device resolution of vector output (default 600)\n"
+    "  -z, --zoom=PERCENT    scale the pages, 1 to 1000 (default 100)\n"
     "  -q, --quiet           no progress bar\n"
+    "      --strict          fail on a damaged record instead of skipping it with\n"
+    "                        a warning on standard error\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
+    "\n"
+    "IXA output takes none of --pages, --dpi and --zoom.\n"
     "\n"
     "Exit status: 0 on success, 1 when the report cannot be read or the output\n"
     "cannot be written, 2 on bad usage.\n";
@@ -55,18 +63,27 @@ enum class TFormat { Pdf, Png, Svg, Ps, Ixa };
 
 struct TOptions {
   std::optional<TFormat> Format;
-  std::string Pages;
+  std::optional<std::string> Pages;
   std::optional<int> Dpi;
-  int Zoom = 100;
+  std::optional<int> Zoom;
   bool Quiet = false;
   bool Strict = false;
   std::string Input;
   std::string Output;
 };
 
-class EUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+enum : int { kHelpOption = kIxaLongOnly, kVersionOption, kStrictOption };
+
+// The one table of the program's options.
+constexpr TIxaOption kOptions[] = {
+    {"format", 'f', true, 'f'},
+    {"pages", 'p', true, 'p'},
+    {"dpi", 'r', true, 'r'},
+    {"zoom", 'z', true, 'z'},
+    {"quiet", 'q', false, 'q'},
+    {"strict", 0, false, kStrictOption},
+    {"help", 0, false, kHelpOption},
+    {"version", 0, false, kVersionOption},
 };
 
 std::optional<TFormat> FormatByName(std::string name) {
@@ -86,112 +103,92 @@ int ParseInt(const std::string& text, const char* option, int min, int max) {
     if (used == text.size() && v >= min && v <= max) return static_cast<int>(v);
   } catch (const std::exception&) {
   }
-  throw EUsage(std::string("invalid value '") + text + "' for " + option + " (" + std::to_string(min) + " to " +
-               std::to_string(max) + ")");
+  throw EIxaUsage(std::string("invalid value '") + text + "' for " + option + " (" + std::to_string(min) + " to " +
+                  std::to_string(max) + ")");
 }
 
 TOptions ParseArgs(int argc, char** argv, bool& done) {
   TOptions o;
-  std::vector<std::string> positional;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      positional.push_back(arg);
-      continue;
+  bool help = false, version = false;
+  const std::vector<std::string> operands = ParseOptions(argc, argv, kOptions, [&](int id, const std::string& value) {
+    switch (id) {
+      case 'f':
+        o.Format = FormatByName(value);
+        if (!o.Format) throw EIxaUsage("unknown format '" + value + "' (pdf, png, svg, ps or ixa)");
+        break;
+      case 'p':
+        if (value.empty()) throw EIxaUsage("empty page list");
+        ParsePageSpans(value);  // the syntax now, the pages once the report is read
+        o.Pages = value;
+        break;
+      case 'r': o.Dpi = ParseInt(value, "--dpi", 10, 2400); break;
+      case 'z': o.Zoom = ParseInt(value, "--zoom", 1, 1000); break;
+      case 'q': o.Quiet = true; break;
+      case kStrictOption: o.Strict = true; break;
+      case kHelpOption: help = true; break;
+      case kVersionOption: version = true; break;
     }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    if (arg == "--help") {
-      std::fputs(kHelp, stdout);
-      done = true;
-      return o;
-    }
-    if (arg == "--version") {
-      std::printf("%s\n", kVersion);
-      done = true;
-      return o;
-    }
-    if (arg == "-q" || arg == "--quiet") {
-      o.Quiet = true;
-      continue;
-    }
-    if (arg == StrictOption) {
-      o.Strict = true;
-      continue;
-    }
-    std::string name = arg;
-    std::string value;
-    bool hasValue = false;
-    if (arg.rfind("--", 0) == 0) {
-      const size_t eq = arg.find('=');
-      if (eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        hasValue = true;
-      }
-    } else if (arg.size() > 2) {  // -p1-3
-      name = arg.substr(0, 2);
-      value = arg.substr(2);
-      hasValue = true;
-    }
-    const bool known = name == "-f" || name == "--format" || name == "-p" || name == "--pages" || name == "-r" ||
-                       name == "--dpi" || name == "-z" || name == "--zoom";
-    if (!known) throw EUsage("unrecognized option '" + arg + "'");
-    if (!hasValue) {
-      if (i + 1 >= argc) throw EUsage("option '" + name + "' requires an argument");
-      value = argv[++i];
-    }
-    if (name == "-f" || name == "--format") {
-      o.Format = FormatByName(value);
-      if (!o.Format) throw EUsage("unknown format '" + value + "' (pdf, png, svg, ps or ixa)");
-    } else if (name == "-p" || name == "--pages") {
-      o.Pages = value;
-      if (value.empty()) throw EUsage("empty page list");
-    } else if (name == "-r" || name == "--dpi") {
-      o.Dpi = ParseInt(value, "--dpi", 10, 2400);
-    } else {
-      o.Zoom = ParseInt(value, "--zoom", 1, 1000);
-    }
+  });
+  if (help || version) {
+    std::fputs(help ? kHelp : kVersion, stdout);
+    if (!help) std::fputc('\n', stdout);
+    done = true;
+    return o;
   }
-  if (positional.size() != 2) throw EUsage(positional.size() < 2 ? "missing operand" : "too many operands");
-  o.Input = positional[0];
-  o.Output = positional[1];
-  if (!o.Format) {
+  if (operands.size() != 2) throw EIxaUsage(operands.size() < 2 ? "missing operand" : "too many operands");
+  o.Input = operands[0];
+  o.Output = operands[1];
+  if (!o.Format && !IsStandardStream(o.Output)) {
     const size_t dot = o.Output.rfind('.');
     const size_t slash = o.Output.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
       o.Format = FormatByName(o.Output.substr(dot + 1));
-    if (!o.Format) throw EUsage("cannot tell the format from '" + o.Output + "'; use --format");
+  }
+  if (!o.Format) throw EIxaUsage("cannot tell the format from '" + o.Output + "'; use --format");
+  if (*o.Format == TFormat::Ixa) {
+    // An IXA file is the report again, whole and unscaled.
+    for (const auto& [given, name] : {std::pair{o.Pages.has_value(), "--pages"}, std::pair{o.Dpi.has_value(), "--dpi"},
+                                      std::pair{o.Zoom.has_value(), "--zoom"}})
+      if (given) throw EIxaUsage(std::string(name) + " does not apply to IXA output");
   }
   return o;
 }
 
 void Convert(const TOptions& o) {
   TIxaIxaFile doc;
-  doc.LoadFromFile(o.Input);
+  LoadReport(doc, o.Input);
   ReportDamagedRecords(doc, "ixaconvert", o.Input, o.Strict);
+  const bool toStdout = IsStandardStream(o.Output);
+  std::optional<TIxaStandardOutputFile> piped;
+  if (toStdout) piped.emplace();
+  const std::string output = toStdout ? piped->Name() : o.Output;
 
   if (*o.Format == TFormat::Ixa) {
-    if (!o.Pages.empty()) throw EUsage("--pages does not apply to IXA output");
-    TIxaAtomicFile out(o.Output);
-    doc.SaveToFile(out.TempName());
-    out.Commit();
-    return;
+    if (toStdout) {
+      doc.SaveToFile(output);
+    } else {
+      TIxaAtomicFile out(output);
+      doc.SaveToFile(out.TempName());
+      out.Commit();
+    }
+  } else {
+    TIxaExportOptions e;
+    e.Format = *o.Format == TFormat::Pdf   ? TIxaExportFormat::Pdf
+               : *o.Format == TFormat::Ps  ? TIxaExportFormat::Ps
+               : *o.Format == TFormat::Png ? TIxaExportFormat::Png
+                                           : TIxaExportFormat::Svg;
+    e.Pages = ParsePageRange(o.Pages.value_or(""), doc.PageCount());
+    // One image is all a stream can carry: several would run together.
+    if (toStdout && (e.Format == TIxaExportFormat::Png || e.Format == TIxaExportFormat::Svg) && e.Pages.size() != 1)
+      throw EIxaUsage(std::string(e.Format == TIxaExportFormat::Png ? "PNG" : "SVG") +
+                      " to standard output takes a single page; " + std::to_string(e.Pages.size()) +
+                      " selected (use --pages)");
+    e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
+    e.Zoom = o.Zoom.value_or(100);
+    TIxaProgressBar progress(o.Quiet, static_cast<int>(e.Pages.size()));
+    ExportReport(doc, e, output, [&progress](int done) { progress.Step(done); });
   }
-
-  TIxaExportOptions e;
-  e.Format = *o.Format == TFormat::Pdf   ? TIxaExportFormat::Pdf
-             : *o.Format == TFormat::Ps  ? TIxaExportFormat::Ps
-             : *o.Format == TFormat::Png ? TIxaExportFormat::Png
-                                         : TIxaExportFormat::Svg;
-  e.Pages = ParsePageRange(o.Pages, doc.PageCount());
-  e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
-  e.Zoom = o.Zoom;
-  TIxaProgressBar progress(o.Quiet, static_cast<int>(e.Pages.size()));
-  ExportReport(doc, e, o.Output, [&progress](int done) { progress.Step(done); });
+  if (piped) piped->CopyOut();
 }
 
 }  // namespace
@@ -204,7 +201,7 @@ int RunIxaConvert(int argc, char** argv) {
     if (done) return 0;
     Convert(options);
     return 0;
-  } catch (const EUsage& e) {
+  } catch (const EIxaUsage& e) {
     std::fprintf(stderr, "ixaconvert: %s\nTry 'ixaconvert --help' for more information.\n", e.what());
     return 2;
   } catch (const std::invalid_argument& e) {  // a page list that does not fit the report

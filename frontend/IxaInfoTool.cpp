@@ -14,9 +14,11 @@
 #include "format/IxaFieldIO.h"
 #include "frontend/IxaGlyphSurvey.h"
 #include "frontend/IxaJsonWriter.h"
+#include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrinterDryRun.h"
 #include "frontend/IxaRecordDescribe.h"
+#include "frontend/IxaStandardStreams.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaFontMatch.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr const char* kHelp =
     "Usage: ixainfo [OPTION]... FILE.ixa\n"
     "Show what an IXA report holds: its header, printer setup, pages and styles.\n"
+    "FILE - reads the report from standard input.\n"
     "\n"
     "      --records         list every record of the selected pages\n"
     "  -p, --pages=LIST      pages for --records, e.g. 1-3,7 (default: all)\n"
@@ -39,17 +42,13 @@ constexpr const char* kHelp =
     "      --printer=NAME    how each page's setup lands on printer NAME: paper,\n"
     "                        orientation, bin, duplex, and what falls back to the\n"
     "                        printer's default (nothing is printed)\n"
-    "      --json            the same information as JSON\n"
+    "      --json            the same information as JSON; a report that cannot\n"
+    "                        be read gives {\"file\": ..., \"error\": ...}\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when the file cannot be read or --check finds\n"
     "a problem, 2 on bad usage.\n";
-
-class EUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct TOptions {
   bool Records = false;
@@ -225,50 +224,73 @@ std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {
   return records;
 }
 
+enum : int {
+  kRecordsOption = kIxaLongOnly,
+  kCheckOption,
+  kFontsOption,
+  kPrinterOption,
+  kJsonOption,
+  kHelpOption,
+  kVersionOption
+};
+
+// The one table of the program's options.
+constexpr TIxaOption kOptions[] = {
+    {"records", 0, false, kRecordsOption}, {"pages", 'p', true, 'p'},
+    {"check", 0, false, kCheckOption},     {"fonts", 0, false, kFontsOption},
+    {"printer", 0, true, kPrinterOption},  {"json", 0, false, kJsonOption},
+    {"help", 0, false, kHelpOption},       {"version", 0, false, kVersionOption},
+};
+
 TOptions ParseArgs(int argc, char** argv, bool& done) {
   TOptions o;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kHelp, stdout);
-      done = true;
-      return o;
+  bool help = false, version = false, pages = false;
+  const std::vector<std::string> files = ParseOptions(argc, argv, kOptions, [&](int id, const std::string& value) {
+    switch (id) {
+      case kRecordsOption: o.Records = true; break;
+      case kCheckOption: o.Check = true; break;
+      case kFontsOption: o.Fonts = true; break;
+      case kJsonOption: o.Json = true; break;
+      case 'p':
+        ParsePageSpans(value);  // the syntax now, the pages once the report is read
+        o.Pages = value;
+        pages = true;
+        break;
+      case kPrinterOption: o.PrinterName = value; break;
+      case kHelpOption: help = true; break;
+      case kVersionOption: version = true; break;
     }
-    if (arg == "--version") {
-      std::puts("ixainfo (IxaPrint) 2.0");
-      done = true;
-      return o;
-    }
-    if (arg == "--records")
-      o.Records = true;
-    else if (arg == "--check")
-      o.Check = true;
-    else if (arg == "--fonts")
-      o.Fonts = true;
-    else if (arg == "--json")
-      o.Json = true;
-    else if (arg.rfind("--pages=", 0) == 0)
-      o.Pages = arg.substr(8);
-    else if (arg.rfind("--printer=", 0) == 0)
-      o.PrinterName = arg.substr(10);
-    else if (arg == "--printer") {
-      if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
-      o.PrinterName = argv[++i];
-    } else if (arg == "--pages" || arg == "-p") {
-      if (i + 1 >= argc) throw EUsage("option '" + arg + "' requires an argument");
-      o.Pages = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-')
-      throw EUsage("unrecognized option '" + arg + "'");
-    else
-      files.push_back(arg);
+  });
+  if (help || version) {
+    std::fputs(help ? kHelp : "ixainfo (IxaPrint) 2.0\n", stdout);
+    done = true;
+    return o;
   }
-  if (files.size() != 1) throw EUsage(files.empty() ? "missing file operand" : "too many operands");
-  if (o.PrinterName && o.PrinterName->empty()) throw EUsage("empty printer name");
+  if (files.size() != 1) throw EIxaUsage(files.empty() ? "missing file operand" : "too many operands");
+  if (o.PrinterName && o.PrinterName->empty()) throw EIxaUsage("empty printer name");
   if (o.PrinterName && (o.Fonts || o.Records || o.Check))
-    throw EUsage("--printer cannot be combined with --fonts, --records or --check");
+    throw EIxaUsage("--printer cannot be combined with --fonts, --records or --check");
+  // What a mode would leave unread is refused rather than ignored.
+  if (pages && !o.Records) throw EIxaUsage("--pages applies only to --records");
+  if (o.Fonts && !o.Json && (o.Records || o.Check))
+    throw EIxaUsage("--fonts lists only the fonts; combine it with --records or --check only with --json");
   o.File = files[0];
   return o;
+}
+
+// A load or printer failure, for a script that reads --json output.
+void WriteErrorJson(const TOptions& o, const std::string& message) {
+  TIxaJsonWriter j;
+  j.BeginObject();
+  j.String("file", o.File);
+  j.String("error", message);
+  if (o.Check) {
+    j.BeginArray("problems");
+    j.String("", message);
+    j.EndArray();
+  }
+  j.EndObject();
+  std::printf("%s\n", j.Text().c_str());
 }
 
 int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
@@ -308,7 +330,7 @@ int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
 
 int Show(const TOptions& o) {
   TIxaIxaFile doc;
-  doc.LoadFromFile(o.File);
+  LoadReport(doc, o.File);
   if (o.PrinterName) return ShowOnPrinter(doc, o);
   const std::vector<int32_t> recordPages =
       o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
@@ -454,16 +476,18 @@ int RunIxaInfo(int argc, char** argv) {
     options = ParseArgs(argc, argv, done);
     if (done) return 0;
     return Show(options);
-  } catch (const EUsage& e) {
+  } catch (const EIxaUsage& e) {
     std::fprintf(stderr, "ixainfo: %s\nTry 'ixainfo --help' for more information.\n", e.what());
     return 2;
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "ixainfo: %s\n", e.what());
     return 2;
   } catch (const EPrinter& e) {
+    if (options.Json) WriteErrorJson(options, e.what());
     std::fprintf(stderr, "ixainfo: %s\n", e.what());
     return 1;
   } catch (const std::exception& e) {
+    if (options.Json) WriteErrorJson(options, e.what());
     std::fprintf(stderr, "ixainfo: %s: %s\n", options.File.c_str(), e.what());
     return 1;
   }

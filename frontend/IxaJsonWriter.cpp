@@ -5,9 +5,46 @@
 
 namespace ixa {
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there is
+// none: no overlong forms, no surrogates, nothing above U+10FFFF.
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+  const unsigned c = byte(0);
+  const auto tail = [&](size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+    return byte(i) >= low && byte(i) <= high;
+  };
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+  if (c == 0xE0) return tail(1, 0xA0) && tail(2) ? 3 : 0;
+  if (c == 0xED) return tail(1, 0x80, 0x9F) && tail(2) ? 3 : 0;
+  if (c >= 0xE1 && c <= 0xEF) return tail(1) && tail(2) ? 3 : 0;
+  if (c == 0xF0) return tail(1, 0x90) && tail(2) && tail(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return tail(1) && tail(2) && tail(3) ? 4 : 0;
+  if (c == 0xF4) return tail(1, 0x80, 0x8F) && tail(2) && tail(3) ? 4 : 0;
+  return 0;
+}
+
+}  // namespace
+
+// JSON is UTF-8; a file name need not be. A byte that begins no valid
+// sequence becomes U+FFFD, as a terminal would show it.
 void TIxaJsonWriter::Quote(std::string_view text) {
   FText += '"';
-  for (unsigned char c : text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = Utf8Length(text, at);
+    if (length == 0) {
+      FText += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
+    if (length > 1) {
+      FText.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[at++]);
     switch (c) {
       case '"': FText += "\\\""; break;
       case '\\': FText += "\\\\"; break;

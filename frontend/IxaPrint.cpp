@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +13,10 @@
 #include <exception>
 #include <new>
 #include <string_view>
+#include <vector>
 
-#include "frontend/IxaDamagedRecords.h"
+#include "frontend/IxaOptionParser.h"
+#include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrintFile.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/base/IxaErrors.h"
@@ -25,6 +28,8 @@ constexpr int32_t kIxaKey = 101071;
 constexpr size_t kHeaderSize = 217;
 constexpr size_t kKeyOffset = 3;
 
+constexpr const char* kVersion = "IxaPrint (IxaPrint) 2.0";
+
 constexpr std::string_view kUsage[] = {
     "                IxaPrint version 2.0",
     "      Prints stored reports on Linux",
@@ -35,6 +40,42 @@ constexpr std::string_view kUsage[] = {
     "     the current printer.  To use long filenames that",
     "     have embedded spaces, enclose the name in double quotes",
     " ",
+};
+
+constexpr const char* kOptionsHelp =
+    "Options (as lp takes them):\n"
+    "  -d, --printer=PRINTER  print on PRINTER; without it $LPDEST, else $PRINTER,\n"
+    "                         else the spooler's default printer, else the\n"
+    "                         built-in \"Print to PDF\" printer\n"
+    "  -n, --copies=COPIES    COPIES copies (1 to 9999) instead of those the\n"
+    "                         report records; the rest of each page's setup stays\n"
+    "  -P, --pages=LIST       only these pages, in the report's order, e.g. 1,3-5,16\n"
+    "      --strict           fail on a damaged record instead of skipping it\n"
+    "                         with a warning on standard error\n"
+    "      --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
+    "  --                     the end of the options: a file name may begin with -\n"
+    "\n"
+    "Only the first file name is printed. The spooler's job ids go to standard\n"
+    "error (\"request id is PRINTER-ID\"), \"File Printed: \" and the name to\n"
+    "standard output.\n"
+    "\n"
+    "Exit status: 0 when printed (and for the usage text), 1 when the file is\n"
+    "missing, is not an IXA file, or cannot be loaded or printed, or the printer\n"
+    "does not exist, 2 on bad usage.";
+
+constexpr int kCopiesLimit = 9999;
+
+enum : int { kHelpOption = kIxaLongOnly, kVersionOption, kStrictOption };
+
+// lp's options; the one table of the program's command line.
+constexpr TIxaOption kOptions[] = {
+    {"printer", 'd', true, 'd'},
+    {"copies", 'n', true, 'n'},
+    {"pages", 'P', true, 'P'},
+    {"help", 0, false, kHelpOption},
+    {"version", 0, false, kVersionOption},
+    {"strict", 0, false, kStrictOption},
 };
 
 // Every line goes out at once, so a failing standard output is noticed at the
@@ -58,28 +99,77 @@ void ReportError(std::string_view message) {
   std::fflush(stderr);
 }
 
+void WriteUsage() {
+  for (std::string_view line : kUsage) WriteLine(line);
+}
+
+int32_t ParseCopies(const std::string& text) {
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kCopiesLimit)
+    throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(kCopiesLimit) + ")");
+  return value;
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) {
-    for (std::string_view line : kUsage) WriteLine(line);
+    WriteUsage();
     return 0;
   }
-  // --strict before the file name; the file name itself is taken as it is.
-  const bool strict = argv[1] == std::string_view(StrictOption);
-  if (strict && argc < 3) {
-    for (std::string_view line : kUsage) WriteLine(line);
+  TIxaPrintRequest request;
+  bool help = false;
+  bool version = false;
+  const std::vector<std::string> operands = ParseOptions(argc, argv, kOptions, [&](int id, const std::string& value) {
+    switch (id) {
+      case 'd':
+        if (value.empty()) throw EIxaUsage("empty printer name");
+        request.Printer = value;
+        request.PrinterFrom = "-d";
+        break;
+      case 'n': request.Copies = ParseCopies(value); break;
+      case 'P':
+        if (value.empty()) throw EIxaUsage("empty page list");
+        try {
+          request.Pages = ParsePageSpans(value);
+        } catch (const EIxaPageRange& e) {
+          throw EIxaUsage(e.what());  // a typing error, unlike a page the report lacks
+        }
+        break;
+      case kHelpOption: help = true; break;
+      case kVersionOption: version = true; break;
+      case kStrictOption: request.Strict = true; break;
+    }
+  });
+  if (help) {
+    WriteUsage();
+    WriteLine(kOptionsHelp);
     return 0;
   }
-  const std::string name = argv[strict ? 2 : 1];
+  if (version) {
+    WriteLine(kVersion);
+    return 0;
+  }
+  if (operands.empty()) throw EIxaUsage("missing file operand");
+  // Only the first name counts; any further ones are ignored.
+  const std::string name = operands.front();
   if (!IxaFileExists(name)) {
     WriteLine("File [" + name + "] does not exist.");
-    return 0;
+    return 1;
   }
   if (!IsIxaFile(name)) {
     WriteLine(name + " is not an IXA file");
-    return 0;
+    return 1;
   }
-  PrintIxaFile(name, strict);
-  WriteLine("File Printed: " + name);
+  if (request.Printer.empty()) request.Printer = PrinterFromEnvironment(request.PrinterFrom);
+  const TIxaPrintResult printed = PrintIxaFile(name, request);
+  for (const std::string& job : printed.Jobs) ReportError("request id is " + job + " (1 file(s))");
+  try {
+    WriteLine("File Printed: " + name);
+  } catch (const EIxaError& e) {
+    // The jobs are with the spooler: failing now would have a retry print
+    // them twice.
+    ReportError(std::string(e.what()) + " (the report was printed)");
+  }
   return 0;
 }
 
@@ -115,6 +205,12 @@ int RunIxaPrint(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return Run(argc, argv);
+  } catch (const EIxaUsage& e) {
+    ReportError(std::string(e.what()) + "\nTry 'IxaPrint --help' for more information.");
+    return 2;
+  } catch (const EIxaPageRange& e) {  // pages the report does not have
+    ReportError(e.what());
+    return 2;
   } catch (const std::bad_alloc&) {
     ReportError("Out of memory");
   } catch (const std::exception& e) {

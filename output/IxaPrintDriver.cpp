@@ -1,6 +1,7 @@
 #include "output/IxaPrintDriver.h"
 
 #include <cmath>
+#include <vector>
 
 #include "output/IxaOutput.h"
 #include "platform/base/IxaErrors.h"
@@ -71,29 +72,46 @@ void TIxaPrinter::LoadPages(TIxaFile& ixaFile, int32_t startPage, int32_t endPag
   if (!doc.Running() && endPage > n) endPage = n;
   if (startPage < 1) startPage = 1;
   if (startPage > endPage) return;
-  Run(doc, startPage, endPage);
+  std::vector<int32_t> pages;
+  pages.reserve(static_cast<size_t>(endPage - startPage) + 1);
+  for (int32_t p = startPage; p <= endPage; ++p) pages.push_back(p);
+  Run(doc, pages);
 }
 
-void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
+void TIxaPrinter::LoadPageList(TIxaFile& ixaFile, const std::vector<int32_t>& pages) {
+  FAbortPrinting = false;
+  FStopPrinting = false;
+  TIxaIxaFile& doc = ReportDocument(ixaFile);
+  // A page still being recorded cannot be printed.
+  const int32_t last = doc.Running() ? doc.PageCount() - 1 : doc.PageCount();
+  std::vector<int32_t> printable;
+  for (int32_t p : pages)
+    if (p >= 1 && p <= last) printable.push_back(p);
+  if (printable.empty()) return;
+  Run(doc, printable);
+}
+
+void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
   TIxaPrinterSetup prev;
   TIxaOutput out;
   TIxaPrinterSetup& s = doc.IxaPrinterSetup();
   out.SetDescription(doc.Description());
   out.SetDestination(adPrinter);
-  ReadPageSetup(doc, s, startPage);
+  ReadPageSetup(doc, s, pages.front());
 
-  // The printer always prints one copy: the run makes the copies itself.
+  // The printer always prints one copy: the run makes the copies itself,
+  // as many as asked for or else as recorded.
   int32_t copies;
   bool collated;
   if (!IgnorePrinterSettings()) {
-    copies = s.Copies();
+    copies = FCopies > 0 ? FCopies : s.Copies();
     s.SetCopies(1);
     collated = s.CollatedCopies();
     s.SetData();
     s.GetData();
   } else {
     s.GetData();
-    copies = s.Copies();
+    copies = FCopies > 0 ? FCopies : s.Copies();
     collated = s.CollatedCopies();
     if (copies > 1) {
       s.SetCopies(1);
@@ -103,7 +121,7 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
   out.SetIxaPrinterSetup(s);
   prev.Assign(&s);
 
-  FPageNumber = startPage;
+  FPageNumber = pages.front();
   Status();
   out.BeginDoc();
   bool open = true;
@@ -114,10 +132,11 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
     doc.SetSetOrigin(true);
     // A job begun for the coming page has begun that page already.
     bool pageBegun = true;
-    int32_t page = startPage;
+    size_t at = 0;  // in pages
     int32_t copyIndex = 0;
     int32_t lastDuplex = -1;
-    while (page <= endPage) {
+    while (at < pages.size()) {
+      const int32_t page = pages[at];
       FPageNumber = page;
       Status();
       const bool printing = !FAbortPrinting && !FStopPrinting;
@@ -129,19 +148,19 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
             pageBegun = true;
           }
         }
-        if (page > startPage || copyIndex > 0) {
+        if (at > 0 || copyIndex > 0) {
           if (!IgnorePrinterSettings() && (copyIndex == 0 || collated)) {
             bool changed = true;
             s.SetCopies(copies);
             ReadPageSetup(doc, s, page);
-            if (page > startPage) {
-              doc.GetPagePrinterInfo(prev, page - 1);
+            if (at > 0) {
+              doc.GetPagePrinterInfo(prev, pages[at - 1]);
               prev.SetCopies(1);
               changed = !prev.IsRunningEqual(s);
             }
             // Set up again only where a setting that matters mid-job differs.
             if (changed) {
-              if (!collated) copies = s.Copies();
+              if (!collated && FCopies == 0) copies = s.Copies();
               s.SetCopies(1);
               s.SetData();
             }
@@ -159,13 +178,13 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
       if (FOnProcessMessages) FOnProcessMessages(*this);
 
       if (copies <= 1) {
-        ++page;
+        ++at;
       } else if (collated) {
-        ++page;
-        if (page > endPage) {
+        ++at;
+        if (at >= pages.size()) {
           ++copyIndex;
           if (copyIndex < copies) {
-            page = startPage;
+            at = 0;
             // Two-sided sets are jobs of their own, so that no set begins on
             // the back of the one before. A cancelled run opens no more jobs.
             if (s.Duplex() != 1 && !FAbortPrinting && !FStopPrinting) {
@@ -178,7 +197,7 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage) {
         ++copyIndex;
         if (copyIndex >= copies) {
           copyIndex = 0;
-          ++page;
+          ++at;
         }
       }
       lastDuplex = s.Duplex();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/IxaFile.h"
 
@@ -57,6 +58,15 @@ class TIxaPrinter : public TIxaPageSink {
   void LoadPage(TIxaFile& ixaFile, int32_t page) override;
   // The print run over pages startPage..endPage of a report document.
   void LoadPages(TIxaFile& ixaFile, int32_t startPage, int32_t endPage) override;
+  // The print run over the given pages of a report document, in that order,
+  // as one run: copies and collated sets repeat the whole selection. Pages
+  // outside the report are left out.
+  void LoadPageList(TIxaFile& ixaFile, const std::vector<int32_t>& pages);
+
+  // Copies of the run; 0, the default, takes the copies recorded with the
+  // pages. Every other recorded setting stays in force.
+  int32_t Copies() const { return FCopies; }
+  void SetCopies(int32_t v) { FCopies = v < 0 ? 0 : v; }
 
   // Abandon the run: the job is cancelled.
   bool AbortPrinting() const { return FAbortPrinting; }
@@ -78,13 +88,14 @@ class TIxaPrinter : public TIxaPageSink {
   void Status() {
     if (FOnStatus) FOnStatus(*this);
   }
-  void Run(TIxaIxaFile& doc, int32_t startPage, int32_t endPage);
+  void Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages);
 
   bool FAbortPrinting = false;
   bool FStopPrinting = false;
   TStatusEvent FOnStatus;
   TStatusEvent FOnProcessMessages;
   int32_t FPageNumber = 0;
+  int32_t FCopies = 0;
 };
 
 class TIxaDeviceContext : public TIxaPageSink {

@@ -9,6 +9,7 @@
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaAtomicFileSet.h"
 #include "platform/streams/IxaStream.h"
+#include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
@@ -74,6 +75,7 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
       std::unique_ptr<TIxaSurface> surface = o.Format == TIxaExportFormat::Pdf
                                                  ? CreatePdfSurface(FileSink(file), first)
                                                  : CreatePostScriptSurface(FileSink(file), first);
+      surface->SetTitle(Utf16ToUtf8(doc.Description()));
       for (int32_t page : o.Pages) {
         PlayOnto(*surface, doc, page, ExportPageSpec(doc, page, o.Dpi, o.Zoom));
         Step(step, ++done);

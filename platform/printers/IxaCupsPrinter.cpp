@@ -191,6 +191,11 @@ class TCupsJob : public TIxaSpoolJob {
     FDone = true;
   }
 
+  std::string Id() const override {
+    // lp names a job by its queue, without the instance.
+    return FName.substr(0, FName.find('/')) + "-" + std::to_string(FJobId);
+  }
+
   void Cancel() noexcept override {
     if (FDone || FJobId <= 0) return;
     FDone = true;

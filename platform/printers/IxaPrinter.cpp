@@ -288,6 +288,7 @@ void TPrinter::BeginDoc() {
     target->Job = FSpoolJob.get();
     target->Error = FSinkError;
     FSurface = entry.Backend->CreateJobSurface(MakeSink(target), PageSpecFor(FPageMode));
+    FSurface->SetTitle(FTitle);
     FPrinting = true;
     FSurfacePages = 0;
     FPageNumber = 0;
@@ -314,7 +315,7 @@ void TPrinter::StartJobPage() {
     if (FSurface->ContinueInNewDocument(MakeSink(target))) {
       CheckSink();
       std::unique_ptr<TIxaSpoolJob> done = std::move(FSpoolJob);
-      done->Finish();
+      FinishSpoolJob(*done);
       FSpoolJob = entry.Backend->OpenJob(entry.Dest.Name, FTitle, FPageMode, CapsOf(entry));
       target->Attach(FSpoolJob.get());
       FJobMode = FPageMode;
@@ -343,7 +344,7 @@ void TPrinter::EndDoc() {
     EndJobPage();
     FSurface->Finish();
     CheckSink();
-    FSpoolJob->Finish();
+    FinishSpoolJob(*FSpoolJob);
   } catch (...) {
     CancelJob();
     Cleanup();
@@ -362,6 +363,12 @@ void TPrinter::NewPage() {
     Cleanup();
     throw;
   }
+}
+
+void TPrinter::FinishSpoolJob(TIxaSpoolJob& job) {
+  job.Finish();
+  std::string id = job.Id();
+  if (!id.empty()) FFinishedJobs.push_back(std::move(id));
 }
 
 void TPrinter::Abort() {

@@ -58,6 +58,10 @@ class TPrinter {
   void NewPage();
   // Abandons the job, also at the spooler.
   void Abort();
+  // The spooler's names of the jobs completed since the list was last
+  // cleared (a document may go out as several jobs), in order.
+  const std::vector<std::string>& FinishedJobs() const { return FFinishedJobs; }
+  void ClearFinishedJobs() { FFinishedJobs.clear(); }
 
   // The spooler's calls on a device context of this printer; other handles
   // are refused (false, or a value of 0 or less).
@@ -91,7 +95,7 @@ class TPrinter {
   void OpenSpoolJob(const TDeviceMode& mode);
   void StartJobPage();
   void EndJobPage();
-  void FinishJob();
+  void FinishSpoolJob(TIxaSpoolJob& job);
   void CancelJob() noexcept;
   void Cleanup() noexcept;
   void CheckSink();
@@ -120,6 +124,7 @@ class TPrinter {
   TDeviceMode FJobMode;   // the options the spooler job was opened with
   TDeviceMode FPageMode;  // what the next page prints with
   std::unique_ptr<TIxaSpoolJob> FSpoolJob;
+  std::vector<std::string> FFinishedJobs;
   std::unique_ptr<TIxaSurface> FSurface;
   int FSurfacePages = 0;
   // The first failure of the spooler while the document was being written.

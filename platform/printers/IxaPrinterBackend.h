@@ -29,6 +29,9 @@ class TIxaSpoolJob {
   virtual void Finish() = 0;
   // Abandons the job, also at the spooler. Never throws.
   virtual void Cancel() noexcept = 0;
+  // The spooler's name for the job, as lp reports it ("queue-42"); empty
+  // where the printer has no spooler.
+  virtual std::string Id() const { return {}; }
 };
 
 class TIxaPrinterBackend {

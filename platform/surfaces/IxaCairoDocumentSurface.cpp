@@ -78,6 +78,11 @@ class TCairoDocumentSurface : public TIxaSurface {
 
   void Abort() override { AbortQuietly(); }
 
+  void SetTitle(const std::string& title) override {
+    FTitle = title;
+    if (FFormat.SetTitle && FSurface && !FFinished) FFormat.SetTitle(FSurface.get(), FTitle.c_str());
+  }
+
   // Splits a print job between pages: the document so far is completed into
   // its sink, and drawing goes on in a new document on the same device
   // context, whose objects and state stay as they are.
@@ -115,6 +120,8 @@ class TCairoDocumentSurface : public TIxaSurface {
     }
     FDevice.SetContext(FCr.get());
     SetMatrix();
+    // A print job split into spooler jobs keeps its title in every part.
+    if (FFormat.SetTitle && !FTitle.empty()) FFormat.SetTitle(FSurface.get(), FTitle.c_str());
   }
   void AbortQuietly() {
     if (FFinished) return;
@@ -154,6 +161,7 @@ class TCairoDocumentSurface : public TIxaSurface {
   TOwned<cairo_surface_t> FSurface;
   TOwned<cairo_t> FCr;
   TIxaCairoDevice FDevice;
+  std::string FTitle;
   bool FFinished = false;
 };
 

@@ -23,6 +23,8 @@ struct TCairoDocumentFormat {
   bool ShowsPages;
   // Whether a document can be completed between pages and go on in a new one.
   bool Continues;
+  // Gives the document a title (UTF-8); null where the format keeps none.
+  void (*SetTitle)(cairo_surface_t* surface, const char* title);
 };
 
 std::unique_ptr<TIxaSurface> CreateCairoDocumentSurface(const TCairoDocumentFormat& format, TByteSink sink,

@@ -21,7 +21,11 @@ void StartPdfPage(cairo_surface_t* surface, const TPageSpec&, const TPageGeometr
   cairo_pdf_surface_set_size(surface, g.WidthPoints, g.HeightPoints);
 }
 
-constexpr TCairoDocumentFormat kPdf{&CreatePdfStream, &StartPdfPage, true, true};
+void SetPdfTitle(cairo_surface_t* surface, const char* title) {
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title);
+}
+
+constexpr TCairoDocumentFormat kPdf{&CreatePdfStream, &StartPdfPage, true, true, &SetPdfTitle};
 
 // A PDF written to a file; the file is removed when the document is
 // abandoned or destroyed unfinished.
@@ -67,6 +71,7 @@ class TPdfFileSurface : public TIxaSurface {
     }
   }
   void Abort() override { Discard(); }
+  void SetTitle(const std::string& title) override { FInner->SetTitle(title); }
 
  private:
   void Discard() {

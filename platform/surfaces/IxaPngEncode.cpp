@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <exception>
@@ -53,7 +54,7 @@ bool AllOpaque(const uint32_t* pixels, int width, int height, int stride) {
 
 // Only plain data lives in this frame, so libpng's longjmp skips no destructor.
 bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, int width, int height, int stride, bool opaque,
-               uint8_t* row) {
+               int dpiX, int dpiY, uint8_t* row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -64,6 +65,9 @@ bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, int widt
   // long runs of white); files with photographs grow about a quarter.
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  if (dpiX > 0 && dpiY > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(dpiX / 0.0254)),
+                 static_cast<png_uint_32>(std::lround(dpiY / 0.0254)), PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     const uint32_t* in = pixels + static_cast<size_t>(y) * stride;
@@ -90,7 +94,8 @@ bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, int widt
 
 }  // namespace
 
-void EncodePng(const uint32_t* pixels, int width, int height, int stridePixels, const TByteSink& sink) {
+void EncodePng(const uint32_t* pixels, int width, int height, int stridePixels, const TByteSink& sink, int dpiX,
+               int dpiY) {
   if (width < 1 || height < 1 || stridePixels < width) throw EIxaError("Could not write the PNG image: no pixels");
   TPngWriteState state;
   state.Sink = &sink;
@@ -104,7 +109,7 @@ void EncodePng(const uint32_t* pixels, int width, int height, int stridePixels, 
   png_set_write_fn(png, &state, &WriteData, &FlushData);
   const bool opaque = AllOpaque(pixels, width, height, stridePixels);
   std::vector<uint8_t> row(static_cast<size_t>(width) * (opaque ? 3 : 4));
-  const bool ok = WriteRows(png, info, pixels, width, height, stridePixels, opaque, row.data());
+  const bool ok = WriteRows(png, info, pixels, width, height, stridePixels, opaque, dpiX, dpiY, row.data());
   png_destroy_write_struct(&png, &info);
   if (state.Error) std::rethrow_exception(state.Error);
   if (!ok) throw EIxaError(std::string("Could not write the PNG image: ") + state.Message);

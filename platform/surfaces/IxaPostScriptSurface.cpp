@@ -15,7 +15,8 @@ void StartPostScriptPage(cairo_surface_t* surface, const TPageSpec& pageSpec, co
                                                                                      : "%%PageOrientation: Portrait");
 }
 
-constexpr TCairoDocumentFormat kPostScript{&cairo_ps_surface_create_for_stream, &StartPostScriptPage, true, true};
+constexpr TCairoDocumentFormat kPostScript{&cairo_ps_surface_create_for_stream, &StartPostScriptPage, true, true,
+                                           nullptr};
 
 }  // namespace
 

@@ -46,6 +46,9 @@ class TIxaSurface {
   virtual void Finish() = 0;
   // Abandons the document; what was written is discarded where the target allows.
   virtual void Abort() = 0;
+  // The document's title (UTF-8), where the format keeps one (PDF); before
+  // Finish.
+  virtual void SetTitle(const std::string& title) { (void)title; }
   const TPageSpec& CurrentPage() const { return FPage; }
   // Streamed documents, between pages: completes the current document and
   // goes on in a new one written to sink, on the same device context with

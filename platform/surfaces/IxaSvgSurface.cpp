@@ -8,7 +8,7 @@ namespace ixa {
 
 namespace {
 
-constexpr TCairoDocumentFormat kSvg{&cairo_svg_surface_create_for_stream, nullptr, false, false};
+constexpr TCairoDocumentFormat kSvg{&cairo_svg_surface_create_for_stream, nullptr, false, false, nullptr};
 
 }  // namespace
 

@@ -73,11 +73,13 @@ TEST_F(IxaPrintProgram, ResultLinesForFilesThatAreNotPrinted) {
       {{missing, text}, "File [" + missing + "] does not exist.\n"},
       {{text, missing, "third"}, text + " is not an IXA file\n"},
   };
+  // The messages and their stream as they always were; the status tells a
+  // script that nothing was printed.
   for (const Case& c : cases) {
     const ProgramResult r = Run(c.args);
     EXPECT_EQ(r.out, c.out) << c.args[0];
     EXPECT_EQ(r.err, "") << c.args[0];
-    EXPECT_EQ(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.status, 1) << c.args[0];
   }
 }
 
@@ -88,7 +90,7 @@ TEST_F(IxaPrintProgram, UnreadableFileIsNotAnIxaFile) {
   const ProgramResult r = Run({locked}, options);
   EXPECT_EQ(r.out, locked + " is not an IXA file\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(IxaPrintProgram, NamedPipeIsNotWaitedFor) {
@@ -96,7 +98,7 @@ TEST_F(IxaPrintProgram, NamedPipeIsNotWaitedFor) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const ProgramResult r = Run({fifo});
   EXPECT_EQ(r.out, fifo + " is not an IXA file\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(IxaPrintProgram, VersionAboveFiveIsRefusedByTheLoader) {
@@ -137,6 +139,62 @@ TEST_F(IxaPrintProgram, FileWithTheKeyThatCannotBeLoadedFailsWithAMessage) {
     EXPECT_EQ(r.err.rfind("IxaPrint: ", 0), 0u) << c.what << ": " << r.err;
     EXPECT_GT(r.err.size(), std::string("IxaPrint: \n").size()) << c.what;
     EXPECT_EQ(r.err.back(), '\n') << c.what;
+  }
+}
+
+TEST_F(IxaPrintProgram, HelpIsTheUsageFollowedByTheOptions) {
+  const ProgramResult r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
+  const std::string options = r.out.substr(std::string(kUsage).size());
+  for (const char* option : {"-d, --printer=PRINTER", "-n, --copies=COPIES", "-P, --pages=LIST", "--help", "--version"})
+    EXPECT_NE(options.find(option), std::string::npos) << option;
+  EXPECT_EQ(Run({"--version"}).out, "IxaPrint (IxaPrint) 2.0\n");
+}
+
+TEST_F(IxaPrintProgram, OptionsAndTheirExitStatuses) {
+  const std::string text = MakeFile("notes.txt", "not a report\n");
+  const std::string dashed = MakeFile("-n", "not a report either\n");
+  const std::string missing = FDir + "/missing.ixa";
+  const std::string tryHelp = "Try 'IxaPrint --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "IxaPrint (IxaPrint) 2.0\n", ""},
+      {{"--vers"}, 0, "IxaPrint (IxaPrint) 2.0\n", ""},
+      {{"-x", text}, 2, "", "IxaPrint: invalid option -- 'x'\n" + tryHelp},
+      {{"--bogus", text}, 2, "", "IxaPrint: unrecognized option '--bogus'\n" + tryHelp},
+      {{"--p=1", text}, 2, "", "IxaPrint: option '--p' is ambiguous; possibilities: '--printer' '--pages'\n" + tryHelp},
+      {{"--help=1"}, 2, "", "IxaPrint: option '--help' doesn't allow an argument\n" + tryHelp},
+      {{text, "-d"}, 2, "", "IxaPrint: option requires an argument -- 'd'\n" + tryHelp},
+      {{text, "--copies"}, 2, "", "IxaPrint: option '--copies' requires an argument\n" + tryHelp},
+      {{"-n", "0", text}, 2, "", "IxaPrint: invalid number of copies '0' (1 to 9999)\n" + tryHelp},
+      {{"-n10000", text}, 2, "", "IxaPrint: invalid number of copies '10000' (1 to 9999)\n" + tryHelp},
+      {{"--copies=two", text}, 2, "", "IxaPrint: invalid number of copies 'two' (1 to 9999)\n" + tryHelp},
+      {{"-P", "3-1", text}, 2, "", "IxaPrint: invalid page range '3-1': first page after last\n" + tryHelp},
+      {{"-P", "a", text}, 2, "", "IxaPrint: invalid page range 'a'\n" + tryHelp},
+      {{"-d", "", text}, 2, "", "IxaPrint: empty printer name\n" + tryHelp},
+      {{"-n", "2"}, 2, "", "IxaPrint: missing file operand\n" + tryHelp},
+      // Valid options: the file is checked as without them.
+      {{"-d", "Nope", "-n", "2", "-P", "1", missing}, 1, "File [" + missing + "] does not exist.\n", ""},
+      {{text, "-n3"}, 1, text + " is not an IXA file\n", ""},
+      // "--" ends the options; only the first name counts.
+      {{"--", "-n"}, 1, "File [-n] does not exist.\n", ""},
+      {{"-d", "x", "--", dashed, "-P"}, 1, dashed + " is not an IXA file\n", ""},
+      {{"-"}, 1, "File [-] does not exist.\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    const ProgramResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << line;
+    EXPECT_EQ(r.out, c.out) << line;
+    EXPECT_EQ(r.err, c.err) << line;
   }
 }
 

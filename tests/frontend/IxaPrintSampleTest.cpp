@@ -36,21 +36,32 @@ class TIxaPrintChild {
  public:
   // env: NAME=VALUE settings for the child; without CUPS_SERVER among them
   // the child is given an address where no spooler listens.
-  TIxaPrintChild(const fs::path& dir, const std::string& report, const std::vector<std::string>& env = {}) {
+  TIxaPrintChild(const fs::path& dir, const std::string& report, const std::vector<std::string>& env = {})
+      : TIxaPrintChild(dir, std::vector<std::string>{report}, env) {}
+  // args: the command line after the program's name. stdoutPath: where
+  // standard output goes instead of the file Out() reads.
+  TIxaPrintChild(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env,
+                 const std::string& stdoutPath = {}) {
     FOut = dir / "stdout.txt";
     FErr = dir / "stderr.txt";
+    const std::string program = test::BinDir() + "/IxaPrint";
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     FPid = fork();
     if (FPid == 0) {
       if (chdir(dir.c_str()) != 0) _exit(120);
       setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+      unsetenv("PRINTER");
+      unsetenv("LPDEST");
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-      const int out = open(FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int out = open(stdoutPath.empty() ? FOut.c_str() : stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = open(FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 1);
       dup2(err, 2);
-      const std::string program = test::BinDir() + "/IxaPrint";
-      execl(program.c_str(), program.c_str(), report.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -318,6 +329,209 @@ TEST_F(PrintRoad, ATerminatedPrintCancelsTheJobAndLeavesNoFiles) {
     EXPECT_TRUE(Pdfs().empty());
     EXPECT_TRUE(fs::is_empty(FDir / "tmp"));
   }
+}
+
+// Everything in the child's working folder but what the test itself made.
+std::vector<std::string> LeftIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "stdout.txt" && name != "stderr.txt" && name != "tmp" && name != "report.ixa") names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(PrintRoad, APrinterThatDoesNotExistIsAnErrorAndNothingIsWritten) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Env;
+    std::string Err;
+  };
+  const std::string printers = " does not exist. Printers: Print to PDF\n";
+  const TCase cases[] = {
+      {{sample}, {"PRINTER=Nope"}, "IxaPrint: The printer \"Nope\" ($PRINTER)" + printers},
+      {{sample}, {"LPDEST=Nope"}, "IxaPrint: The printer \"Nope\" ($LPDEST)" + printers},
+      // $LPDEST comes first, as for lp.
+      {{sample}, {"LPDEST=Nope", "PRINTER=Print to PDF"}, "IxaPrint: The printer \"Nope\" ($LPDEST)" + printers},
+      {{"-d", "Nope", sample}, {}, "IxaPrint: The printer \"Nope\" (-d)" + printers},
+      {{sample, "-d", "Nope"}, {"PRINTER=Print to PDF"}, "IxaPrint: The printer \"Nope\" (-d)" + printers},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Err);
+    TIxaPrintChild child(FDir, c.Args, c.Env);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(child.Out(), "");
+    EXPECT_EQ(child.Err(), c.Err);
+    EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_empty(FDir / "tmp"));
+  }
+}
+
+TEST_F(PrintRoad, PrintersNamedThatExistPrint) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Env;
+  };
+  const TCase cases[] = {
+      {{sample}, {"PRINTER=lp"}},  // the spooler's word for no choice
+      {{sample}, {"PRINTER=Print to PDF"}},
+      {{"-d", "print to pdf", sample}, {"PRINTER=Nope"}},  // any case, as lp takes it; -d first
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.front() + (c.Env.empty() ? "" : " " + c.Env.front()));
+    TIxaPrintChild child(FDir, c.Args, c.Env);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << child.Err();
+    EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
+    const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+    EXPECT_TRUE(fs::exists(pdf));
+    fs::remove(pdf);
+  }
+}
+
+TEST_F(PrintRoad, PagesAndCopiesAskedForOnTheBuiltInPrinter) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  struct TCase {
+    std::vector<std::string> Args;
+    int Pages;
+    std::vector<const char*> Sizes;  // of the pages in the PDF, in order
+  };
+  const TCase cases[] = {
+      {{"-P", "4,2", sample}, 2, {"841.89 x 595.276", "595.276 x 419.528"}},  // the report's order
+      {{"-n2", "-P4", sample}, 2, {"595.276 x 419.528", "595.276 x 419.528"}},
+      {{"--pag=3", "--cop", "1", "--", sample}, 1, {"612 x 1008"}},
+      // The sample records collated copies: that stays.
+      {{"-P", "3-", "-n", "3", sample}, 6, {"612 x 1008", "595.276 x 419.528", "612 x 1008"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
+    TIxaPrintChild child(FDir, c.Args, {});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
+    EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
+    const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+    const std::string info = test::CommandOutput("pdfinfo -f 1 -l 10 " + Quote(pdf));
+    EXPECT_NE(info.find("Pages:           " + std::to_string(c.Pages) + "\n"), std::string::npos) << info;
+    for (size_t i = 0; i < c.Sizes.size(); ++i) {
+      const std::string label = "Page    " + std::to_string(i + 1) + " size:";
+      const size_t at = info.find(label);
+      ASSERT_NE(at, std::string::npos) << info;
+      EXPECT_NE(info.substr(at, info.find('\n', at) - at).find(c.Sizes[i]), std::string::npos) << info;
+    }
+    // The title is the report's description.
+    EXPECT_NE(info.find("Title:           IxaPrint demonstration report"), std::string::npos) << info;
+    fs::remove(pdf);
+  }
+}
+
+TEST_F(PrintRoad, PagesTheReportLacksPrintNothing) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  TIxaPrintChild child(FDir, {"-P", "2,9", sample}, {});
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(child.Out(), "");
+  EXPECT_EQ(child.Err(), "IxaPrint: page 9 is outside the report's 4 page(s)\n");
+  EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
+}
+
+TEST_F(PrintRoad, AResultLineThatCannotBeWrittenDoesNotFailThePrint) {
+  const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+  TIxaPrintChild child(FDir, {sample}, {}, "/dev/full");
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  // The job is out: a script that retried on failure would print it twice.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const fs::path pdf = FDir / "IxaPrint demonstration report.pdf";
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(child.Err(), pdf.string() +
+                             "\nIxaPrint: I/O error writing to standard output: No space left on device (the "
+                             "report was printed)\n");
+}
+
+// Through the private CUPS scheduler: to its IPP Everywhere queue, which
+// keeps every document with the job's attributes, or else to its cups-pdf
+// queue.
+TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
+  const char* server = std::getenv("CUPS_SERVER");
+  const char* eve = std::getenv("IXA_TEST_CUPS_EVE_QUEUE");
+  const char* spool = std::getenv("IXA_TEST_CUPS_EVE_SPOOL");
+  const char* pdfQueue = std::getenv("IXA_TEST_CUPS_PDF_QUEUE");
+  const char* pdfOut = std::getenv("IXA_TEST_CUPS_PDF_OUT");
+  if (const char* skip = std::getenv("IXA_TEST_CUPS_SKIP")) GTEST_SKIP() << skip;
+  const bool onEve = eve != nullptr && *eve != '\0' && spool != nullptr;
+  if (!server || (!onEve && (!pdfQueue || !*pdfQueue || !pdfOut)))
+    GTEST_SKIP() << "no private CUPS scheduler with a test queue (scripts/test-services.sh)";
+  const std::string queue = onEve ? eve : pdfQueue;
+  const fs::path folder = onEve ? spool : pdfOut;
+  const std::string token = "ixaoptions" + std::to_string(getpid());
+  const fs::path report = FDir / "report.ixa";
+  test::RecordLongReport(report.string(), 4, std::u16string(token.begin(), token.end()));
+  // PRINTER names a queue that does not exist: -d wins.
+  TIxaPrintChild child(FDir, {"-d", queue, "-n", "2", "-P", "2-3", report.string()},
+                       {std::string("CUPS_SERVER=") + server, "PRINTER=Nope"});
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
+  EXPECT_EQ(child.Out(), "File Printed: " + report.string() + "\n");
+  // lp's words, with the spooler's own name for each job: a two-sided
+  // printer gets each collated set as a job of its own.
+  const std::string err = child.Err();
+  const std::string head = "IxaPrint: request id is " + queue + "-";
+  std::vector<std::string> ids;
+  for (size_t at = 0; at < err.size();) {
+    const size_t end = err.find('\n', at);
+    const std::string line = err.substr(at, end - at);
+    ASSERT_EQ(line.rfind(head, 0), 0u) << err;
+    ASSERT_TRUE(line.ends_with(" (1 file(s))")) << err;
+    const size_t idAt = head.size() - queue.size() - 1;  // the id begins with the queue's name
+    ids.push_back(line.substr(idAt, line.find(' ', idAt) - idAt));
+    at = end == std::string::npos ? err.size() : end + 1;
+  }
+  ASSERT_FALSE(ids.empty()) << err;
+  EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
+
+  // The documents, once the queue has written them whole.
+  int pages = 0;
+  std::vector<fs::path> pdfs;
+  for (int i = 0; i < 600 && pages < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pages = 0;
+    pdfs.clear();
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name.find(token) == std::string::npos || !name.ends_with(onEve ? ".attrs" : ".pdf")) continue;
+      fs::path pdf = e.path();
+      if (onEve) pdf.replace_extension();
+      const std::string info = test::CommandOutput("pdfinfo " + Quote(pdf) + " 2>/dev/null");
+      const size_t at = info.find("Pages:");
+      if (at == std::string::npos) continue;
+      pages += std::atoi(info.c_str() + at + 6);
+      pdfs.push_back(pdf);
+      // Letter, as recorded: the rest of the setup stays in force.
+      EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
+    }
+  }
+  EXPECT_EQ(pages, 4) << "pages 2 and 3, twice, in " << folder;
+  EXPECT_EQ(pdfs.size(), ids.size());
+  if (onEve) {
+    for (const fs::path& pdf : pdfs) {
+      const std::string a = TIxaPrintChild::Slurp(pdf.string() + ".attrs");
+      EXPECT_NE(a.find("IPP_JOB_NAME=" + token), std::string::npos) << a;
+      EXPECT_NE(a.find("x-dimension=21590 y-dimension=27940"), std::string::npos) << a;
+      // The copies are made here: the spooler is asked for one.
+      EXPECT_EQ(a.find("IPP_COPIES=2"), std::string::npos) << a;
+    }
+  }
+  // The ids are the spooler's own (a job may still be finishing there).
+  const std::string jobs = test::CommandOutput("lpstat -W all -o " + queue);
+  for (const std::string& id : ids) EXPECT_NE(jobs.find(id + " "), std::string::npos) << id << "\n" << jobs;
 }
 
 }  // namespace

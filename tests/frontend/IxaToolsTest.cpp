@@ -440,6 +440,172 @@ TEST_F(ToolsTest, InfoDryRunOnAnIppEverywhereQueue) {
   EXPECT_EQ(second.find("falls back"), std::string::npos) << r.out;
 }
 
+// A shell line with the built programs by name; its standard output, and
+// "status N" of its last command appended.
+std::string Shell(const std::string& line) {
+  return CommandOutput("PATH='" + BinDir() + "':\"$PATH\"; " + line + "; echo \"status $?\"");
+}
+
+std::string Slurp(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(ToolsTest, ADashIsStandardInputAndStandardOutput) {
+  const std::string sample = "'" + kSample + "'";
+  // The round trip of a pipeline: in from a pipe, out to one.
+  std::string r = Shell("cat " + sample + " | ixaconvert -f pdf - - | pdfinfo -");
+  EXPECT_NE(r.find("Pages:           4\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("Title:           IxaPrint demonstration report\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("status 0"), std::string::npos) << r;
+
+  r = Shell("ixaconvert --format=ps " + sample + " - | head -c 14");
+  EXPECT_EQ(r, "%!PS-Adobe-3.0status 0\n");
+  r = Shell("ixaconvert -f svg -p 2 - - < " + sample + " | grep -c '<svg'");
+  EXPECT_EQ(r, "1\nstatus 0\n");
+  // The report again, byte for byte.
+  r = Shell("ixaconvert -f ixa - '" + Path("again.ixa") + "' < " + sample);
+  EXPECT_EQ(r, "status 0\n");
+  EXPECT_EQ(Slurp(Path("again.ixa")), Slurp(kSample));
+  r = Shell("cat " + sample + " | ixaconvert -qf ixa - - | cmp - " + sample);
+  EXPECT_EQ(r, "status 0\n");
+  r = Shell("cat " + sample + " | ixainfo - | head -n 1");
+  EXPECT_EQ(r, "File:          -\nstatus 0\n");
+
+  // One PNG page can go through a pipe; it carries its resolution.
+  r = Shell("ixaconvert -qp 1 -r 96 -f png " + sample + " - > '" + Path("page.png") + "'");
+  EXPECT_EQ(r, "status 0\n");
+  const std::string png = Slurp(Path("page.png"));
+  const size_t phys = png.find("pHYs");
+  ASSERT_NE(phys, std::string::npos);
+  const auto byteAt = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[phys + 4 + i])); };
+  const uint32_t perMetreX = byteAt(0) << 24 | byteAt(1) << 16 | byteAt(2) << 8 | byteAt(3);
+  const uint32_t perMetreY = byteAt(4) << 24 | byteAt(5) << 16 | byteAt(6) << 8 | byteAt(7);
+  EXPECT_EQ(perMetreX, 3780u);  // 96 dpi
+  EXPECT_EQ(perMetreY, 3780u);
+  EXPECT_EQ(byteAt(8), 1u);  // per metre
+
+  struct Case {
+    std::string Line;
+    std::string Out;
+  };
+  const Case refused[] = {
+      {"ixaconvert -f png " + sample + " -",
+       "ixaconvert: PNG to standard output takes a single page; 4 selected (use --pages)\nTry 'ixaconvert --help' for "
+       "more information.\nstatus 2\n"},
+      {"ixaconvert -f svg -p 1-2 " + sample + " -",
+       "ixaconvert: SVG to standard output takes a single page; 2 selected (use --pages)\nTry 'ixaconvert --help' for "
+       "more information.\nstatus 2\n"},
+      {"ixaconvert " + sample + " -",
+       "ixaconvert: cannot tell the format from '-'; use --format\nTry 'ixaconvert --help' for more "
+       "information.\nstatus 2\n"},
+      {"echo 'not a report' | ixaconvert -f pdf - -", "ixaconvert: -: ERROR: not an IXA file\nstatus 1\n"},
+      {"ixaconvert -f pdf - - < /dev/null", "ixaconvert: -: ERROR: not an IXA file\nstatus 1\n"},
+  };
+  for (const Case& c : refused) EXPECT_EQ(Shell(c.Line + " 2>&1"), c.Out) << c.Line;
+}
+
+TEST_F(ToolsTest, OneOptionParserForEveryTool) {
+  struct Case {
+    std::string Program;
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;  // the first line of standard error
+  };
+  const Case cases[] = {
+      // Bundled short options, values attached or apart, long abbreviations.
+      {"ixaconvert", {"-qp1", "-fpdf", kSample, Path("a.pdf")}, 0, ""},
+      {"ixaconvert", {"-qp", "1", "--form=pdf", "--zo", "50", kSample, Path("b.pdf")}, 0, ""},
+      {"ixaconvert", {kSample, Path("c.pdf"), "--pag=2"}, 0, ""},  // options after operands
+      {"ixaconvert", {"--", kSample, Path("d.pdf")}, 0, ""},
+      {"ixaconvert", {"-x", kSample, Path("e.pdf")}, 2, "ixaconvert: invalid option -- 'x'"},
+      {"ixaconvert", {"--d=96", kSample, Path("e.pdf")}, 0, ""},
+      {"ixaconvert", {kSample, Path("e.pdf"), "-p"}, 2, "ixaconvert: option requires an argument -- 'p'"},
+      {"ixaconvert", {kSample}, 2, "ixaconvert: missing operand"},
+      {"ixaconvert",
+       {"--quiet=yes", kSample, Path("e.pdf")},
+       2,
+       "ixaconvert: option '--quiet' doesn't allow an argument"},
+      {"ixaconvert", {kSample, Path("e.pdf"), "--dpi"}, 2, "ixaconvert: option '--dpi' requires an argument"},
+      // What a mode would ignore is refused.
+      {"ixaconvert", {"--dpi", "96", kSample, Path("e.ixa")}, 2, "ixaconvert: --dpi does not apply to IXA output"},
+      {"ixaconvert", {"-z", "50", kSample, Path("e.ixa")}, 2, "ixaconvert: --zoom does not apply to IXA output"},
+      {"ixaconvert", {"-p", "1", kSample, Path("e.ixa")}, 2, "ixaconvert: --pages does not apply to IXA output"},
+      {"ixaconvert", {"-p", "9", kSample, Path("e.pdf")}, 2, "ixaconvert: page 9 is outside the report's 4 page(s)"},
+      {"ixaconvert",
+       {"-p", "3-99", kSample, Path("e.pdf")},
+       2,
+       "ixaconvert: page 99 is outside the report's 4 page(s)"},
+      {"ixainfo", {"--rec", "-p2", kSample}, 0, ""},
+      {"ixainfo", {"--json", "--check", "--fonts", kSample}, 0, ""},
+      {"ixainfo", {"-p", "2", kSample}, 2, "ixainfo: --pages applies only to --records"},
+      {"ixainfo",
+       {"--fonts", "--check", kSample},
+       2,
+       "ixainfo: --fonts lists only the fonts; combine it with --records or --check only with --json"},
+      {"ixainfo", {"--p", "x", kSample}, 2, "ixainfo: option '--p' is ambiguous; possibilities: '--pages' '--printer'"},
+      {"ixainfo", {"--records", "-p", "99", kSample}, 2, "ixainfo: page 99 is outside the report's 4 page(s)"},
+      {"IxaPrinters", {"--help"}, 0, ""},
+      {"IxaPrinters", {"--vers"}, 0, ""},
+      {"IxaPrinters", {"extra"}, 2, "IxaPrinters: extra operand 'extra'"},
+      {"IxaPrinters", {"-c"}, 2, "IxaPrinters: option requires an argument -- 'c'"},
+      {"IxaPrinters", {"-c", "A", "-t", "B"}, 2, "IxaPrinters: -c and -t cannot be combined"},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.Program;
+    for (const std::string& a : c.Args) line += " " + a;
+    const ProgramResult r = RunProgram(BinDir() + "/" + c.Program, c.Args);
+    EXPECT_EQ(r.status, c.Status) << line << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.Err) << line;
+  }
+  EXPECT_EQ(RunProgram(BinDir() + "/IxaPrinters", {"--version"}).out, "IxaPrinters (IxaPrint) 2.0\n");
+  const std::string help = RunProgram(BinDir() + "/ixaconvert", {"--help"}).out;
+  EXPECT_NE(help.find("-r, --dpi=N           10 to 2400"), std::string::npos) << help;
+  EXPECT_NE(help.find("32767 pixels a side"), std::string::npos) << help;
+}
+
+TEST_F(ToolsTest, JsonIsValidUtf8AndCarriesLoadErrors) {
+  // A file name in Latin-1, as an old archive may hold it.
+  const std::string latin1 = Path("Bericht f\xFCr M\xE4rz.ixa");
+  fs::copy_file(kSample, latin1);
+  ProgramResult r = Info({"--json", latin1});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string name = Path("Bericht f\xEF\xBF\xBDr M\xEF\xBF\xBDrz.ixa");
+  EXPECT_EQ(r.out.rfind("{\"file\":\"" + name + "\",", 0), 0u) << r.out.substr(0, 200);
+  // python3 reads it as JSON, which it would refuse with bytes that are not UTF-8.
+  const std::string json = Path("info.json");
+  std::ofstream(json, std::ios::binary) << r.out;
+  EXPECT_EQ(CommandOutput("python3 -c 'import json,sys; print(json.load(open(sys.argv[1], "
+                          "encoding=\"utf-8\"))[\"pages\"][0][\"page\"])' '" +
+                          json + "'"),
+            "1\n");
+
+  {
+    std::ofstream bad(Path("bad.ixa"), std::ios::binary);
+    bad << "IXA\xCF\x8A\x01\x00 cut short";
+  }
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {{"--json", "--check", Path("bad.ixa")},
+       "{\"file\":\"" + Path("bad.ixa") +
+           "\",\"error\":\"ERROR: not an IXA file\",\"problems\":[\"ERROR: not an IXA file\"]}\n"},
+      {{"--json", Path("missing.ixa")}, ""},
+  };
+  for (const Case& c : cases) {
+    r = Info(c.Args);
+    EXPECT_EQ(r.status, 1) << c.Args[1];
+    EXPECT_NE(r.err, "") << c.Args[1];
+    if (!c.Out.empty()) {
+      EXPECT_EQ(r.out, c.Out);
+    }
+    EXPECT_EQ(r.out.rfind("{\"file\":", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"error\":\""), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(ToolsTest, InfoExitStatuses) {
   EXPECT_EQ(Info({}).status, 2);
   EXPECT_EQ(Info({"--nope", kSample}).status, 2);

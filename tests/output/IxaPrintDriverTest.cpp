@@ -61,6 +61,47 @@ TEST_F(PrintDriverTest, CopiesFollowCollationAndDuplex) {
   }
 }
 
+TEST_F(PrintDriverTest, APageListAndAskedCopiesOverrideOnlyTheRangeAndTheRecordedCopies) {
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Pages;
+    int32_t Copies;  // 0: as recorded (3)
+    bool Collated;
+    VS Jobs;
+  };
+  const TCase cases[] = {
+      {"recorded copies", {1, 3}, 0, true, {"P1 P3 P1 P3 P1 P3"}},
+      {"two asked, collated", {2, 4}, 2, true, {"P2 P4 P2 P4"}},
+      {"one asked", {1, 2, 3, 4, 5}, 1, true, {"P1 P2 P3 P4 P5"}},
+      {"two asked, uncollated, in the order given", {5, 1}, 2, false, {"P5 P5 P1 P1"}},
+      {"pages outside the report left out", {0, 2, 9}, 1, true, {"P2"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log->Jobs.clear();
+    auto doc = NumberedReport(5, [&](TIxaPrinterSetup& s) {
+      s.SetCopies(3);
+      s.SetCollatedCopies(c.Collated);
+      s.SetOrientation(DMORIENT_LANDSCAPE);
+    });
+    TIxaPrinter printer;
+    printer.SetCopies(c.Copies);
+    printer.LoadPageList(*doc, c.Pages);
+    EXPECT_EQ(JobPages(*Log), c.Jobs);
+    for (const TTestPrintedJob& job : Log->Jobs) {
+      EXPECT_TRUE(job.Finished);
+      EXPECT_EQ(job.Mode.dmCopies, 1);
+      // The rest of the recorded setup stays in force.
+      for (const TTestPrintedPage& page : job.Pages) EXPECT_EQ(page.Mode.dmOrientation, DMORIENT_LANDSCAPE);
+    }
+  }
+  Log->Jobs.clear();
+  TIxaPrinter printer;
+  auto doc = NumberedReport(2);
+  printer.LoadPageList(*doc, {7, 8});
+  EXPECT_TRUE(Log->Jobs.empty());
+}
+
 TEST_F(PrintDriverTest, RangesAreClampedAndAnEmptyRangeDoesNothing) {
   auto doc = NumberedReport(5);
   TIxaPrinter printer;

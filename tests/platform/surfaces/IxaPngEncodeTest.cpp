@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/base/IxaErrors.h"
@@ -43,6 +44,37 @@ TEST(PngEncodeTest, PixelsComeBackAsTheyWereWhateverTheirAlpha) {
     ASSERT_EQ(back.Height, 2);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x) EXPECT_EQ(back.At(x, y), c.Pixels[y * 4 + x]) << x << "," << y;
+  }
+}
+
+TEST(PngEncodeTest, AResolutionIsKeptInPhys) {
+  const std::vector<uint32_t> pixels(4, 0xFFFFFFFF);
+  // The pHYs chunk: its tag, pixels per unit across and down, the unit.
+  auto phys = [](const std::vector<uint8_t>& png) -> std::vector<uint32_t> {
+    const std::string bytes(png.begin(), png.end());
+    const size_t at = bytes.find("pHYs");
+    if (at == std::string::npos || at + 13 > bytes.size()) return {};
+    auto u32 = [&](size_t i) {
+      return uint32_t{png[i]} << 24 | uint32_t{png[i + 1]} << 16 | uint32_t{png[i + 2]} << 8 | uint32_t{png[i + 3]};
+    };
+    return {u32(at + 4), u32(at + 8), png[at + 12]};
+  };
+  const struct {
+    int DpiX, DpiY;
+    std::vector<uint32_t> Phys;
+  } cases[] = {
+      {96, 96, {3780, 3780, 1}},
+      {150, 150, {5906, 5906, 1}},
+      {600, 300, {23622, 11811, 1}},
+      {0, 0, {}},  // no resolution given: no chunk
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out;
+    EncodePng(
+        pixels.data(), 2, 2, 2, [&out](const uint8_t* data, size_t size) { out.insert(out.end(), data, data + size); },
+        c.DpiX, c.DpiY);
+    EXPECT_EQ(phys(out), c.Phys) << c.DpiX << "x" << c.DpiY;
+    EXPECT_EQ(DecodePng(out).Width, 2);
   }
 }
 
