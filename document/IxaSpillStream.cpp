@@ -108,7 +108,8 @@ int64_t TIxaStream::Read(void* buffer, int64_t count) {
   }
   if (FMemoryStream->DataSize() != 0) FlushMemory();
   if (FBufferStream->DataSize() == 0 || FBufferStart > FStreamPos || FStreamPos + count > FBufferEnd) {
-    FBufferStream->Clear();
+    // Resizing keeps the window's memory, so a refill costs one read and no
+    // allocation.
     FBufferStart = FStreamPos;
     const int64_t length = std::min<int64_t>(std::max<int64_t>(MinReadWindow, count), FFileStreamSize - FStreamPos);
     FBufferEnd = static_cast<int32_t>(FBufferStart + length);

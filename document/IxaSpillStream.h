@@ -18,8 +18,10 @@ extern int32_t DefaultMaxMemUsage;
 
 class TIxaStream : public TStream {
  public:
-  // The read window over the file part holds at least this many bytes.
-  static constexpr int32_t MinReadWindow = 10000;
+  // The read window over the file part holds at least this many bytes: large
+  // enough that a walk over the whole stream spends its time on the records,
+  // not on read(2) calls.
+  static constexpr int32_t MinReadWindow = 64 * 1024;
 
   TIxaStream();
   ~TIxaStream() override;
