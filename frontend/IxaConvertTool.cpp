@@ -37,6 +37,8 @@ constexpr const char* kHelp =
     "  -r, --dpi=N           raster resolution (default 150); device resolution\n"
     "                        of vector output (default 600)\n"
     "  -z, --zoom=PERCENT    scale the pages (default 100)\n"
+    "      --png-compression=LEVEL\n"
+    "                        fast (default), small or smallest\n"
     "  -q, --quiet           no progress bar\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -51,6 +53,7 @@ struct TOptions {
   std::string Pages;
   std::optional<int> Dpi;
   int Zoom = 100;
+  TIxaPngCompression PngCompression = TIxaPngCompression::Fast;
   bool Quiet = false;
   std::string Input;
   std::string Output;
@@ -69,6 +72,13 @@ std::optional<TFormat> FormatByName(std::string name) {
   if (name == "ps") return TFormat::Ps;
   if (name == "ixa") return TFormat::Ixa;
   return std::nullopt;
+}
+
+TIxaPngCompression PngCompressionByName(const std::string& name) {
+  if (name == "fast") return TIxaPngCompression::Fast;
+  if (name == "small") return TIxaPngCompression::Small;
+  if (name == "smallest") return TIxaPngCompression::Smallest;
+  throw EUsage("invalid value '" + name + "' for --png-compression (fast, small or smallest)");
 }
 
 int ParseInt(const std::string& text, const char* option, int min, int max) {
@@ -126,7 +136,7 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       hasValue = true;
     }
     const bool known = name == "-f" || name == "--format" || name == "-p" || name == "--pages" || name == "-r" ||
-                       name == "--dpi" || name == "-z" || name == "--zoom";
+                       name == "--dpi" || name == "-z" || name == "--zoom" || name == "--png-compression";
     if (!known) throw EUsage("unrecognized option '" + arg + "'");
     if (!hasValue) {
       if (i + 1 >= argc) throw EUsage("option '" + name + "' requires an argument");
@@ -140,6 +150,8 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       if (value.empty()) throw EUsage("empty page list");
     } else if (name == "-r" || name == "--dpi") {
       o.Dpi = ParseInt(value, "--dpi", 10, 2400);
+    } else if (name == "--png-compression") {
+      o.PngCompression = PngCompressionByName(value);
     } else {
       o.Zoom = ParseInt(value, "--zoom", 1, 1000);
     }
@@ -177,6 +189,7 @@ void Convert(const TOptions& o) {
   e.Pages = ParsePageRange(o.Pages, doc.PageCount());
   e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
   e.Zoom = o.Zoom;
+  e.PngCompression = o.PngCompression;
   TIxaProgressBar progress(o.Quiet, static_cast<int>(e.Pages.size()));
   ExportReport(doc, e, o.Output, [&progress](int done) { progress.Step(done); });
 }

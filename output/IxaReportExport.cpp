@@ -89,6 +89,7 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
     TIxaAtomicFile out(NumberedExportName(output, page, several));
     if (o.Format == TIxaExportFormat::Png) {
       std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
+      surface->SetPngCompression(o.PngCompression);
       PlayOnto(*surface, doc, page, pageSpec);
       surface->WritePng(out.TempName());
     } else {

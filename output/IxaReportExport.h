@@ -23,6 +23,7 @@ struct TIxaExportOptions {
   // Raster resolution, or the device resolution of vector output.
   int Dpi = 600;
   int Zoom = 100;
+  TIxaPngCompression PngCompression = TIxaPngCompression::Fast;
 };
 
 // 150 for raster output, 600 for vector output.

@@ -8,9 +8,12 @@
 namespace ixa {
 
 // Encodes premultiplied ARGB32 rows (stridePixels apart) as an 8-bit PNG:
-// RGB when every pixel is opaque, as a page on paper always is, else RGBA
-// with the alpha divided out again. Fails with the sink's own exception, or
-// EIxaError when libpng refuses.
-void EncodePng(const uint32_t* pixels, int width, int height, int stridePixels, const TByteSink& sink);
+// grey when every pixel is opaque and grey, as a page of black text is; RGB
+// when every pixel is opaque, as a page on paper always is; else RGBA with
+// the alpha divided out again. The pixels decode the same whichever it is.
+// Fails with the sink's own exception, or EIxaError when the image cannot be
+// compressed.
+void EncodePng(const uint32_t* pixels, int width, int height, int stridePixels, const TByteSink& sink,
+               TIxaPngCompression compression = TIxaPngCompression::Fast);
 
 }  // namespace ixa
