@@ -42,6 +42,18 @@ TFileStream& TIxaStream::GetFileStream() {
   return *FFileStream;
 }
 
+void TIxaStream::SettleForReaders() {
+  if (FFileStream) FlushMemory();
+}
+
+void TIxaStream::ReopenForThisProcess() {
+  if (!FFileStream) return;
+  FFileStream = std::make_unique<TFileStream>(FTempFileName, TFileMode::OpenRead);
+  FBufferStream->Clear();
+  FBufferStart = 0;
+  FBufferEnd = 0;
+}
+
 void TIxaStream::CheckMemoryUsage() {
   if (FMemoryStream->DataSize() > FMaxMemUsage) FlushMemory();
 }

@@ -38,6 +38,13 @@ class TIxaStream : public TStream {
   // Empties the stream and removes the temporary file.
   void Clear();
 
+  // For reading in forked processes. Before fork(): moves the memory part
+  // into the file part, if there is one, so that no reader ever writes.
+  // After fork(), in the child: opens the file part again, so that its reads
+  // move a file offset of their own rather than the one the processes share.
+  void SettleForReaders();
+  void ReopenForThisProcess();
+
   int32_t MaxMemUsage() const { return FMaxMemUsage; }
   void SetMaxMemUsage(int32_t value) { FMaxMemUsage = value; }
 

@@ -13,6 +13,7 @@
 #include "document/IxaFile.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
+#include "output/IxaParallelExport.h"
 #include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaAtomicFile.h"
@@ -39,6 +40,8 @@ constexpr const char* kHelp =
     "  -z, --zoom=PERCENT    scale the pages (default 100)\n"
     "      --png-compression=LEVEL\n"
     "                        fast (default), small or smallest\n"
+    "  -j, --jobs=N          draw PNG and SVG pages on N processes (default: one\n"
+    "                        per processor)\n"
     "  -q, --quiet           no progress bar\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -54,6 +57,7 @@ struct TOptions {
   std::optional<int> Dpi;
   int Zoom = 100;
   TIxaPngCompression PngCompression = TIxaPngCompression::Fast;
+  std::optional<int> Jobs;
   bool Quiet = false;
   std::string Input;
   std::string Output;
@@ -136,7 +140,8 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       hasValue = true;
     }
     const bool known = name == "-f" || name == "--format" || name == "-p" || name == "--pages" || name == "-r" ||
-                       name == "--dpi" || name == "-z" || name == "--zoom" || name == "--png-compression";
+                       name == "--dpi" || name == "-z" || name == "--zoom" || name == "--png-compression" ||
+                       name == "-j" || name == "--jobs";
     if (!known) throw EUsage("unrecognized option '" + arg + "'");
     if (!hasValue) {
       if (i + 1 >= argc) throw EUsage("option '" + name + "' requires an argument");
@@ -150,6 +155,8 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       if (value.empty()) throw EUsage("empty page list");
     } else if (name == "-r" || name == "--dpi") {
       o.Dpi = ParseInt(value, "--dpi", 10, 2400);
+    } else if (name == "-j" || name == "--jobs") {
+      o.Jobs = ParseInt(value, "--jobs", 1, 256);
     } else if (name == "--png-compression") {
       o.PngCompression = PngCompressionByName(value);
     } else {
@@ -190,6 +197,7 @@ void Convert(const TOptions& o) {
   e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
   e.Zoom = o.Zoom;
   e.PngCompression = o.PngCompression;
+  e.Jobs = o.Jobs.value_or(DefaultExportJobs());
   TIxaProgressBar progress(o.Quiet, static_cast<int>(e.Pages.size()));
   ExportReport(doc, e, o.Output, [&progress](int done) { progress.Step(done); });
 }

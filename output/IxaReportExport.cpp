@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/IxaFile.h"
+#include "output/IxaParallelExport.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaStream.h"
 #include "printing/IxaPrinterSetup.h"
@@ -57,6 +58,23 @@ std::string NumberedExportName(const std::string& output, int32_t page, bool sev
   return output.substr(0, dot) + number + output.substr(dot);
 }
 
+void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t page, const std::string& fileName,
+                   TFileMode mode) {
+  const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
+  TFileStream file(fileName, mode);
+  if (o.Format == TIxaExportFormat::Png) {
+    std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
+    surface->SetPngCompression(o.PngCompression);
+    PlayOnto(*surface, doc, page, pageSpec);
+    surface->WritePng(FileSink(file));
+  } else {
+    std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
+    PlayOnto(*surface, doc, page, pageSpec);
+    surface->Finish();
+  }
+  file.Flush();
+}
+
 void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::string& output,
                   const std::function<void(int)>& step) {
   doc.SetHorzScale(o.Zoom);
@@ -82,23 +100,15 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
     return;
   }
 
+  if ((o.Jobs > 1 || o.Format == TIxaExportFormat::Svg) && o.Pages.size() > 1) {
+    ExportPagesInParallel(doc, o, output, step);
+    return;
+  }
   // One file per page; every file is complete before the next page starts.
   const bool several = o.Pages.size() > 1;
   for (int32_t page : o.Pages) {
-    const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
     TIxaAtomicFile out(NumberedExportName(output, page, several));
-    if (o.Format == TIxaExportFormat::Png) {
-      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
-      surface->SetPngCompression(o.PngCompression);
-      PlayOnto(*surface, doc, page, pageSpec);
-      surface->WritePng(out.TempName());
-    } else {
-      TFileStream file(out.TempName(), TFileMode::Create);
-      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
-      PlayOnto(*surface, doc, page, pageSpec);
-      surface->Finish();
-      file.Flush();
-    }
+    WritePageFile(doc, o, page, out.TempName(), TFileMode::Create);
     out.Commit();
     Step(step, ++done);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 
 namespace ixa {
@@ -24,6 +25,9 @@ struct TIxaExportOptions {
   int Dpi = 600;
   int Zoom = 100;
   TIxaPngCompression PngCompression = TIxaPngCompression::Fast;
+  // Worker processes for the formats of one file a page (PNG, SVG); 1 draws
+  // every page in this process.
+  int Jobs = 1;
 };
 
 // 150 for raster output, 600 for vector output.
@@ -36,6 +40,13 @@ TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom);
 // output, or output with "-NNN" (the page) before its extension when a
 // format of one page per file writes several.
 std::string NumberedExportName(const std::string& output, int32_t page, bool several);
+
+// Draws one page into the file fileName as a PNG or SVG. mode Create makes
+// the file; OpenReadWrite writes into one that exists (an atomic file's
+// empty temporary file), so that a worker never brings back a file another
+// process has removed.
+void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& options, int32_t page, const std::string& fileName,
+                   TFileMode mode);
 
 // PDF and PostScript put every page in output; PNG and SVG write a file per
 // page (see NumberedExportName). step is told how many pages are done.
