@@ -80,6 +80,7 @@ void WriteSvgPageAlone(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t pag
     throw EOutOfResources(std::string("Cannot start a worker: ") + std::strerror(errno));
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::close(fds[0]);
     std::string error;
     try {
@@ -109,6 +110,9 @@ void WriteSvgPageAlone(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t pag
 // returns and never runs the destructors of what it inherited (the spill
 // stream would remove its file, the atomic files theirs).
 [[noreturn]] void WorkerMain(int fd, TIxaIxaFile& doc, const TIxaExportOptions& o) {
+  // The parent alone cleans up after a signal: a worker that inherited its
+  // handlers would remove the parent's files while the parent still runs.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() == 1) ::_exit(1);
   int status = 0;
