@@ -21,11 +21,14 @@ bin=$build/bin
 work=$(mktemp -d "${TMPDIR:-/tmp}/ixa-side-by-side.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
-# One timed run: prints "wall_seconds peak_kb".
+# One timed run: prints "wall_seconds peak_kb"; a run that fails says so on
+# stderr, since its time would mean nothing.
 timed() {
-  local out
-  out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-  echo "$out"
+  /usr/bin/time -o "$work/time" -f '%e %M %x' "$@" >/dev/null 2>&1 || true
+  local wall peak status
+  read -r wall peak status < <(tail -1 "$work/time")
+  [ "$status" = 0 ] || echo "side-by-side: failed (exit $status): $*" >&2
+  echo "$wall $peak"
 }
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
