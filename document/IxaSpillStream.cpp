@@ -44,6 +44,18 @@ TFileStream& TIxaStream::GetFileStream() {
   return *FFileStream;
 }
 
+void TIxaStream::SettleForReaders() {
+  if (FFileStream) FlushMemory();
+}
+
+void TIxaStream::ReopenForThisProcess() {
+  if (!FFileStream) return;
+  FFileStream = std::make_unique<TFileStream>(FTempFileName, TFileMode::OpenRead);
+  FBufferStream->Clear();
+  FBufferStart = 0;
+  FBufferEnd = 0;
+}
+
 void TIxaStream::CheckMemoryUsage() {
   if (FMemoryStream->DataSize() > FMaxMemUsage) FlushMemory();
 }
@@ -110,7 +122,8 @@ int64_t TIxaStream::Read(void* buffer, int64_t count) {
   }
   if (FMemoryStream->DataSize() != 0) FlushMemory();
   if (FBufferStream->DataSize() == 0 || FBufferStart > FStreamPos || FStreamPos + count > FBufferEnd) {
-    FBufferStream->Clear();
+    // Resizing keeps the window's memory, so a refill costs one read and no
+    // allocation.
     FBufferStart = FStreamPos;
     const int64_t length = std::min<int64_t>(std::max<int64_t>(MinReadWindow, count), FFileStreamSize - FStreamPos);
     FBufferEnd = static_cast<int32_t>(FBufferStart + length);

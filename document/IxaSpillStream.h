@@ -19,8 +19,10 @@ extern int32_t DefaultMaxMemUsage;
 
 class TIxaStream : public TStream {
  public:
-  // The read window over the file part holds at least this many bytes.
-  static constexpr int32_t MinReadWindow = 10000;
+  // The read window over the file part holds at least this many bytes: large
+  // enough that a walk over the whole stream spends its time on the records,
+  // not on read(2) calls.
+  static constexpr int32_t MinReadWindow = 64 * 1024;
 
   TIxaStream();
   ~TIxaStream() override;
@@ -36,6 +38,13 @@ class TIxaStream : public TStream {
 
   // Empties the stream and removes the temporary file.
   void Clear();
+
+  // For reading in forked processes. Before fork(): moves the memory part
+  // into the file part, if there is one, so that no reader ever writes.
+  // After fork(), in the child: opens the file part again, so that its reads
+  // move a file offset of their own rather than the one the processes share.
+  void SettleForReaders();
+  void ReopenForThisProcess();
 
   int32_t MaxMemUsage() const { return FMaxMemUsage; }
   void SetMaxMemUsage(int32_t value) { FMaxMemUsage = value; }

@@ -1,6 +1,7 @@
 #include "format/IxaFieldIO.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "platform/streams/IxaStream.h"
@@ -115,6 +116,14 @@ int64_t TIxaFieldReader::Count(int64_t count, int64_t itemSize, std::string_view
 
 std::u16string TIxaFieldReader::Text(int64_t byteCount, bool wide, std::string_view what) {
   Need(byteCount, what);
+  if (wide && std::endian::native == std::endian::little) {
+    // The file's UTF-16 is little-endian: read straight into the text, which
+    // spares a copy of every string a walk meets.
+    std::u16string text(static_cast<size_t>(byteCount / 2), u'\0');
+    Read(text.data(), byteCount & ~int64_t{1}, what);
+    if (byteCount % 2 != 0) Skip(1, what);
+    return text;
+  }
   std::string bytes(static_cast<size_t>(byteCount), '\0');
   Read(bytes.data(), byteCount, what);
   if (!wide) return Cp1252ToUtf16(bytes);

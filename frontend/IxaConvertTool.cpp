@@ -16,6 +16,7 @@
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaProgressBar.h"
 #include "frontend/IxaStandardStreams.h"
+#include "output/IxaParallelExport.h"
 #include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaAtomicFile.h"
@@ -48,13 +49,18 @@ constexpr const char* kHelp =
     "                        32767 pixels a side and 134 million pixels a page;\n"
     "                        device resolution of vector output (default 600)\n"
     "  -z, --zoom=PERCENT    scale the pages, 1 to 1000 (default 100)\n"
+    "      --png-compression=LEVEL\n"
+    "                        fast (default), small or smallest\n"
+    "  -j, --jobs=N          draw PNG and SVG pages on N processes, 1 to 256\n"
+    "                        (default: one per processor)\n"
     "  -q, --quiet           no progress bar\n"
     "      --strict          fail on a damaged record instead of skipping it with\n"
     "                        a warning on standard error\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
-    "IXA output takes none of --pages, --dpi and --zoom.\n"
+    "IXA output takes none of --pages, --dpi and --zoom; --png-compression is for\n"
+    "PNG output, --jobs for PNG and SVG.\n"
     "\n"
     "Exit status: 0 on success, 1 when the report cannot be read or the output\n"
     "cannot be written, 2 on bad usage.\n";
@@ -66,13 +72,15 @@ struct TOptions {
   std::optional<std::string> Pages;
   std::optional<int> Dpi;
   std::optional<int> Zoom;
+  std::optional<TIxaPngCompression> PngCompression;
+  std::optional<int> Jobs;
   bool Quiet = false;
   bool Strict = false;
   std::string Input;
   std::string Output;
 };
 
-enum : int { kHelpOption = kIxaLongOnly, kVersionOption, kStrictOption };
+enum : int { kHelpOption = kIxaLongOnly, kVersionOption, kStrictOption, kPngCompressionOption };
 
 // The one table of the program's options.
 constexpr TIxaOption kOptions[] = {
@@ -80,6 +88,8 @@ constexpr TIxaOption kOptions[] = {
     {"pages", 'p', true, 'p'},
     {"dpi", 'r', true, 'r'},
     {"zoom", 'z', true, 'z'},
+    {"png-compression", 0, true, kPngCompressionOption},
+    {"jobs", 'j', true, 'j'},
     {"quiet", 'q', false, 'q'},
     {"strict", 0, false, kStrictOption},
     {"help", 0, false, kHelpOption},
@@ -94,6 +104,13 @@ std::optional<TFormat> FormatByName(std::string name) {
   if (name == "ps") return TFormat::Ps;
   if (name == "ixa") return TFormat::Ixa;
   return std::nullopt;
+}
+
+TIxaPngCompression PngCompressionByName(const std::string& name) {
+  if (name == "fast") return TIxaPngCompression::Fast;
+  if (name == "small") return TIxaPngCompression::Small;
+  if (name == "smallest") return TIxaPngCompression::Smallest;
+  throw EIxaUsage("invalid value '" + name + "' for --png-compression (fast, small or smallest)");
 }
 
 int ParseInt(const std::string& text, const char* option, int min, int max) {
@@ -123,6 +140,8 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
         break;
       case 'r': o.Dpi = ParseInt(value, "--dpi", 10, 2400); break;
       case 'z': o.Zoom = ParseInt(value, "--zoom", 1, 1000); break;
+      case 'j': o.Jobs = ParseInt(value, "--jobs", 1, 256); break;
+      case kPngCompressionOption: o.PngCompression = PngCompressionByName(value); break;
       case 'q': o.Quiet = true; break;
       case kStrictOption: o.Strict = true; break;
       case kHelpOption: help = true; break;
@@ -151,6 +170,9 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
                                       std::pair{o.Zoom.has_value(), "--zoom"}})
       if (given) throw EIxaUsage(std::string(name) + " does not apply to IXA output");
   }
+  if (o.PngCompression && *o.Format != TFormat::Png) throw EIxaUsage("--png-compression applies to PNG output only");
+  if (o.Jobs && *o.Format != TFormat::Png && *o.Format != TFormat::Svg)
+    throw EIxaUsage("--jobs applies to PNG and SVG output only");
   return o;
 }
 
@@ -185,6 +207,8 @@ void Convert(const TOptions& o) {
                       " selected (use --pages)");
     e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
     e.Zoom = o.Zoom.value_or(100);
+    e.PngCompression = o.PngCompression.value_or(TIxaPngCompression::Fast);
+    e.Jobs = o.Jobs.value_or(DefaultExportJobs());
     TIxaProgressBar progress(o.Quiet, static_cast<int>(e.Pages.size()));
     ExportReport(doc, e, output, [&progress](int done) { progress.Step(done); });
   }

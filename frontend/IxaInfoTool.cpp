@@ -17,6 +17,7 @@
 #include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrinterDryRun.h"
+#include "frontend/IxaRecordCheck.h"
 #include "frontend/IxaRecordDescribe.h"
 #include "frontend/IxaStandardStreams.h"
 #include "platform/base/IxaErrors.h"
@@ -147,62 +148,6 @@ std::string ObjectText(const TIxaIxaFileObject& o) {
       return buf;
     default: return "unrecognised kind";
   }
-}
-
-// Walks the whole record stream from offset 0 and collects every structural
-// problem: records cut short, unknown types, select records outside the
-// style table, page offsets that are not record starts, pages without an end.
-std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
-  std::vector<std::string> problems;
-  TStream& stream = doc.Stream();
-  const int64_t keep = stream.Position();
-  stream.SetPosition(0);
-  TIxaFieldReader in = doc.RecordReader();
-  std::vector<int64_t> starts;
-  try {
-    while (in.Remaining() > 0) {
-      starts.push_back(in.Offset());
-      const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
-      if (!r.Known) {
-        problems.push_back(UnknownRecordProblem(doc, r.Offset, r.Type) + "; the rest of the stream cannot be read");
-        break;
-      }
-      if (r.Type == rtSelectObject)
-        if (const auto problem = StyleIndexProblem(doc, r.Offset, r.ObjectIndex)) problems.push_back(*problem);
-    }
-  } catch (const std::exception& e) {
-    problems.push_back(e.what());
-  }
-  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
-    const int32_t pos = doc.PagePosition(p - 1).Pos;
-    bool found = false;
-    for (int64_t s : starts) found = found || s == pos;
-    if (!found)
-      problems.push_back("page " + std::to_string(p) + " starts at " + RecordOffsetText(doc, pos) +
-                         ", which is not the start of a record");
-  }
-  // Every page must reach its end record before the next page begins.
-  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
-    const int64_t pos = doc.PagePosition(p - 1).Pos;
-    const int64_t next = p < doc.PageCount() ? doc.PagePosition(p).Pos : stream.Size();
-    bool ended = false;
-    try {
-      stream.SetPosition(pos);
-      TIxaFieldReader page = doc.RecordReader();
-      while (page.Offset() < next && page.Remaining() > 0) {
-        const TIxaRecordSummary r = DescribeRecord(page, doc.FormatVersion());
-        if (!r.Known) break;
-        if (r.Type == rtEndPage) {
-          ended = true;
-          break;
-        }
-      }
-    } catch (const std::exception&) {
-    }
-    if (!ended) problems.push_back(MissingPageEndProblem(doc, p, pos, next));
-  }
-  stream.SetPosition(keep);
-  return problems;
 }
 
 std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {

@@ -106,16 +106,17 @@ std::string Details(const R& r, TIxaFormatVersion) {
 
 }  // namespace
 
-TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion v) {
+TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion v, TIxaRecordDetail detail) {
+  const bool full = detail == TIxaRecordDetail::Full;
   TIxaRecordSummary r;
   r.Offset = in.Offset();
   r.Type = in.U16("record type");
-  r.Name = RecordTypeName(r.Type);
+  if (full) r.Name = RecordTypeName(r.Type);
   const bool known = ForRecordType(r.Type, [&](auto type) {
     using R = typename decltype(type)::type;
     const R record = ReadRecord<R>(in, v);
     if constexpr (std::is_same_v<R, TIxaSelectObjectRecord>) r.ObjectIndex = record.Index;
-    r.Details = Details(record, v);
+    if (full) r.Details = Details(record, v);
   });
   if (!known) {
     r.Known = false;

@@ -20,8 +20,15 @@ struct TIxaRecordSummary {
   int32_t ObjectIndex = -1;  // rtSelectObject only
 };
 
-// Reads the record at the reader's position (type word included). Fails with
-// EIxaFileError when a field runs past the end of the stream.
-TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion version);
+// How much of a record a summary says: everything, or (for a check that
+// walks a whole stream) only its offset, type and style index, which spares
+// making a name and a text of every field.
+enum class TIxaRecordDetail { Full, StructureOnly };
+
+// Reads the record at the reader's position (type word included); every field
+// is read and checked whatever the detail. Fails with EIxaFileError when a
+// field runs past the end of the stream.
+TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion version,
+                                 TIxaRecordDetail detail = TIxaRecordDetail::Full);
 
 }  // namespace ixa

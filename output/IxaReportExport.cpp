@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/IxaFile.h"
+#include "output/IxaParallelExport.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaAtomicFileSet.h"
 #include "platform/streams/IxaStream.h"
@@ -61,6 +62,23 @@ std::string NumberedExportName(const std::string& output, int32_t page, bool sev
   return output.substr(0, dot) + number + output.substr(dot);
 }
 
+void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t page, const std::string& fileName,
+                   TFileMode mode) {
+  const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
+  TFileStream file(fileName, mode);
+  if (o.Format == TIxaExportFormat::Png) {
+    std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
+    surface->SetPngCompression(o.PngCompression);
+    PlayOnto(*surface, doc, page, pageSpec);
+    surface->WritePng(FileSink(file));
+  } else {
+    std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
+    PlayOnto(*surface, doc, page, pageSpec);
+    surface->Finish();
+  }
+  file.Flush();
+}
+
 void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::string& output,
                   const std::function<void(int)>& step) {
   doc.SetHorzScale(o.Zoom);
@@ -87,24 +105,17 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
     return;
   }
 
+  if ((o.Jobs > 1 || o.Format == TIxaExportFormat::Svg) && o.Pages.size() > 1) {
+    ExportPagesInParallel(doc, o, output, step);
+    return;
+  }
   // One file per page, each complete before the next page starts; none takes
   // its name before the last is done.
   const bool several = o.Pages.size() > 1;
   TIxaAtomicFileSet files;
   for (int32_t page : o.Pages) {
-    const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
     const std::string& temp = files.Add(NumberedExportName(output, page, several, doc.PageCount()));
-    if (o.Format == TIxaExportFormat::Png) {
-      std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
-      PlayOnto(*surface, doc, page, pageSpec);
-      surface->WritePng(temp);
-    } else {
-      TFileStream file(temp, TFileMode::Create);
-      std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
-      PlayOnto(*surface, doc, page, pageSpec);
-      surface->Finish();
-      file.Flush();
-    }
+    WritePageFile(doc, o, page, temp, TFileMode::Create);
     Step(step, ++done);
   }
   files.Commit();

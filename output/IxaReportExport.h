@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 
 namespace ixa {
@@ -23,6 +24,10 @@ struct TIxaExportOptions {
   // Raster resolution, or the device resolution of vector output.
   int Dpi = 600;
   int Zoom = 100;
+  TIxaPngCompression PngCompression = TIxaPngCompression::Fast;
+  // Worker processes for the formats of one file a page (PNG, SVG); 1 draws
+  // every page in this process.
+  int Jobs = 1;
 };
 
 // 150 for raster output, 600 for vector output.
@@ -36,6 +41,13 @@ TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom);
 // format of one page per file writes several. The number has three digits, or
 // as many as pageCount has, so that the names sort in page order.
 std::string NumberedExportName(const std::string& output, int32_t page, bool several, int32_t pageCount);
+
+// Draws one page into the file fileName as a PNG or SVG. mode Create makes
+// the file; OpenReadWrite writes into one that exists (an atomic file's
+// empty temporary file), so that a worker never brings back a file another
+// process has removed.
+void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& options, int32_t page, const std::string& fileName,
+                   TFileMode mode);
 
 // PDF and PostScript put every page in output; PNG and SVG write a file per
 // page (see NumberedExportName), all under temporary names until the last is

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
   libcups2-dev cups cups-client cups-ipp-utils printer-driver-cups-pdf
-  libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libpaper-dev
+  libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libpaper-dev
   libgtk-3-dev
   fonts-liberation2 fonts-dejavu-core
   poppler-utils qpdf zbar-tools imagemagick xvfb xauth xdotool

@@ -51,7 +51,7 @@ class TRasterSurface : public TIxaRasterSurface {
     cairo_surface_flush(FSurface.get());
     const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface.get()));
     EncodePng(pixels, cairo_image_surface_get_width(FSurface.get()), cairo_image_surface_get_height(FSurface.get()),
-              cairo_image_surface_get_stride(FSurface.get()) / 4, sink, FPage.DpiX, FPage.DpiY);
+              cairo_image_surface_get_stride(FSurface.get()) / 4, sink, FPage.DpiX, FPage.DpiY, FPngCompression);
   }
 
  private:

@@ -34,6 +34,11 @@ struct TPageSpec {
 // stop the document (the surface is then aborted).
 using TByteSink = std::function<void(const uint8_t* data, size_t size)>;
 
+// How hard PNG output is compressed: Fast is the default, chosen for pages
+// per second at files no larger than zlib's fastest level gave; the others
+// trade time for smaller files.
+enum class TIxaPngCompression { Fast, Small, Smallest };
+
 class TIxaSurface {
  public:
   virtual ~TIxaSurface();
@@ -82,6 +87,11 @@ class TIxaRasterSurface : public TIxaSurface {
   virtual int StridePixels() const = 0;
   virtual void WritePng(const std::string& fileName) const = 0;
   virtual void WritePng(TByteSink sink) const = 0;
+  // How WritePng compresses from now on.
+  void SetPngCompression(TIxaPngCompression c) { FPngCompression = c; }
+
+ protected:
+  TIxaPngCompression FPngCompression = TIxaPngCompression::Fast;
 };
 std::unique_ptr<TIxaRasterSurface> CreateRasterSurface(const TPageSpec& page);
 

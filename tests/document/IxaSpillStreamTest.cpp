@@ -378,17 +378,18 @@ TEST_F(TIxaStreamTest, AFailedSpillLosesNothingAndLeavesNoStrayBytes) {
 TEST_F(TIxaStreamTest, AFileCutShortBehindItsBackIsAReadErrorNotGarbage) {
   TIxaStream s;
   s.SetMaxMemUsage(100);
-  const Bytes data = Pattern(30000, 12);
-  s.WriteBuffer(data.data(), 15000);
-  s.WriteBuffer(data.data() + 15000, 15000);
+  const int32_t window = TIxaStream::MinReadWindow;
+  const Bytes data = Pattern(3 * window, 12);
+  s.WriteBuffer(data.data(), window + window / 2);
+  s.WriteBuffer(data.data() + window + window / 2, window + window / 2);
   Bytes buf(4);
   s.SetPosition(0);
   s.ReadBuffer(buf.data(), 4);  // everything is in the file now
   std::filesystem::resize_file(s.TempFileName(), 50);
-  s.SetPosition(20000);  // outside the read window
+  s.SetPosition(2 * window);  // outside the read window
   EXPECT_THROW(s.Read(buf.data(), 4), EReadError);
-  EXPECT_EQ(s.Position(), 20000);
-  s.SetPosition(20000);
+  EXPECT_EQ(s.Position(), 2 * window);
+  s.SetPosition(2 * window);
   EXPECT_THROW(s.Read(buf.data(), 4), EReadError);  // no half-filled window was kept
 }
 

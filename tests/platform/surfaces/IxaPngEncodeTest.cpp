@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 namespace ixa {
 namespace {
 
-std::vector<uint8_t> Encode(const std::vector<uint32_t>& pixels, int width, int height, int stride) {
+std::vector<uint8_t> Encode(const std::vector<uint32_t>& pixels, int width, int height, int stride,
+                            TIxaPngCompression compression = TIxaPngCompression::Fast) {
   std::vector<uint8_t> out;
-  EncodePng(pixels.data(), width, height, stride,
-            [&out](const uint8_t* data, size_t size) { out.insert(out.end(), data, data + size); });
+  EncodePng(
+      pixels.data(), width, height, stride,
+      [&out](const uint8_t* data, size_t size) { out.insert(out.end(), data, data + size); }, 0, 0, compression);
   return out;
 }
 
@@ -28,6 +31,10 @@ TEST(PngEncodeTest, PixelsComeBackAsTheyWereWhateverTheirAlpha) {
     std::vector<uint32_t> Pixels;  // 3 x 2, stride 4 (the fourth column is padding)
     int ColourType;
   } cases[] = {
+      {"grey page", {0xFFFFFFFF, 0xFF000000, 0xFF7F7F7F, 0xDEADBEEF, 0xFF010101, 0xFFFEFEFE, 0xFFFFFFFF, 0}, 0},
+      {"grey but for one channel of one pixel",
+       {0xFFFFFFFF, 0xFF000000, 0xFF7F7F7F, 0xDEADBEEF, 0xFF010101, 0xFFFEFEFE, 0xFFFFFEFF, 0},
+       2},
       {"opaque page", {0xFFFFFFFF, 0xFF000000, 0xFF123456, 0xDEADBEEF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0}, 2},
       {"translucent",
        {PremultipliedArgb(0x80, 0x20, 0x40, 0xFF), PremultipliedArgb(1, 255, 255, 255), 0, 0x12345678,
@@ -75,6 +82,32 @@ TEST(PngEncodeTest, AResolutionIsKeptInPhys) {
         c.DpiX, c.DpiY);
     EXPECT_EQ(phys(out), c.Phys) << c.DpiX << "x" << c.DpiY;
     EXPECT_EQ(DecodePng(out).Width, 2);
+  }
+}
+
+// A page-sized picture of text-like rows and a colour band, at every level:
+// the same pixels come back, and a higher level is never larger.
+TEST(PngEncodeTest, EveryCompressionLevelKeepsThePixels) {
+  constexpr int kWidth = 300, kHeight = 200, kStride = 304;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kStride) * kHeight, 0xFFFFFFFF);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (y % 20 < 9 && (x * 7 + y * 3) % 11 < 4) pixels[y * kStride + x] = 0xFF000000 | 0x010101u * ((x * y) % 256);
+      if (y > 150 && x < 100) pixels[y * kStride + x] = 0xFF000000 | (x << 16) | (y << 8) | 0x40;
+    }
+  size_t previous = SIZE_MAX;
+  for (TIxaPngCompression c : {TIxaPngCompression::Fast, TIxaPngCompression::Small, TIxaPngCompression::Smallest}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const std::vector<uint8_t> png = Encode(pixels, kWidth, kHeight, kStride, c);
+    EXPECT_LE(png.size(), previous);
+    previous = png.size();
+    const TArgbImage back = DecodePng(png);
+    ASSERT_EQ(back.Width, kWidth);
+    ASSERT_EQ(back.Height, kHeight);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) wrong += back.At(x, y) != pixels[y * kStride + x];
+    EXPECT_EQ(wrong, 0);
   }
 }
 

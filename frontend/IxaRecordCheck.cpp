@@ -1,0 +1,103 @@
+#include "frontend/IxaRecordCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "document/IxaFile.h"
+#include "document/IxaRecordProblems.h"
+#include "format/IxaFieldIO.h"
+#include "frontend/IxaRecordDescribe.h"
+
+namespace ixa {
+namespace {
+
+// What one walk of the stream from offset 0 found: the record starts and the
+// end-of-page records among them, both ascending, up to where the walk had to
+// stop.
+struct TWalk {
+  std::vector<int64_t> Starts;
+  std::vector<int64_t> PageEnds;
+};
+
+TWalk WalkStream(TIxaIxaFile& doc, std::vector<std::string>& problems) {
+  TWalk walk;
+  TStream& stream = doc.Stream();
+  stream.SetPosition(0);
+  TIxaFieldReader in = doc.RecordReader();
+  try {
+    while (in.Remaining() > 0) {
+      walk.Starts.push_back(in.Offset());
+      const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
+      if (!r.Known) {
+        problems.push_back(UnknownRecordProblem(doc, r.Offset, r.Type) + "; the rest of the stream cannot be read");
+        break;
+      }
+      if (r.Type == rtEndPage) walk.PageEnds.push_back(r.Offset);
+      if (r.Type == rtSelectObject)
+        if (const auto problem = StyleIndexProblem(doc, r.Offset, r.ObjectIndex)) problems.push_back(*problem);
+    }
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
+  return walk;
+}
+
+bool Contains(const std::vector<int64_t>& sorted, int64_t value) {
+  return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+// A page that starts at a record start reads the same records as the whole
+// walk from there on, so it ends when the walk met an end-of-page record in
+// [pos, next); a record the walk stopped at would stop the page's walk too.
+bool EndsWithinWalk(const TWalk& walk, int64_t pos, int64_t next) {
+  const auto end = std::lower_bound(walk.PageEnds.begin(), walk.PageEnds.end(), pos);
+  return end != walk.PageEnds.end() && *end < next;
+}
+
+// A page offset inside a record is read as its own record sequence, as
+// playback would read it, until it reaches the next page.
+bool EndsOnItsOwn(TIxaIxaFile& doc, int64_t pos, int64_t next) {
+  try {
+    TStream& stream = doc.Stream();
+    stream.SetPosition(pos);
+    TIxaFieldReader page = doc.RecordReader();
+    while (page.Offset() < next && page.Remaining() > 0) {
+      const TIxaRecordSummary r = DescribeRecord(page, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
+      if (!r.Known) return false;
+      if (r.Type == rtEndPage) return true;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
+  std::vector<std::string> problems;
+  TStream& stream = doc.Stream();
+  const int64_t keep = stream.Position();
+  const TWalk walk = WalkStream(doc, problems);
+  std::vector<bool> atRecord(static_cast<size_t>(doc.PageCount()));
+  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
+    const int32_t pos = doc.PagePosition(p - 1).Pos;
+    atRecord[p - 1] = Contains(walk.Starts, pos);
+    if (!atRecord[p - 1])
+      problems.push_back("page " + std::to_string(p) + " starts at " + RecordOffsetText(doc, pos) +
+                         ", which is not the start of a record");
+  }
+  // Every page must reach its end record before the next page begins.
+  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
+    const int64_t pos = doc.PagePosition(p - 1).Pos;
+    const int64_t next = p < doc.PageCount() ? doc.PagePosition(p).Pos : stream.Size();
+    const bool ended = atRecord[p - 1] ? EndsWithinWalk(walk, pos, next) : EndsOnItsOwn(doc, pos, next);
+    if (!ended) problems.push_back(MissingPageEndProblem(doc, p, pos, next));
+  }
+  stream.SetPosition(keep);
+  return problems;
+}
+
+}  // namespace ixa

@@ -1,0 +1,136 @@
+// The record check walks the stream once and answers every page from that
+// walk; these cases sit where a page's range [start, next page) meets the
+// records the walk found.
+#include "frontend/IxaRecordCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/IxaFile.h"
+#include "format/IxaFieldIO.h"
+#include "frontend/IxaRecordDescribe.h"
+#include "platform/graphics/IxaGraphics.h"
+
+namespace ixa::test {
+namespace {
+
+struct TRecordAt {
+  int64_t Offset;
+  uint16_t Type;
+};
+
+// Three pages of two lines each, kept in memory.
+void RecordThreePages(TIxaIxaFile& doc) {
+  doc.SetPixelsPerInchX(96);
+  doc.SetPixelsPerInchY(96);
+  doc.BeginDoc();
+  TFont font;
+  font.SetName(u"Arial");
+  doc.SetFont(font);
+  for (int p = 1; p <= 3; ++p) {
+    if (p > 1) doc.NewPage();
+    doc.Textout(10, 10, u"first line");
+    doc.Textout(10, 30, u"second line");
+  }
+  doc.EndDoc();
+}
+
+std::vector<TRecordAt> Records(TIxaIxaFile& doc) {
+  std::vector<TRecordAt> records;
+  doc.Stream().SetPosition(0);
+  TIxaFieldReader in(doc.Stream(), TIxaFieldReader::TSource::RecordStream);
+  while (in.Remaining() > 0) {
+    const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
+    records.push_back({r.Offset, r.Type});
+  }
+  return records;
+}
+
+// The offset of the n-th (1-based) end-of-page record.
+int64_t PageEnd(const std::vector<TRecordAt>& records, int n) {
+  for (const TRecordAt& r : records)
+    if (r.Type == rtEndPage && --n == 0) return r.Offset;
+  ADD_FAILURE() << "no such end-of-page record";
+  return -1;
+}
+
+std::string NotAStart(int page, int64_t pos) {
+  return "page " + std::to_string(page) + " starts at offset " + std::to_string(pos) +
+         ", which is not the start of a record";
+}
+
+std::string NoEnd(int page) { return "page " + std::to_string(page) + " has no end-of-page record"; }
+
+struct TCase {
+  const char* Name;
+  // Damages the document; gives the problems the check must report, in order.
+  std::function<std::vector<std::string>(TIxaIxaFile&, const std::vector<TRecordAt>&)> Damage;
+};
+
+int32_t& Pos(TIxaIxaFile& doc, int page) { return doc.PagePosition(page - 1).Pos; }
+
+const TCase kCases[] = {
+    {"intact", [](TIxaIxaFile&, const std::vector<TRecordAt>&) { return std::vector<std::string>{}; }},
+    {"page 2 starts inside its first record: page 1 still ends before it, page 2 is read from there on its own",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
+       Pos(doc, 2) += 1;
+       return std::vector<std::string>{NotAStart(2, Pos(doc, 2)), NoEnd(2)};
+     }},
+    {"page 2 starts at page 1's end record: that record now belongs to page 2",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>& records) {
+       Pos(doc, 2) = static_cast<int32_t>(PageEnd(records, 1));
+       return std::vector<std::string>{NoEnd(1)};
+     }},
+    {"the last page starts at its own end record, the last record of the stream",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>& records) {
+       Pos(doc, 3) = static_cast<int32_t>(PageEnd(records, 3));
+       return std::vector<std::string>{};
+     }},
+    {"the last page starts at the end of the stream",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
+       Pos(doc, 3) = static_cast<int32_t>(doc.Stream().Size());
+       return std::vector<std::string>{NotAStart(3, Pos(doc, 3)), NoEnd(3)};
+     }},
+    {"pages out of order: a page whose next page lies before it has no end",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
+       std::swap(Pos(doc, 1), Pos(doc, 2));
+       return std::vector<std::string>{NoEnd(1)};
+     }},
+    {"two pages at one offset: the first has an empty range",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
+       Pos(doc, 2) = Pos(doc, 3);
+       return std::vector<std::string>{NoEnd(2)};
+     }},
+    {"an unknown record at the start of page 2 stops the walk: page 2 has no end, page 3 is read on its own",
+     [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
+       const int64_t at = Pos(doc, 2);
+       doc.Stream().SetPosition(at);
+       const uint8_t unknown[2] = {0xEE, 0xEE};
+       doc.Stream().WriteBuffer(unknown, 2);
+       return std::vector<std::string>{"record at offset " + std::to_string(at) +
+                                           " has type 61166, which the format does not define; the rest of the "
+                                           "stream cannot be read",
+                                       NotAStart(3, Pos(doc, 3)), NoEnd(2)};
+     }},
+};
+
+TEST(RecordCheck, AnswersEachPageFromOneWalk) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TIxaIxaFile doc;
+    RecordThreePages(doc);
+    const std::vector<TRecordAt> records = Records(doc);
+    ASSERT_EQ(doc.PageCount(), 3);
+    const std::vector<std::string> expected = c.Damage(doc, records);
+    doc.Stream().SetPosition(5);
+    EXPECT_EQ(CheckRecords(doc), expected);
+    EXPECT_EQ(doc.Stream().Position(), 5) << "the check keeps the stream's position";
+  }
+}
+
+}  // namespace
+}  // namespace ixa::test

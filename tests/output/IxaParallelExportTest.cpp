@@ -1,0 +1,132 @@
+// PNG and SVG pages drawn on worker processes read as if one process drew
+// them: the same bytes, files renamed into place in page order, and a failing
+// page stops the rest.
+#include "output/IxaParallelExport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/IxaFile.h"
+#include "output/IxaReportExport.h"
+
+namespace ixa {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
+
+class ParallelExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ixa-parallel-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    FDir = pattern;
+    FDoc.LoadFromFile(kSample);
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+
+  TIxaExportOptions Options(TIxaExportFormat format, int jobs) {
+    TIxaExportOptions o;
+    o.Format = format;
+    o.Dpi = format == TIxaExportFormat::Png ? 72 : 600;
+    o.Jobs = jobs;
+    for (int32_t p = 1; p <= FDoc.PageCount(); ++p) o.Pages.push_back(p);
+    return o;
+  }
+
+  static std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+
+  std::string FDir;
+  TIxaIxaFile FDoc;
+};
+
+TEST_F(ParallelExportTest, WorkersWriteTheSameBytesAsOneProcess) {
+  for (TIxaExportFormat format : {TIxaExportFormat::Png, TIxaExportFormat::Svg}) {
+    const char* ext = format == TIxaExportFormat::Png ? ".png" : ".svg";
+    SCOPED_TRACE(ext);
+    std::map<int, std::map<std::string, std::string>> byJobs;
+    for (int jobs : {1, 2, 3}) {
+      const fs::path dir = fs::path(FDir) / (std::to_string(jobs) + ext);
+      fs::create_directories(dir);
+      ExportReport(FDoc, Options(format, jobs), (dir / (std::string("page") + ext)).string());
+      byJobs[jobs] = Files(dir);
+    }
+    ASSERT_EQ(byJobs[1].size(), static_cast<size_t>(FDoc.PageCount()));
+    EXPECT_TRUE(byJobs[1] == byJobs[2]);
+    EXPECT_TRUE(byJobs[1] == byJobs[3]);
+  }
+}
+
+// Each step sees exactly the pages before it under their own names: files
+// are renamed into place one at a time, in page order, and never appear half
+// written.
+TEST_F(ParallelExportTest, FilesAppearInPageOrderAndWhole) {
+  for (TIxaExportFormat format : {TIxaExportFormat::Png, TIxaExportFormat::Svg}) {
+    const std::string ext = format == TIxaExportFormat::Png ? ".png" : ".svg";
+    SCOPED_TRACE(ext);
+    const fs::path dir = fs::path(FDir) / ext.substr(1);
+    fs::create_directories(dir);
+    TIxaExportOptions o = Options(format, 3);
+    o.Pages = {4, 1, 3, 2};  // output order is the list's order
+    const std::string output = (dir / ("page" + ext)).string();
+    std::vector<int> steps;
+    ExportReport(FDoc, o, output, [&](int done) {
+      steps.push_back(done);
+      for (size_t i = 0; i < o.Pages.size(); ++i) {
+        const std::string name = NumberedExportName(output, o.Pages[i], true);
+        EXPECT_EQ(fs::exists(name), static_cast<int>(i) < done) << name << " at step " << done;
+        if (static_cast<int>(i) < done) {
+          EXPECT_GT(fs::file_size(name), 0u) << name;
+        }
+      }
+    });
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Files(dir).size(), 4u) << "no temporary file is left";
+  }
+}
+
+TEST_F(ParallelExportTest, AFailingPageStopsTheOthersAndLeavesNoLaterFile) {
+  const fs::path dir = fs::path(FDir) / "failing";
+  fs::create_directories(dir);
+  TIxaExportOptions o = Options(TIxaExportFormat::Png, 2);
+  o.Pages = {1, 2, 99, 3, 4, 1, 2};  // page 99 is not in the report
+  const std::string output = (dir / "page.png").string();
+  std::string message;
+  try {
+    ExportReport(FDoc, o, output);
+    ADD_FAILURE() << "page 99 was drawn";
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_FALSE(message.empty());
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+  const std::set<std::string> none, first{"page-001.png"}, both{"page-001.png", "page-002.png"};
+  EXPECT_TRUE(left == none || left == first || left == both) << "left: " << left.size() << " files";
+  EXPECT_FALSE(fs::exists(NumberedExportName(output, 3, true)));
+  EXPECT_FALSE(fs::exists(NumberedExportName(output, 4, true)));
+  // Every worker was reaped.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
+}  // namespace ixa
