@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "document/IxaRecordProblems.h"
 #include "format/IxaFieldIO.h"
 #include "frontend/IxaRecordDescribe.h"
 #include "platform/graphics/IxaGraphics.h"
@@ -58,12 +59,19 @@ int64_t PageEnd(const std::vector<TRecordAt>& records, int n) {
   return -1;
 }
 
-std::string NotAStart(int page, int64_t pos) {
-  return "page " + std::to_string(page) + " starts at offset " + std::to_string(pos) +
+int32_t& Pos(TIxaIxaFile& doc, int page) { return doc.PagePosition(page - 1).Pos; }
+
+// The wording is the one the players share; what matters here is which
+// problems the one walk finds.
+std::string NotAStart(TIxaIxaFile& doc, int page) {
+  return "page " + std::to_string(page) + " starts at " + RecordOffsetText(doc, Pos(doc, page)) +
          ", which is not the start of a record";
 }
 
-std::string NoEnd(int page) { return "page " + std::to_string(page) + " has no end-of-page record"; }
+std::string NoEnd(TIxaIxaFile& doc, int page) {
+  const int64_t next = page < doc.PageCount() ? Pos(doc, page + 1) : doc.Stream().Size();
+  return MissingPageEndProblem(doc, page, Pos(doc, page), next);
+}
 
 struct TCase {
   const char* Name;
@@ -71,19 +79,17 @@ struct TCase {
   std::function<std::vector<std::string>(TIxaIxaFile&, const std::vector<TRecordAt>&)> Damage;
 };
 
-int32_t& Pos(TIxaIxaFile& doc, int page) { return doc.PagePosition(page - 1).Pos; }
-
 const TCase kCases[] = {
     {"intact", [](TIxaIxaFile&, const std::vector<TRecordAt>&) { return std::vector<std::string>{}; }},
     {"page 2 starts inside its first record: page 1 still ends before it, page 2 is read from there on its own",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        Pos(doc, 2) += 1;
-       return std::vector<std::string>{NotAStart(2, Pos(doc, 2)), NoEnd(2)};
+       return std::vector<std::string>{NotAStart(doc, 2), NoEnd(doc, 2)};
      }},
     {"page 2 starts at page 1's end record: that record now belongs to page 2",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>& records) {
        Pos(doc, 2) = static_cast<int32_t>(PageEnd(records, 1));
-       return std::vector<std::string>{NoEnd(1)};
+       return std::vector<std::string>{NoEnd(doc, 1)};
      }},
     {"the last page starts at its own end record, the last record of the stream",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>& records) {
@@ -93,17 +99,17 @@ const TCase kCases[] = {
     {"the last page starts at the end of the stream",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        Pos(doc, 3) = static_cast<int32_t>(doc.Stream().Size());
-       return std::vector<std::string>{NotAStart(3, Pos(doc, 3)), NoEnd(3)};
+       return std::vector<std::string>{NotAStart(doc, 3), NoEnd(doc, 3)};
      }},
     {"pages out of order: a page whose next page lies before it has no end",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        std::swap(Pos(doc, 1), Pos(doc, 2));
-       return std::vector<std::string>{NoEnd(1)};
+       return std::vector<std::string>{NoEnd(doc, 1)};
      }},
     {"two pages at one offset: the first has an empty range",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        Pos(doc, 2) = Pos(doc, 3);
-       return std::vector<std::string>{NoEnd(2)};
+       return std::vector<std::string>{NoEnd(doc, 2)};
      }},
     {"an unknown record at the start of page 2 stops the walk: page 2 has no end, page 3 is read on its own",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
@@ -111,10 +117,8 @@ const TCase kCases[] = {
        doc.Stream().SetPosition(at);
        const uint8_t unknown[2] = {0xEE, 0xEE};
        doc.Stream().WriteBuffer(unknown, 2);
-       return std::vector<std::string>{"record at offset " + std::to_string(at) +
-                                           " has type 61166, which the format does not define; the rest of the "
-                                           "stream cannot be read",
-                                       NotAStart(3, Pos(doc, 3)), NoEnd(2)};
+       return std::vector<std::string>{UnknownRecordProblem(doc, at, 0xEEEE) + "; the rest of the stream cannot be read",
+                                       NotAStart(doc, 3), NoEnd(doc, 2)};
      }},
 };
 

@@ -200,9 +200,11 @@ TEST_F(ToolsTest, APngConversionThatFailsAtAPageLeavesNoPageBehind) {
   }
   // An earlier conversion's first page is neither removed nor replaced.
   std::ofstream(Path("p-001.png")) << "earlier";
-  for (const char* format : {"p.png", "p.svg"}) {
-    SCOPED_TRACE(format);
-    const ProgramResult r = Convert({"-q", "--dpi", "20", Path("bad.ixa"), Path(format)});
+  // --strict: page 3's bad record fails the conversion there instead of being
+  // skipped; on one worker and on several.
+  for (const auto& [format, jobs] : {std::pair{"p.png", "1"}, {"p.png", "2"}, {"p.svg", "1"}, {"p.svg", "2"}}) {
+    SCOPED_TRACE(std::string(format) + " -j " + jobs);
+    const ProgramResult r = Convert({"-q", "--strict", "-j", jobs, "--dpi", "20", Path("bad.ixa"), Path(format)});
     EXPECT_EQ(r.status, 1) << r.err;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(FDir)) names.push_back(e.path().filename().string());

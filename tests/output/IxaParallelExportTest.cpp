@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,10 +74,10 @@ TEST_F(ParallelExportTest, WorkersWriteTheSameBytesAsOneProcess) {
   }
 }
 
-// Each step sees exactly the pages before it under their own names: files
-// are renamed into place one at a time, in page order, and never appear half
-// written.
-TEST_F(ParallelExportTest, FilesAppearInPageOrderAndWhole) {
+// Steps count the pages in the list's order, as from one worker, while no
+// page has its own name yet: every file is renamed into place only after the
+// last is done, whole.
+TEST_F(ParallelExportTest, PagesAreReportedInOrderAndNamedOnlyWhenAllAreDone) {
   for (TIxaExportFormat format : {TIxaExportFormat::Png, TIxaExportFormat::Svg}) {
     const std::string ext = format == TIxaExportFormat::Png ? ".png" : ".svg";
     SCOPED_TRACE(ext);
@@ -90,20 +89,22 @@ TEST_F(ParallelExportTest, FilesAppearInPageOrderAndWhole) {
     std::vector<int> steps;
     ExportReport(FDoc, o, output, [&](int done) {
       steps.push_back(done);
-      for (size_t i = 0; i < o.Pages.size(); ++i) {
-        const std::string name = NumberedExportName(output, o.Pages[i], true);
-        EXPECT_EQ(fs::exists(name), static_cast<int>(i) < done) << name << " at step " << done;
-        if (static_cast<int>(i) < done) {
-          EXPECT_GT(fs::file_size(name), 0u) << name;
-        }
+      for (int32_t page : o.Pages) {
+        const std::string name = NumberedExportName(output, page, true, FDoc.PageCount());
+        EXPECT_FALSE(fs::exists(name)) << name << " at step " << done;
       }
     });
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+    for (int32_t page : o.Pages) {
+      const std::string name = NumberedExportName(output, page, true, FDoc.PageCount());
+      ASSERT_TRUE(fs::exists(name)) << name;
+      EXPECT_GT(fs::file_size(name), 0u) << name;
+    }
     EXPECT_EQ(Files(dir).size(), 4u) << "no temporary file is left";
   }
 }
 
-TEST_F(ParallelExportTest, AFailingPageStopsTheOthersAndLeavesNoLaterFile) {
+TEST_F(ParallelExportTest, AFailingPageStopsTheOthersAndLeavesNoFile) {
   const fs::path dir = fs::path(FDir) / "failing";
   fs::create_directories(dir);
   TIxaExportOptions o = Options(TIxaExportFormat::Png, 2);
@@ -117,12 +118,9 @@ TEST_F(ParallelExportTest, AFailingPageStopsTheOthersAndLeavesNoLaterFile) {
     message = e.what();
   }
   EXPECT_FALSE(message.empty());
-  std::set<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
-  const std::set<std::string> none, first{"page-001.png"}, both{"page-001.png", "page-002.png"};
-  EXPECT_TRUE(left == none || left == first || left == both) << "left: " << left.size() << " files";
-  EXPECT_FALSE(fs::exists(NumberedExportName(output, 3, true)));
-  EXPECT_FALSE(fs::exists(NumberedExportName(output, 4, true)));
+  // No page takes its name, not even those drawn before the failure, and no
+  // temporary file stays.
+  EXPECT_TRUE(fs::is_empty(dir));
   // Every worker was reaped.
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
