@@ -221,7 +221,7 @@ void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const s
   TWorkerPool pool;
   pool.Start(jobs, doc, o);
 
-  int32_t next = 0;       // the next page index to hand out
+  int32_t next = 0;      // the next page index to hand out
   int32_t finished = 0;  // pages done, all those before it too
   while (finished < count) {
     // Hand out pages while a worker is idle, at most jobs pages ahead of the

@@ -117,8 +117,9 @@ const TCase kCases[] = {
        doc.Stream().SetPosition(at);
        const uint8_t unknown[2] = {0xEE, 0xEE};
        doc.Stream().WriteBuffer(unknown, 2);
-       return std::vector<std::string>{UnknownRecordProblem(doc, at, 0xEEEE) + "; the rest of the stream cannot be read",
-                                       NotAStart(doc, 3), NoEnd(doc, 2)};
+       return std::vector<std::string>{
+           UnknownRecordProblem(doc, at, 0xEEEE) + "; the rest of the stream cannot be read", NotAStart(doc, 3),
+           NoEnd(doc, 2)};
      }},
 };
 
