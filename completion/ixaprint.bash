@@ -74,7 +74,7 @@ _ixa_complete() {
     case $option in
     -f | --format) COMPREPLY=($(compgen -W "pdf png svg ps ixa" -- "$cur")) ;;
     -s | --size) COMPREPLY=($(compgen -W "128 256 512 1024" -- "$cur")) ;;
-    --png-compression) COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8 9" -- "$cur")) ;;
+    --png-compression) COMPREPLY=($(compgen -W "fast small smallest" -- "$cur")) ;;
     *) [[ " $printer " == *" $option "* ]] && _ixa_printers "$cur" ;;
     esac
     return 0
