@@ -14,6 +14,7 @@
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 namespace ixa {
@@ -68,14 +69,8 @@ std::vector<double> InkCentres(const TIxaRasterSurface& surface) {
 
 // The origins of the words on the PDF's page (pdftotext -bbox), in pixels.
 std::vector<double> PdfOrigins(const std::string& pdf) {
-  const std::string html = test::CommandOutput("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
   std::vector<double> origins;
-  const std::string key = "xMin=\"";
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    const size_t x = html.find(key, at);
-    if (x == std::string::npos) break;
-    origins.push_back(std::stod(html.substr(x + key.size())) * kDpi / 72.0);
-  }
+  for (const test::TPdfWord& w : test::PdfWords(pdf)) origins.push_back(w.XMin * kDpi / 72.0);
   return origins;
 }
 

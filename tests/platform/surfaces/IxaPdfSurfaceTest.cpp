@@ -15,6 +15,7 @@
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/PdfWords.h"
 
 namespace ixa {
 namespace {
@@ -33,23 +34,9 @@ struct TWordBox {
 
 // Words of page 1 (pdftotext -bbox), in points from the paper's top left.
 std::multimap<std::string, TWordBox> Words(const std::string& pdf, int page = 1) {
-  const std::string html = test::CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                               " -bbox '" + pdf + "' - 2>/dev/null");
   std::multimap<std::string, TWordBox> words;
-  // Lines of the form <word xMin="1" yMin="2" xMax="3" yMax="4">text</word>.
-  auto attribute = [](const std::string& line, const std::string& name) {
-    const size_t at = line.find(name + "=\"");
-    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
-  };
-  size_t pos = 0;
-  while ((pos = html.find("<word ", pos)) != std::string::npos) {
-    const size_t close = html.find('>', pos), end = html.find("</word>", pos);
-    if (close == std::string::npos || end == std::string::npos) break;
-    const std::string tag = html.substr(pos, close - pos);
-    words.emplace(html.substr(close + 1, end - close - 1), TWordBox{attribute(tag, "xMin"), attribute(tag, "yMin"),
-                                                                    attribute(tag, "xMax"), attribute(tag, "yMax")});
-    pos = end;
-  }
+  for (const test::TPdfWord& w : test::PdfWords(pdf, page))
+    words.emplace(w.Text, TWordBox{w.XMin, w.YMin, w.XMax, w.YMax});
   return words;
 }
 

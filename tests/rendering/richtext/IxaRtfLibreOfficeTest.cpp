@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "rendering/richtext/IxaRtfDraw.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/PdfWords.h"
 
 namespace ixa {
 namespace {
@@ -34,26 +34,24 @@ constexpr int kDpi = 720;
 constexpr double kToleranceX = 2.0;
 constexpr double kToleranceY = 2.0;
 
-struct TWord {
-  std::string Text;
-  double XMin, YMin, XMax, YMax;
-};
+using TWord = test::TPdfWord;
 
-std::vector<TWord> Words(const std::string& pdf) {
-  const std::string html = test::CommandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
-  std::vector<TWord> words;
-  static const std::regex word(
-      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-    words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
-  return words;
-}
+std::vector<TWord> Words(const std::string& pdf) { return test::PdfWords(pdf); }
 
 // List labels differ by design where LibreOffice renumbers a \pn list its
 // own way; they are compared apart (by their place only).
 bool IsLabel(const std::string& w) {
-  static const std::regex label(R"(^(·|•|[0-9]{1,2}[.)]|[a-z][.)]|[IVX]{1,4}[.)])$)");
-  return std::regex_match(w, label);
+  auto all = [&w](size_t from, size_t to, auto is) {
+    for (size_t i = from; i < to; ++i)
+      if (!is(static_cast<unsigned char>(w[i]))) return false;
+    return true;
+  };
+  if (w == "·" || w == "•") return true;
+  if (w.size() < 2 || (w.back() != '.' && w.back() != ')')) return false;
+  const size_t n = w.size() - 1;
+  if (n <= 2 && all(0, n, [](unsigned char c) { return c >= '0' && c <= '9'; })) return true;
+  if (n == 1 && w[0] >= 'a' && w[0] <= 'z') return true;
+  return n <= 4 && all(0, n, [](unsigned char c) { return c == 'I' || c == 'V' || c == 'X'; });
 }
 
 std::string DrawToPdf(const std::string& rtfFile) {
