@@ -218,11 +218,7 @@ void SetFillSource(cairo_t* cr, const TFillSpec& fill, COLORREF color) {
     cairo_set_source(cr, CellPattern(fill).get());
 }
 
-// A document surface embeds a picture once however often it is drawn when
-// the picture carries an identity; that identity is a digest of its pixels,
-// so that the same picture drawn from separate copies (every page decodes
-// its own) is one object. It lives only for the one paint: a bitmap that is
-// drawn on later must not keep the identity of its old pixels.
+// PDF, PostScript and SVG: a picture painted there is written into the file.
 bool DrawsOnDocument(cairo_t* cr) {
   switch (cairo_surface_get_type(cairo_get_target(cr))) {
     case CAIRO_SURFACE_TYPE_PDF:
@@ -232,6 +228,11 @@ bool DrawsOnDocument(cairo_t* cr) {
   }
 }
 
+// A document surface embeds a picture once however often it is drawn when
+// the picture carries an identity; that identity is a digest of its pixels,
+// so that the same picture drawn from separate copies (every page decodes
+// its own) is one object. It lives only for the one paint: a bitmap that is
+// drawn on later must not keep the identity of its old pixels.
 class TPictureIdentity {
  public:
   TPictureIdentity(cairo_t* cr, cairo_surface_t* source) {
