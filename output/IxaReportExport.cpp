@@ -9,6 +9,7 @@
 #include "output/IxaParallelExport.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaAtomicFileSet.h"
+#include "platform/streams/IxaBufferedWriter.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterSetup.h"
@@ -22,8 +23,8 @@ void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageS
   surface.EndPage();
 }
 
-TByteSink FileSink(TFileStream& file) {
-  return [&file](const uint8_t* data, size_t size) { file.WriteBuffer(data, static_cast<int64_t>(size)); };
+TByteSink FileSink(TIxaBufferedWriter& file) {
+  return [&file](const uint8_t* data, size_t size) { file.Write(data, size); };
 }
 
 void Step(const std::function<void(int)>& step, int done) {
@@ -66,16 +67,18 @@ void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t page, c
                    TFileMode mode) {
   const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
   TFileStream file(fileName, mode);
+  TIxaBufferedWriter buffered(file);
   if (o.Format == TIxaExportFormat::Png) {
     std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
     surface->SetPngCompression(o.PngCompression);
     PlayOnto(*surface, doc, page, pageSpec);
-    surface->WritePng(FileSink(file));
+    surface->WritePng(FileSink(buffered));
   } else {
-    std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(file), pageSpec);
+    std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(buffered), pageSpec);
     PlayOnto(*surface, doc, page, pageSpec);
     surface->Finish();
   }
+  buffered.Flush();
   file.Flush();
 }
 
@@ -89,16 +92,18 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
     TIxaAtomicFile out(output);
     {
       TFileStream file(out.TempName(), TFileMode::Create);
+      TIxaBufferedWriter buffered(file);
       const TPageSpec first = o.Pages.empty() ? TPageSpec{} : ExportPageSpec(doc, o.Pages.front(), o.Dpi, 100);
       std::unique_ptr<TIxaSurface> surface = o.Format == TIxaExportFormat::Pdf
-                                                 ? CreatePdfSurface(FileSink(file), first)
-                                                 : CreatePostScriptSurface(FileSink(file), first);
+                                                 ? CreatePdfSurface(FileSink(buffered), first)
+                                                 : CreatePostScriptSurface(FileSink(buffered), first);
       surface->SetTitle(Utf16ToUtf8(doc.Description()));
       for (int32_t page : o.Pages) {
         PlayOnto(*surface, doc, page, ExportPageSpec(doc, page, o.Dpi, o.Zoom));
         Step(step, ++done);
       }
       surface->Finish();
+      buffered.Flush();
       file.Flush();
     }
     out.Commit();

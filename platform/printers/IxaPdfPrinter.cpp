@@ -16,6 +16,7 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/base/IxaSignalCleanup.h"
 #include "platform/printers/IxaPaperNames.h"
+#include "platform/streams/IxaBufferedWriter.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -39,18 +40,25 @@ class TPdfFileJob : public TIxaSpoolJob {
   TPdfFileJob(std::string path, TIxaRemoveOnSignal removeOnSignal)
       : FPath(std::move(path)), FRemoveOnSignal(std::move(removeOnSignal)) {
     FStream = std::make_unique<TFileStream>(FPath, TFileMode::OpenReadWrite);
+    FBuffer = std::make_unique<TIxaBufferedWriter>(*FStream);
   }
   ~TPdfFileJob() override { Cancel(); }
   void Write(const uint8_t* data, size_t size) override {
     if (!FStream) throw EPrinter("The PDF file \"" + FPath + "\" is already closed");
     try {
-      FStream->WriteBuffer(data, static_cast<int64_t>(size));
+      FBuffer->Write(data, size);
     } catch (const EStreamError&) {
       throw EPrinter("Cannot write the PDF file \"" + FPath + "\": " + std::strerror(errno));
     }
   }
   void Finish() override {
     if (!FStream) return;
+    try {
+      FBuffer->Flush();
+    } catch (const EStreamError&) {
+      throw EPrinter("Cannot write the PDF file \"" + FPath + "\": " + std::strerror(errno));
+    }
+    FBuffer.reset();
     FStream.reset();
     FDone = true;
     FRemoveOnSignal.Reset();
@@ -58,6 +66,7 @@ class TPdfFileJob : public TIxaSpoolJob {
   }
   void Cancel() noexcept override {
     if (FDone) return;
+    FBuffer.reset();
     FStream.reset();
     std::error_code ec;
     std::filesystem::remove(FPath, ec);
@@ -69,6 +78,7 @@ class TPdfFileJob : public TIxaSpoolJob {
   std::string FPath;
   TIxaRemoveOnSignal FRemoveOnSignal;
   std::unique_ptr<TFileStream> FStream;
+  std::unique_ptr<TIxaBufferedWriter> FBuffer;  // on FStream
   bool FDone = false;
 };
 

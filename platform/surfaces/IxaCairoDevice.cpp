@@ -26,6 +26,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/surfaces/IxaCairoHandles.h"
 
@@ -216,9 +218,65 @@ void SetFillSource(cairo_t* cr, const TFillSpec& fill, COLORREF color) {
     cairo_set_source(cr, CellPattern(fill).get());
 }
 
+// PDF, PostScript and SVG: a picture painted there is written into the file.
+bool DrawsOnDocument(cairo_t* cr) {
+  switch (cairo_surface_get_type(cairo_get_target(cr))) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG: return true;
+    default: return false;
+  }
+}
+
+// A document surface embeds a picture once however often it is drawn when
+// the picture carries an identity; that identity is a digest of its pixels,
+// so that the same picture drawn from separate copies (every page decodes
+// its own) is one object. It lives only for the one paint: a bitmap that is
+// drawn on later must not keep the identity of its old pixels.
+class TPictureIdentity {
+ public:
+  TPictureIdentity(cairo_t* cr, cairo_surface_t* source) {
+    if (!DrawsOnDocument(cr) || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    const unsigned char* present = nullptr;
+    unsigned long presentLength = 0;
+    cairo_surface_get_mime_data(source, CAIRO_MIME_TYPE_UNIQUE_ID, &present, &presentLength);
+    if (present) return;
+    cairo_surface_flush(source);
+    const int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
+    const int stride = cairo_image_surface_get_stride(source);
+    const unsigned char* data = cairo_image_surface_get_data(source);
+    if (!data || width <= 0 || height <= 0) return;
+    const std::unique_ptr<GChecksum, decltype(&g_checksum_free)> sum(g_checksum_new(G_CHECKSUM_SHA256),
+                                                                     &g_checksum_free);
+    const int32_t shape[3] = {width, height, static_cast<int32_t>(cairo_image_surface_get_format(source))};
+    g_checksum_update(sum.get(), reinterpret_cast<const guchar*>(shape), sizeof shape);
+    const size_t rowBytes = size_t(width) * 4;
+    for (int row = 0; row < height; ++row) g_checksum_update(sum.get(), data + size_t(row) * stride, rowBytes);
+    std::string id = "ixa-picture-";
+    id += g_checksum_get_string(sum.get());
+    auto* held = static_cast<char*>(g_malloc(id.size()));
+    std::memcpy(held, id.data(), id.size());
+    if (cairo_surface_set_mime_data(source, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char*>(held),
+                                    id.size(), g_free, held) != CAIRO_STATUS_SUCCESS) {
+      g_free(held);
+      return;
+    }
+    FSource = source;
+  }
+  ~TPictureIdentity() {
+    if (FSource) cairo_surface_set_mime_data(FSource, CAIRO_MIME_TYPE_UNIQUE_ID, nullptr, 0, nullptr, nullptr);
+  }
+  TPictureIdentity(const TPictureIdentity&) = delete;
+  TPictureIdentity& operator=(const TPictureIdentity&) = delete;
+
+ private:
+  cairo_surface_t* FSource = nullptr;
+};
+
 // Source onto an image, stretched from its source rectangle to its
 // destination, nothing outside the destination.
 void PaintImage(cairo_t* cr, const TImageSpec& image) {
+  const TPictureIdentity identity(cr, image.Source);
   const double x0 = std::min(image.DstX, image.DstX + image.DstW), y0 = std::min(image.DstY, image.DstY + image.DstH);
   cairo_rectangle(cr, x0, y0, std::abs(image.DstW), std::abs(image.DstH));
   cairo_clip(cr);
@@ -227,7 +285,11 @@ void PaintImage(cairo_t* cr, const TImageSpec& image) {
   cairo_set_source_surface(cr, image.Source, -image.SrcX, -image.SrcY);
   cairo_pattern_t* source = cairo_get_source(cr);
   cairo_pattern_set_filter(source, image.Smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+  // Padding keeps a smoothed picture's edge pixels from fading into the
+  // transparency around it. A document leaves smoothing to its viewer, and
+  // cairo writes a padded picture anew for every paint, so there it would
+  // undo the identity above.
+  if (!DrawsOnDocument(cr)) cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
   cairo_paint(cr);
 }
 

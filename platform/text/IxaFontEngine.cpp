@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "platform/surfaces/IxaCairoHandles.h"
@@ -181,10 +182,6 @@ TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
   pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
   if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-  FLayout.reset(pango_layout_new(TPangoEngine::Instance().Context()));
-  pango_layout_set_font_description(FLayout.get(), FDesc.get());
-  pango_layout_set_attributes(FLayout.get(), attrs);
-  pango_layout_set_single_paragraph_mode(FLayout.get(), TRUE);
 
   const auto asc = static_cast<int32_t>(std::lround(FAscent));
   const auto desc = static_cast<int32_t>(std::lround(FDescent));
@@ -202,35 +199,49 @@ TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
 
 TIxaRealisedFont::~TIxaRealisedFont() = default;
 
-void TIxaRealisedFont::SetText(std::u16string_view text) {
-  if (text == FText && !FByteOfUnit.empty()) return;
-  FText.assign(text);
-  const std::string utf8 = Utf16ToUtf8WithOffsets(text, &FByteOfUnit);
-  pango_layout_set_text(FLayout.get(), utf8.data(), static_cast<int>(utf8.size()));
+TIxaRealisedFont::TShaped& TIxaRealisedFont::Shape(std::u16string_view text) {
+  std::u16string key(text);
+  if (auto found = FShapedByText.find(key); found != FShapedByText.end()) {
+    FShaped.splice(FShaped.begin(), FShaped, found->second);
+    return FShaped.front();
+  }
+  if (FShaped.size() >= kShapedStrings) {
+    // The least recently used gives up its place and its layout.
+    FShapedByText.erase(FShaped.back().Text);
+    FShaped.splice(FShaped.begin(), FShaped, std::prev(FShaped.end()));
+  } else {
+    TGObjectRef<PangoLayout> layout(pango_layout_new(TPangoEngine::Instance().Context()));
+    pango_layout_set_font_description(layout.get(), FDesc.get());
+    pango_layout_set_attributes(layout.get(), FAttrs.get());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    FShaped.push_front(TShaped{{}, {}, std::move(layout)});
+  }
+  TShaped& shaped = FShaped.front();
+  const std::string utf8 = Utf16ToUtf8WithOffsets(text, &shaped.ByteOfUnit);
+  pango_layout_set_text(shaped.Layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  shaped.Text = key;
+  FShapedByText.emplace(std::move(key), FShaped.begin());
+  return shaped;
 }
 
-PangoLayout* TIxaRealisedFont::Layout(std::u16string_view text) {
-  SetText(text);
-  return FLayout.get();
-}
+PangoLayout* TIxaRealisedFont::Layout(std::u16string_view text) { return Shape(text).Layout.get(); }
 
 double TIxaRealisedFont::Width(std::u16string_view text) {
   if (text.empty()) return 0;
-  SetText(text);
   PangoRectangle logical;
-  pango_layout_get_extents(FLayout.get(), nullptr, &logical);
+  pango_layout_get_extents(Shape(text).Layout.get(), nullptr, &logical);
   return logical.width / double(PANGO_SCALE);
 }
 
 std::vector<double> TIxaRealisedFont::Advances(std::u16string_view text) {
   std::vector<double> result(text.size(), 0.0);
   if (text.empty()) return result;
-  SetText(text);
+  const TShaped& shaped = Shape(text);
   // UTF-8 offset -> the UTF-16 unit that starts there.
   std::map<int, size_t> unitOfByte;
-  for (size_t u = 0; u < text.size(); ++u) unitOfByte.emplace(FByteOfUnit[u], u);
-  const int totalBytes = FByteOfUnit.back();
-  const TOwned<PangoLayoutIter> iter(pango_layout_get_iter(FLayout.get()));
+  for (size_t u = 0; u < text.size(); ++u) unitOfByte.emplace(shaped.ByteOfUnit[u], u);
+  const int totalBytes = shaped.ByteOfUnit.back();
+  const TOwned<PangoLayoutIter> iter(pango_layout_get_iter(shaped.Layout.get()));
   PangoLayoutIter* it = iter.get();
   do {
     const int index = pango_layout_iter_get_index(it);

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dc/IxaGdiTypes.h"
@@ -27,7 +29,13 @@ class TIxaRealisedFont {
   TIxaRealisedFont(const TIxaRealisedFont&) = delete;
   TIxaRealisedFont& operator=(const TIxaRealisedFont&) = delete;
 
-  // The font's layout holding text (the layout is reused between calls).
+  // Strings a font shapes are kept, the most recently used this many, each
+  // with its own layout: a report repeats its labels and headings on every
+  // page, and shaping them again was most of the cost of a text page.
+  static constexpr size_t kShapedStrings = 64;
+
+  // The font's layout holding text. It stays valid until kShapedStrings
+  // other strings have been asked for.
   PangoLayout* Layout(std::u16string_view text);
   // Advance width of text, logical units.
   double Width(std::u16string_view text);
@@ -44,9 +52,17 @@ class TIxaRealisedFont {
   const TEXTMETRICW& Metrics() const { return FMetrics; }
   // The family the face name was resolved to.
   const std::string& Family() const { return FFamily; }
+  // How many strings are kept shaped (at most kShapedStrings).
+  size_t ShapedCount() const { return FShaped.size(); }
 
  private:
-  void SetText(std::u16string_view text);
+  struct TShaped {
+    std::u16string Text;
+    std::vector<int> ByteOfUnit;  // UTF-8 offset of each UTF-16 unit of Text
+    TGObjectRef<PangoLayout> Layout;
+  };
+  // The shaped string for text, now the most recently used.
+  TShaped& Shape(std::u16string_view text);
   double FEm;
   double FAscent = 0;
   double FDescent = 0;
@@ -54,9 +70,8 @@ class TIxaRealisedFont {
   std::string FFamily;
   TOwned<PangoFontDescription> FDesc;
   TOwned<PangoAttrList> FAttrs;
-  TGObjectRef<PangoLayout> FLayout;
-  std::u16string FText;
-  std::vector<int> FByteOfUnit;  // UTF-8 offset of each UTF-16 unit of FText
+  std::list<TShaped> FShaped;  // the most recently used first
+  std::unordered_map<std::u16string, std::list<TShaped>::iterator> FShapedByText;
 };
 
 // The Pango family for a Windows face name (Arial -> Liberation Sans, ...).

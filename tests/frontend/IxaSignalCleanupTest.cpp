@@ -1,14 +1,17 @@
 // SIGINT, SIGTERM and SIGHUP reach ixaconvert and ixainfo while they work on
 // a 2,000-page report that spills into a temporary file: they leave nothing in
-// their temporary folder or their output folder, and end by the signal.
+// their temporary folder or their output folder, and end by the signal. Page
+// workers (ixaconvert -j 2) end with their parent.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +93,20 @@ class TToolChild {
   int FStatus = 0;
 };
 
+// The test is the subreaper of what it starts, so a worker orphaned by the
+// signal comes to it. True when every such process has ended within a few
+// seconds of its parent (and is reaped here).
+bool NoOrphanLeft() {
+  for (int i = 0; i < 200; ++i) {
+    pid_t pid = 0;
+    while ((pid = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    if (pid < 0 && errno == ECHILD) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -123,6 +140,7 @@ struct TSignalCase {
 class SignalCleanup : public ::testing::TestWithParam<TSignalCase> {
  protected:
   static void SetUpTestSuite() {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     std::string pattern = (fs::temp_directory_path() / "ixa-signals-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     FShared = pattern;
@@ -169,25 +187,42 @@ TEST_P(SignalCleanup, TheSignalLeavesNoFileAndEndsTheProcess) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "wait status " << status;
     EXPECT_TRUE(fs::is_empty(tmp)) << Listing(tmp);
     EXPECT_TRUE(fs::is_empty(out)) << Listing(out);
+    EXPECT_TRUE(NoOrphanLeft()) << "a worker process outlived the tool";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, SignalCleanup,
-    ::testing::Values(
-        TSignalCase{"ixaconvert to PDF", "ixaconvert", {"-q", "IN", "OUT/out.pdf"}, false, ".out.pdf.", 1},
-        // Pages already done stay under their temporary names: none may be
-        // left, under either name.
-        TSignalCase{
-            "ixaconvert to PNG pages", "ixaconvert", {"-q", "-r", "20", "IN", "OUT/page.png"}, false, ".page-", 3},
-        TSignalCase{"ixainfo --records", "ixainfo", {"--records", "IN"}, true, "", 0},
-        TSignalCase{"ixainfo --check", "ixainfo", {"--check", "IN"}, false, "", 0}),
-    [](const ::testing::TestParamInfo<TSignalCase>& param) {
-      std::string name;
-      for (const char* p = param.param.What; *p != '\0'; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Tools, SignalCleanup,
+                         ::testing::Values(
+                             TSignalCase{
+                                 "ixaconvert to PDF", "ixaconvert", {"-q", "IN", "OUT/out.pdf"}, false, ".out.pdf.", 1},
+                             // Pages already done stay under their temporary names: none may be
+                             // left, under either name.
+                             TSignalCase{"ixaconvert to PNG pages, one job",
+                                         "ixaconvert",
+                                         {"-q", "-j", "1", "-r", "20", "IN", "OUT/page.png"},
+                                         false,
+                                         ".page-",
+                                         3},
+                             TSignalCase{"ixaconvert to PNG pages, two jobs",
+                                         "ixaconvert",
+                                         {"-q", "-j", "2", "-r", "20", "IN", "OUT/page.png"},
+                                         false,
+                                         ".page-",
+                                         3},
+                             TSignalCase{"ixaconvert to SVG pages, two jobs",
+                                         "ixaconvert",
+                                         {"-q", "-j", "2", "IN", "OUT/page.svg"},
+                                         false,
+                                         ".page-",
+                                         3},
+                             TSignalCase{"ixainfo --records", "ixainfo", {"--records", "IN"}, true, "", 0},
+                             TSignalCase{"ixainfo --check", "ixainfo", {"--check", "IN"}, false, "", 0}),
+                         [](const ::testing::TestParamInfo<TSignalCase>& param) {
+                           std::string name;
+                           for (const char* p = param.param.What; *p != '\0'; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace ixa::test
