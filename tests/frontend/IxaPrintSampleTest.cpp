@@ -240,17 +240,37 @@ TEST_F(PrintRoad, AJobTheSchedulerLostIsNamedAndCancelledByTheNextRun) {
   const fs::path report = FDir / "long.ixa";
   test::RecordLongReport(report.string(), 4000, u"Lost job");
 
+  // The scheduler is back for the tests that follow, however this one ends.
+  struct TRestartScheduler {
+    std::string Command;
+    bool Stopped = false;
+    ~TRestartScheduler() {
+      if (Stopped) test::RunCommand(Command);
+    }
+  } restart{services + "ixa_restart_test_cupsd'"};
+  // Jobs already in the queue are not ours.
+  const std::string earlier = test::CommandOutput(lpstat);
+  auto hasNewJob = [&earlier](const std::string& now) {
+    size_t from = 0;
+    for (size_t end; (end = now.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string id = now.substr(from, now.find(' ', from) - from);
+      if (earlier.find(id + " ") == std::string::npos) return true;
+    }
+    return false;
+  };
+
   std::string jobId;
   {
     TIxaPrintChild child(FDir, report.string(), env);
     // The job is open at the scheduler and the document is on its way.
-    std::string before;
-    for (int i = 0; i < 400 && before.empty(); ++i) {
+    bool opened = false;
+    for (int i = 0; i < 400 && !opened; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      before = test::CommandOutput(lpstat);
+      opened = hasNewJob(test::CommandOutput(lpstat));
     }
-    ASSERT_FALSE(before.empty()) << "the job never reached the scheduler: " << child.Err();
+    ASSERT_TRUE(opened) << "the job never reached the scheduler: " << child.Err();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    restart.Stopped = true;
     ASSERT_TRUE(test::RunCommand(services + "ixa_stop_test_cupsd'").Succeeded);
     const int status = child.Wait();
     const std::string err = child.Err();
@@ -269,7 +289,8 @@ TEST_F(PrintRoad, AJobTheSchedulerLostIsNamedAndCancelledByTheNextRun) {
   EXPECT_EQ(TIxaPrintChild::Slurp(record), std::string(server) + "\t" + queue + "\t" + jobId + "\n");
   EXPECT_EQ(fs::status(record).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
-  ASSERT_TRUE(test::RunCommand(services + "ixa_restart_test_cupsd'").Succeeded);
+  restart.Stopped = false;
+  ASSERT_TRUE(test::RunCommand(restart.Command).Succeeded);
   // Back with the scheduler, the job waits there, half-sent.
   EXPECT_NE(test::CommandOutput(lpstat).find(std::string(queue) + "-" + jobId + " "), std::string::npos)
       << test::CommandOutput(lpstat);
