@@ -56,13 +56,13 @@ void WriteThumbnail(TIxaIxaFile& doc, int32_t page, int size, const std::string&
     throw EIxaError("page " + std::to_string(page) + " is outside the report's " + std::to_string(doc.PageCount()) +
                     " page(s)");
 
-  TPageSpec spec = ExportPageSpec(doc, page, 72, 100);
-  const double longInches = std::max(spec.WidthInches, spec.HeightInches);
-  spec.DpiX = spec.DpiY = std::max(1, static_cast<int>(std::ceil(Oversampling(size) * size / longInches)));
+  TPageSpec pageFormat = ExportPageSpec(doc, page, 72, 100);
+  const double longInches = std::max(pageFormat.WidthInches, pageFormat.HeightInches);
+  pageFormat.DpiX = pageFormat.DpiY = std::max(1, static_cast<int>(std::ceil(Oversampling(size) * size / longInches)));
   doc.SetHorzScale(100);
   doc.SetVertScale(100);
-  const std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(spec);
-  surface->StartPage(spec);
+  const std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageFormat);
+  surface->StartPage(pageFormat);
   doc.PlayPage(surface->Handle(), page);
   surface->EndPage();
 

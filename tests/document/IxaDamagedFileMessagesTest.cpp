@@ -62,10 +62,10 @@ void CheckCut(const std::string& bytes, size_t size, TCutRun& run) {
     reported.push_back(message);
   });
   static std::unique_ptr<TIxaRecordingSurface> surface = [] {
-    TPageSpec spec;
-    spec.DpiX = spec.DpiY = 72;
-    auto s = CreateRecordingSurface(spec);
-    s->StartPage(spec);
+    TPageSpec pageFormat;
+    pageFormat.DpiX = pageFormat.DpiY = 72;
+    auto s = CreateRecordingSurface(pageFormat);
+    s->StartPage(pageFormat);
     return s;
   }();
   for (int32_t page = 1; page <= doc.PageCount(); ++page) {
@@ -178,10 +178,10 @@ TEST(DamagedFileMessages, ARecordedReportNamesOffsetsOfItsRecordStream) {
       EXPECT_EQ(page, 1);
       reported.push_back(message);
     });
-    TPageSpec spec;
-    spec.DpiX = spec.DpiY = 96;
-    auto surface = CreateRecordingSurface(spec);
-    surface->StartPage(spec);
+    TPageSpec pageFormat;
+    pageFormat.DpiX = pageFormat.DpiY = 96;
+    auto surface = CreateRecordingSurface(pageFormat);
+    surface->StartPage(pageFormat);
     doc.PlayPage(surface->Handle(), 1);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("IXA record stream is damaged: record at offset ", 0), 0u) << reported[0];
