@@ -61,10 +61,7 @@ void LoadReport(TIxaIxaFile& doc, const std::string& fileName) {
 }
 
 TIxaStandardOutputFile::TIxaStandardOutputFile() {
-  // No signal between making the file and entering it for removal.
-  const TIxaHoldSignals hold;
-  FName = MakeTempFileName("Ixa");
-  FRemove = TIxaRemoveOnSignal(FName);
+  FName = MakeTempFileName("Ixa", &FRemove);
 }
 
 TIxaStandardOutputFile::~TIxaStandardOutputFile() { ::unlink(FName.c_str()); }
