@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config git ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
+  libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
   libcups2-dev cups cups-client cups-ipp-utils printer-driver-cups-pdf
   libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libpaper-dev
   libgtk-3-dev

@@ -138,8 +138,13 @@ struct TGradientSpec {
   COLORREF Color[3] = {0, 0, 0};
 };
 
+struct TIxaGlyphRun;
+
+// A line of text: a laid-out line, or the glyphs of a string that needed no
+// shaping (then Layout is null).
 struct TTextSpec {
   PangoLayout* Layout = nullptr;
+  const TIxaGlyphRun* Glyphs = nullptr;
   TAffine Placement;  // layout space (its top-left at 0,0) -> device pixels
   COLORREF Color = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/base/IxaMath.h"
 #include "platform/dc/IxaDC.h"
 #include "platform/text/IxaFontEngine.h"
+#include "platform/text/IxaGlyphRun.h"
 
 namespace ixa {
 
@@ -96,7 +97,11 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
     }
     TTextSpec textSpec;
     textSpec.Color = S.TextColor;
-    if (!dx) {
+    if (const TIxaGlyphRun* glyphs = font.Glyphs(text, dx)) {
+      textSpec.Glyphs = glyphs;
+      textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - glyphs->Baseline);
+      FDevice->DrawText(textSpec, mode);
+    } else if (!dx) {
       textSpec.Layout = font.Layout(text);
       textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - font.LayoutBaseline(textSpec.Layout));
       FDevice->DrawText(textSpec, mode);

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/text/IxaGlyphRun.h"
 
 namespace ixa {
 
@@ -474,7 +475,7 @@ void TIxaCairoDevice::Stroke(const TPath& path, const TStrokeSpec& stroke, const
 }
 
 void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
-  if (!text.Layout) return;
+  if (!text.Layout && !text.Glyphs) return;
   TDrawMode textMode = mode;
   textMode.Rop2 = R2_COPYPEN;  // text ignores the raster operation
   COLORREF color = text.Color;
@@ -484,6 +485,25 @@ void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
   cairo_matrix_init(&m, p.xx, p.yx, p.xy, p.yy, p.x0, p.y0);
   cairo_transform(FCr, &m);
   SetColor(FCr, color);
+  if (text.Glyphs) {
+    const TIxaGlyphRun& run = *text.Glyphs;
+    const int count = static_cast<int>(run.Glyphs.size());
+    cairo_set_scaled_font(FCr, run.Font);
+    cairo_surface_t* target = cairo_get_target(FCr);
+    if (!KeepsGlyphs(target)) {
+      cairo_new_path(FCr);
+      cairo_glyph_path(FCr, run.Glyphs.data(), count);
+      cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
+      cairo_fill(FCr);
+    } else if (cairo_surface_has_show_text_glyphs(target)) {
+      cairo_show_text_glyphs(FCr, run.Utf8.data(), static_cast<int>(run.Utf8.size()), run.Glyphs.data(), count,
+                             run.Clusters.data(), static_cast<int>(run.Clusters.size()), cairo_text_cluster_flags_t(0));
+    } else {
+      cairo_show_glyphs(FCr, run.Glyphs.data(), count);
+    }
+    End();
+    return;
+  }
   cairo_move_to(FCr, 0, 0);
   if (KeepsGlyphs(cairo_get_target(FCr))) {
     pango_cairo_show_layout(FCr, text.Layout);

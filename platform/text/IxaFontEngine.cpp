@@ -10,6 +10,7 @@
 
 #include "platform/surfaces/IxaCairoHandles.h"
 #include "platform/text/IxaPangoHandles.h"
+#include "platform/text/IxaSimpleGlyphs.h"
 
 namespace ixa {
 
@@ -182,6 +183,8 @@ TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
   pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
   if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  if (!lf.lfUnderline && !lf.lfStrikeOut)
+    FSimple = std::make_unique<TIxaSimpleGlyphs>(TPangoEngine::Instance().Context(), FDesc.get(), attrs);
 
   const auto asc = static_cast<int32_t>(std::lround(FAscent));
   const auto desc = static_cast<int32_t>(std::lround(FDescent));
@@ -226,8 +229,14 @@ TIxaRealisedFont::TShaped& TIxaRealisedFont::Shape(std::u16string_view text) {
 
 PangoLayout* TIxaRealisedFont::Layout(std::u16string_view text) { return Shape(text).Layout.get(); }
 
+const TIxaGlyphRun* TIxaRealisedFont::Glyphs(std::u16string_view text, const int32_t* dx) {
+  if (!FSimple || !FSimple->Covers(text)) return nullptr;
+  return &FSimple->Run(text, dx);
+}
+
 double TIxaRealisedFont::Width(std::u16string_view text) {
   if (text.empty()) return 0;
+  if (FSimple && FSimple->Covers(text)) return FSimple->Width(text);
   PangoRectangle logical;
   pango_layout_get_extents(Shape(text).Layout.get(), nullptr, &logical);
   return logical.width / double(PANGO_SCALE);
@@ -236,6 +245,10 @@ double TIxaRealisedFont::Width(std::u16string_view text) {
 std::vector<double> TIxaRealisedFont::Advances(std::u16string_view text) {
   std::vector<double> result(text.size(), 0.0);
   if (text.empty()) return result;
+  if (FSimple && FSimple->Covers(text)) {
+    FSimple->Advances(text, result);
+    return result;
+  }
   const TShaped& shaped = Shape(text);
   // UTF-8 offset -> the UTF-16 unit that starts there.
   std::map<int, size_t> unitOfByte;

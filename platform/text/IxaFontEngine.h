@@ -22,6 +22,9 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace ixa {
 
+class TIxaSimpleGlyphs;
+struct TIxaGlyphRun;
+
 class TIxaRealisedFont {
  public:
   TIxaRealisedFont(const LOGFONTW& lf, double em);
@@ -37,6 +40,11 @@ class TIxaRealisedFont {
   // The font's layout holding text. It stays valid until kShapedStrings
   // other strings have been asked for.
   PangoLayout* Layout(std::u16string_view text);
+  // The glyphs of text when every character of it is drawn as it is alone
+  // (IxaSimpleGlyphs.h), placed as Layout(text) would place them, or with
+  // dx by those advances; null when text needs shaping. Valid until the
+  // next call.
+  const TIxaGlyphRun* Glyphs(std::u16string_view text, const int32_t* dx);
   // Advance width of text, logical units.
   double Width(std::u16string_view text);
   // The advance of each UTF-16 code unit of text (the second unit of a
@@ -70,7 +78,8 @@ class TIxaRealisedFont {
   std::string FFamily;
   TOwned<PangoFontDescription> FDesc;
   TOwned<PangoAttrList> FAttrs;
-  std::list<TShaped> FShaped;  // the most recently used first
+  std::unique_ptr<TIxaSimpleGlyphs> FSimple;  // null for underlined or struck-out fonts
+  std::list<TShaped> FShaped;                 // the most recently used first
   std::unordered_map<std::u16string, std::list<TShaped>::iterator> FShapedByText;
 };
 

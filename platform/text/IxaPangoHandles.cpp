@@ -1,6 +1,7 @@
 #include "platform/text/IxaPangoHandles.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <pango/pango.h>
 
 namespace ixa {
@@ -24,6 +25,11 @@ void TRelease<PangoFontMetrics>::operator()(PangoFontMetrics* metrics) const noe
 template <>
 void TRelease<FcPattern>::operator()(FcPattern* pattern) const noexcept {
   FcPatternDestroy(pattern);
+}
+
+template <>
+void TRelease<hb_set_t>::operator()(hb_set_t* set) const noexcept {
+  hb_set_destroy(set);
 }
 
 void TGObjectUnref::operator()(void* object) const noexcept { g_object_unref(object); }

@@ -1,4 +1,4 @@
-// The Pango, GLib and fontconfig objects a TOwned or TGObjectRef holds.
+// The Pango, GLib, HarfBuzz and fontconfig objects a TOwned or TGObjectRef holds.
 // Internal to the platform layer.
 #pragma once
 
@@ -11,6 +11,7 @@ typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoLayoutIter PangoLayoutIter;
 typedef struct _PangoFontMetrics PangoFontMetrics;
 typedef struct _FcPattern FcPattern;
+typedef struct hb_set_t hb_set_t;
 
 namespace ixa {
 
@@ -24,6 +25,8 @@ template <>
 void TRelease<PangoFontMetrics>::operator()(PangoFontMetrics* metrics) const noexcept;
 template <>
 void TRelease<FcPattern>::operator()(FcPattern* pattern) const noexcept;
+template <>
+void TRelease<hb_set_t>::operator()(hb_set_t* set) const noexcept;
 
 // One reference to a GObject (a layout, a font, a font map, a context),
 // dropped when the holder goes out of scope.

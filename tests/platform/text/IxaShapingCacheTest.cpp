@@ -21,9 +21,11 @@ std::shared_ptr<TIxaRealisedFont> Font(const char16_t* face, int32_t height) {
   return RealiseFont(lf, 0);
 }
 
+// Strings of Latin-1 alone are drawn glyph by glyph and never shaped; the
+// numero sign makes these go through the shaper.
 std::u16string Numbered(int i) {
-  const std::string s = "Invoice line " + std::to_string(i);
-  return std::u16string(s.begin(), s.end());
+  const std::string s = " " + std::to_string(i);
+  return u"Invoice line \u2116" + std::u16string(s.begin(), s.end());
 }
 
 const std::u16string kStrings[] = {u"Quantity",        u"Amount due", u"Caf\u00e9 \u00fcber",

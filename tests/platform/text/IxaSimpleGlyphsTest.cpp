@@ -1,0 +1,164 @@
+// Strings of characters a font draws alone skip the shaper: their glyphs,
+// positions and widths must be exactly those of Pango's layout of the whole
+// string, and any string where shaping could change something must still be
+// shaped.
+#include <gtest/gtest.h>
+#include <hb.h>
+#include <pango/pangocairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text/IxaFontEngine.h"
+#include "platform/text/IxaGlyphRun.h"
+#include "platform/text/IxaShapingLookups.h"
+
+namespace ixa {
+namespace {
+
+std::shared_ptr<TIxaRealisedFont> Font(const char16_t* face, int32_t height, bool underline = false) {
+  LOGFONTW lf;
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfUnderline = underline;
+  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
+  return RealiseFont(lf, 0);
+}
+
+std::string Name(const char16_t* face) { return std::string(face, face + std::char_traits<char16_t>::length(face)); }
+
+struct TPangoGlyphs {
+  std::vector<uint32_t> Glyphs;
+  std::vector<double> X;
+  double Baseline = 0;
+  double Width = 0;
+};
+
+// What Pango's own layout of the whole string holds.
+TPangoGlyphs LaidOut(PangoLayout* layout) {
+  TPangoGlyphs out;
+  out.Baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  out.Width = logical.width / double(PANGO_SCALE);
+  int pen = 0;
+  for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next) {
+    const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& g = run->glyphs->glyphs[i];
+      out.Glyphs.push_back(g.glyph);
+      out.X.push_back((pen + g.geometry.x_offset) / double(PANGO_SCALE));
+      pen += g.geometry.width;
+    }
+  }
+  return out;
+}
+
+const char16_t* const kFaces[] = {u"Arial", u"Times New Roman", u"Courier New", u"Tahoma", u"Georgia", u"Consolas"};
+
+TEST(SimpleGlyphs, EveryPairOfCharactersDrawnAloneIsPlacedAsPangoPlacesIt) {
+  for (const char16_t* face : kFaces) {
+    for (const int32_t height : {-83, -1000}) {
+      SCOPED_TRACE(Name(face) + " at " + std::to_string(height));
+      const auto font = Font(face, height);
+      std::u16string alone;
+      for (char16_t c = 0x20; c < 0x100; ++c)
+        if (font->Glyphs(std::u16string(1, c), nullptr)) alone += c;
+      ASSERT_GE(alone.size(), 150u);
+      // Every ordered pair once: a glyph changed or moved by its neighbour
+      // would show here. A line per first character keeps each within the
+      // width Pango can place.
+      for (const char16_t a : alone) {
+        std::u16string pairs;
+        for (const char16_t b : alone) pairs += {a, b};
+        const TIxaGlyphRun* run = font->Glyphs(pairs, nullptr);
+        ASSERT_NE(run, nullptr);
+        const TPangoGlyphs pango = LaidOut(font->Layout(pairs));
+        ASSERT_EQ(run->Glyphs.size(), pango.Glyphs.size());
+        for (size_t i = 0; i < pango.Glyphs.size(); ++i) {
+          ASSERT_EQ(run->Glyphs[i].index, pango.Glyphs[i]) << "glyph " << i << " after " << int(a);
+          ASSERT_EQ(run->Glyphs[i].x, pango.X[i]) << "glyph " << i << " after " << int(a);
+          ASSERT_EQ(run->Glyphs[i].y, pango.Baseline) << "glyph " << i << " after " << int(a);
+        }
+        ASSERT_EQ(run->Baseline, pango.Baseline);
+        ASSERT_EQ(font->Width(pairs), pango.Width);
+        double sum = 0;
+        for (const double advance : font->Advances(pairs)) sum += advance;
+        ASSERT_NEAR(sum, pango.Width, 1e-9 * pango.Width);
+        ASSERT_EQ(font->LayoutBaseline(font->Layout(pairs)), run->Baseline);
+      }
+    }
+  }
+}
+
+TEST(SimpleGlyphs, TheRunCarriesTheCharactersAndTheGivenAdvances) {
+  const auto font = Font(u"Arial", -200);
+  const std::u16string text = u"Gr\u00f6\u00dfe 3";
+  const int32_t dx[] = {100, 90, 80, 70, 60, 50, 40};
+  const TIxaGlyphRun* run = font->Glyphs(text, dx);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Utf8,
+            "Gr\xc3\xb6\xc3\x9f"
+            "e 3");
+  ASSERT_EQ(run->Clusters.size(), text.size());
+  int bytes = 0;
+  for (const cairo_text_cluster_t& c : run->Clusters) {
+    EXPECT_EQ(c.num_glyphs, 1);
+    bytes += c.num_bytes;
+  }
+  EXPECT_EQ(bytes, static_cast<int>(run->Utf8.size()));
+  const double expected[] = {0, 100, 190, 270, 340, 400, 450};
+  for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(run->Glyphs[i].x, expected[i]) << i;
+}
+
+TEST(SimpleGlyphs, StringsShapingCouldChangeAreShaped) {
+  struct TCase {
+    const char16_t* Face;
+    std::u16string Text;
+    const char* Why;
+  };
+  const TCase cases[] = {
+      {u"Arial", u"", "nothing to draw"},
+      {u"Arial", u"Cafe\u0301", "a combining mark is attached to its base"},
+      {u"Arial", u"\u2116 12", "beyond Latin-1"},
+      {u"Arial", u"\U0001F600", "a surrogate pair"},
+      {u"Arial", u"a\tb", "a control character"},
+      {u"Arial", u"Silben\u00adtrennung", "the soft hyphen has rules of its own"},
+      {u"Tahoma", u"Fix", "the face turns i into a dotless i before a mark above"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    EXPECT_EQ(Font(c.Face, -120)->Glyphs(c.Text, nullptr), nullptr);
+  }
+  EXPECT_NE(Font(u"Tahoma", -120)->Glyphs(u"Fax", nullptr), nullptr);
+  EXPECT_EQ(Font(u"Arial", -120, true)->Glyphs(u"Underlined", nullptr), nullptr) << "Pango draws the underline";
+}
+
+TEST(SimpleGlyphs, MarkAttachmentCountsOnlyTheMarks) {
+  const TGObjectRef<PangoFontMap> map(pango_cairo_font_map_new());
+  const TGObjectRef<PangoContext> context(pango_font_map_create_context(map.get()));
+  struct TCase {
+    const char* Family;
+    gunichar Changeable;
+    gunichar Kept;
+  };
+  // Liberation Sans attaches marks to every letter: the letters stay; DejaVu
+  // Sans's i may lose its dot.
+  for (const TCase& c : {TCase{"Liberation Sans", 0x0301, 'A'}, TCase{"DejaVu Sans", 'i', 'a'}}) {
+    SCOPED_TRACE(c.Family);
+    TOwned<PangoFontDescription> desc(pango_font_description_from_string(c.Family));
+    const TGObjectRef<PangoFont> font(pango_context_load_font(context.get(), desc.get()));
+    ASSERT_TRUE(font);
+    hb_font_t* hb = pango_font_get_hb_font(font.get());
+    TOwned<hb_set_t> changeable(hb_set_create());
+    ASSERT_TRUE(GlyphsShapingMayChange(hb_font_get_face(hb), changeable.get()));
+    hb_codepoint_t changeableGlyph = 0, keptGlyph = 0;
+    ASSERT_TRUE(hb_font_get_nominal_glyph(hb, c.Changeable, &changeableGlyph));
+    ASSERT_TRUE(hb_font_get_nominal_glyph(hb, c.Kept, &keptGlyph));
+    EXPECT_TRUE(hb_set_has(changeable.get(), changeableGlyph));
+    EXPECT_FALSE(hb_set_has(changeable.get(), keptGlyph));
+  }
+}
+
+}  // namespace
+}  // namespace ixa
