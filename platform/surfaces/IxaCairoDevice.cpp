@@ -30,6 +30,7 @@
 #include <string>
 
 #include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/surfaces/IxaGlyphMasks.h"
 #include "platform/text/IxaGlyphRun.h"
 
 namespace ixa {
@@ -491,6 +492,10 @@ void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
     cairo_set_scaled_font(FCr, run.Font);
     cairo_surface_t* target = cairo_get_target(FCr);
     if (!KeepsGlyphs(target)) {
+      if (DrawGlyphMasks(FCr, run)) {
+        End();
+        return;
+      }
       cairo_new_path(FCr);
       cairo_glyph_path(FCr, run.Glyphs.data(), count);
       cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
