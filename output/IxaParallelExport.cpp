@@ -224,10 +224,11 @@ void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const s
   int32_t next = 0;      // the next page index to hand out
   int32_t finished = 0;  // pages done, all those before it too
   while (finished < count) {
-    // Hand out pages while a worker is idle, at most jobs pages ahead of the
-    // oldest unfinished one.
+    // Hand out pages while a worker is idle. A page drawn is a file, not
+    // memory, so workers run on past a slow page; its progress is reported
+    // once it is done.
     for (TWorker& w : pool.Workers()) {
-      if (w.Busy >= 0 || next >= count || next - finished >= jobs) continue;
+      if (w.Busy >= 0 || next >= count) continue;
       const int32_t page = o.Pages[static_cast<size_t>(next)];
       const std::string& temp = files.Add(NumberedExportName(output, page, several, doc.PageCount()));
       if (!SendMessage(w.Fd, next, temp))
