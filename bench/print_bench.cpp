@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
               print.PeakKb / 1024.0);
   std::printf("bare Cairo+Pango         %.2f s  %.0f pages/s  peak %.1f MB\n", bare.Seconds, pages / bare.Seconds,
               bare.PeakKb / 1024.0);
-  std::printf("ratio print / bare       %.2fx (goal at most 1.5x)\n", print.Seconds / bare.Seconds);
+  std::printf("ratio print / bare       %.2fx (goal at most 0.6x)\n", print.Seconds / bare.Seconds);
   std::printf("peak memory goal         %s (under 100 MB)\n", print.PeakKb < 100 * 1024 ? "met" : "MISSED");
   return 0;
 }

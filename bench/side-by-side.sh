@@ -57,6 +57,10 @@ echo "text report: $pages pages, $(($(stat -c %s "$report") / 1000)) kB; $runs p
 conv="$bin/ixaconvert -q"
 pair "PNG 96 dpi, -j default / -j 1" "$conv --dpi 96 $report $work/out/p.png" \
   "$conv -j 1 --dpi 96 $report $work/out/p.png"
+# The most two processes gain here: a CPU loop twice at once against twice
+# in a row. Virtual processors that share their host fall short of 0.5.
+spin="awk 'BEGIN { for (i = 0; i < 3e7; i++) s += i }'"
+pair "two CPU loops at once / one after the other" "$spin & $spin; wait" "$spin; $spin"
 pair "PNG 96 dpi / PDF + pdftocairo -png -r 96" "$conv --dpi 96 $report $work/out/p.png" \
   "$conv $report $work/out/r.pdf && pdftocairo -png -r 96 $work/out/r.pdf $work/out/p"
 if [ -n "$baseline" ] && [ -x "$baseline/ixaconvert" ]; then

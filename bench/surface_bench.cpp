@@ -1,6 +1,6 @@
 // A typical report page drawn to PDF at 600 dpi, once through the drawing
 // surface and once by a bare Cairo + Pango program written for the
-// comparison; prints both times and their ratio (goal: at most 1.5).
+// comparison; prints both times and their ratio (goal: at most 0.9).
 //
 // The page: 60 lines of text in two fonts, 40 rules, 30 filled rectangles,
 // 5 pattern-filled rectangles, one 200 x 100 bitmap and a bar code of 60 bars.
@@ -244,6 +244,6 @@ int main(int argc, char** argv) {
               kPages);
   std::printf("bare cairo: %.1f ms per page (%zu bytes of PDF for %d pages)\n", bare * 1000 / kPages, bareBytes,
               kPages);
-  std::printf("ratio: %.2f (goal: at most 1.5)\n", ours / bare);
+  std::printf("ratio: %.2f (goal: at most 0.9)\n", ours / bare);
   return 0;
 }
