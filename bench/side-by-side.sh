@@ -61,8 +61,12 @@ pair "PNG 96 dpi, -j default / -j 1" "$conv --dpi 96 $report $work/out/p.png" \
 # in a row. Virtual processors that share their host fall short of 0.5.
 spin="awk 'BEGIN { for (i = 0; i < 3e7; i++) s += i }'"
 pair "two CPU loops at once / one after the other" "$spin & $spin; wait" "$spin; $spin"
-pair "PNG 96 dpi / PDF + pdftocairo -png -r 96" "$conv --dpi 96 $report $work/out/p.png" \
-  "$conv $report $work/out/r.pdf && pdftocairo -png -r 96 $work/out/r.pdf $work/out/p"
+# pdftocairo draws about 3 pages a second: a tenth of the report tells the
+# same ratio in minutes rather than an hour.
+short=$work/short.ixa
+"$bin/make_report" $((pages / 10)) "$short"
+pair "PNG 96 dpi / PDF + pdftocairo -png -r 96 ($((pages / 10)) pages)" "$conv --dpi 96 $short $work/out/p.png" \
+  "$conv $short $work/out/r.pdf && pdftocairo -png -r 96 $work/out/r.pdf $work/out/p"
 if [ -n "$baseline" ] && [ -x "$baseline/ixaconvert" ]; then
   pair "PNG 96 dpi / the build before" "$conv --dpi 96 $report $work/out/p.png" \
     "$baseline/ixaconvert -q --dpi 96 $report $work/out/p.png"
