@@ -14,17 +14,12 @@
 #include "platform/surfaces/IxaGlyphMasks.h"
 #include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaGlyphRun.h"
+#include "tests/support/RealisedFonts.h"
 
 namespace ixa {
 namespace {
 
-std::shared_ptr<TIxaRealisedFont> Font(const char16_t* face, int32_t height) {
-  LOGFONTW lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
-  return RealiseFont(lf, 0);
-}
+using test::RealisedFont;
 
 // A white ARGB page with draw() done on it in black.
 TOwned<cairo_surface_t> Page(int width, int height, const std::function<void(cairo_t*)>& draw) {
@@ -50,7 +45,7 @@ int Grey(cairo_surface_t* s, int x, int y) {
 }
 
 TEST(GlyphMasks, TextLooksAsItsOutlinesFilledAtEveryScaleAndOffset) {
-  const auto font = Font(u"Arial", -100);
+  const auto font = RealisedFont(u"Arial", -100);
   const std::u16string text = u"Hamburgefonstiv 0123456789, \u00c4rger \u00fcber Stra\u00dfen!";
   struct TCase {
     double Scale, X, Y;
@@ -82,7 +77,7 @@ TEST(GlyphMasks, TextLooksAsItsOutlinesFilledAtEveryScaleAndOffset) {
 }
 
 TEST(GlyphMasks, TheClipHolds) {
-  const auto font = Font(u"Arial", -100);
+  const auto font = RealisedFont(u"Arial", -100);
   const TIxaGlyphRun run = *font->Glyphs(u"MMMMMMMM", nullptr);
   const auto page = Page(200, 40, [&](cairo_t* cr) {
     cairo_rectangle(cr, 50, 0, 50, 40);
@@ -103,7 +98,7 @@ TEST(GlyphMasks, TheClipHolds) {
 }
 
 TEST(GlyphMasks, PlacementsItCannotKeepExactAreLeftToTheOutlines) {
-  const auto font = Font(u"Arial", -100);
+  const auto font = RealisedFont(u"Arial", -100);
   const TIxaGlyphRun run = *font->Glyphs(u"Text", nullptr);
   struct TCase {
     const char* What;
@@ -134,7 +129,7 @@ TEST(GlyphMasks, PlacementsItCannotKeepExactAreLeftToTheOutlines) {
 }
 
 TEST(GlyphMasks, TheCacheStaysWithinItsBound) {
-  const auto font = Font(u"Times New Roman", -100);
+  const auto font = RealisedFont(u"Times New Roman", -100);
   const TIxaGlyphRun run = *font->Glyphs(u"The quick brown fox jumps over the lazy dog 0123456789", nullptr);
   // A viewer zooming through sizes: every size renders every glyph anew.
   const TOwned<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3000, 400));

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "platform/text/IxaFontEngine.h"
+#include "tests/support/RealisedFonts.h"
 
 namespace ixa {
 namespace {
 
-std::shared_ptr<TIxaRealisedFont> Font(const char16_t* face, int32_t height) {
-  LOGFONTW lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
-  return RealiseFont(lf, 0);
-}
+using test::RealisedFont;
 
 // Strings of Latin-1 alone are drawn glyph by glyph and never shaped; the
 // numero sign makes these go through the shaper.
@@ -32,7 +27,7 @@ const std::u16string kStrings[] = {u"Quantity",        u"Amount due", u"Caf\u00e
                                    u"\U0001F600 wide", u"x",          u"Page 1 of 20"};
 
 TEST(ShapingCache, AStringAskedForAgainKeepsItsLayoutWhileOthersAreShaped) {
-  const auto font = Font(u"Arial", -131);
+  const auto font = RealisedFont(u"Arial", -131);
   PangoLayout* const quantity = font->Layout(u"Quantity");
   PangoLayout* const amount = font->Layout(u"Amount due");
   EXPECT_NE(quantity, amount);
@@ -42,7 +37,7 @@ TEST(ShapingCache, AStringAskedForAgainKeepsItsLayoutWhileOthersAreShaped) {
 }
 
 TEST(ShapingCache, StaysWithinItsBound) {
-  const auto font = Font(u"Times New Roman", -133);
+  const auto font = RealisedFont(u"Times New Roman", -133);
   for (int i = 0; i < 3 * static_cast<int>(TIxaRealisedFont::kShapedStrings); ++i) {
     font->Width(Numbered(i));
     EXPECT_LE(font->ShapedCount(), TIxaRealisedFont::kShapedStrings);
@@ -53,7 +48,7 @@ TEST(ShapingCache, StaysWithinItsBound) {
 TEST(ShapingCache, AStringShapedAgainMeasuresAsItDidFirst) {
   for (const char16_t* face : {u"Arial", u"Courier New"}) {
     SCOPED_TRACE(std::string(face, face + std::char_traits<char16_t>::length(face)));
-    const auto font = Font(face, -137);
+    const auto font = RealisedFont(face, -137);
     std::vector<double> widths;
     std::vector<std::vector<double>> advances;
     for (const std::u16string& s : kStrings) {

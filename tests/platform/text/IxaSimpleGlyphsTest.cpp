@@ -12,18 +12,12 @@
 #include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaGlyphRun.h"
 #include "platform/text/IxaShapingLookups.h"
+#include "tests/support/RealisedFonts.h"
 
 namespace ixa {
 namespace {
 
-std::shared_ptr<TIxaRealisedFont> Font(const char16_t* face, int32_t height, bool underline = false) {
-  LOGFONTW lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfUnderline = underline;
-  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
-  return RealiseFont(lf, 0);
-}
+using test::RealisedFont;
 
 std::string Name(const char16_t* face) { return std::string(face, face + std::char_traits<char16_t>::length(face)); }
 
@@ -60,7 +54,7 @@ TEST(SimpleGlyphs, EveryPairOfCharactersDrawnAloneIsPlacedAsPangoPlacesIt) {
   for (const char16_t* face : kFaces) {
     for (const int32_t height : {-83, -1000}) {
       SCOPED_TRACE(Name(face) + " at " + std::to_string(height));
-      const auto font = Font(face, height);
+      const auto font = RealisedFont(face, height);
       std::u16string alone;
       for (char16_t c = 0x20; c < 0x100; ++c)
         if (font->Glyphs(std::u16string(1, c), nullptr)) alone += c;
@@ -92,7 +86,7 @@ TEST(SimpleGlyphs, EveryPairOfCharactersDrawnAloneIsPlacedAsPangoPlacesIt) {
 }
 
 TEST(SimpleGlyphs, TheRunCarriesTheCharactersAndTheGivenAdvances) {
-  const auto font = Font(u"Arial", -200);
+  const auto font = RealisedFont(u"Arial", -200);
   const std::u16string text = u"Gr\u00f6\u00dfe 3";
   const int32_t dx[] = {100, 90, 80, 70, 60, 50, 40};
   const TIxaGlyphRun* run = font->Glyphs(text, dx);
@@ -128,10 +122,10 @@ TEST(SimpleGlyphs, StringsShapingCouldChangeAreShaped) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Why);
-    EXPECT_EQ(Font(c.Face, -120)->Glyphs(c.Text, nullptr), nullptr);
+    EXPECT_EQ(RealisedFont(c.Face, -120)->Glyphs(c.Text, nullptr), nullptr);
   }
-  EXPECT_NE(Font(u"Tahoma", -120)->Glyphs(u"Fax", nullptr), nullptr);
-  EXPECT_EQ(Font(u"Arial", -120, true)->Glyphs(u"Underlined", nullptr), nullptr) << "Pango draws the underline";
+  EXPECT_NE(RealisedFont(u"Tahoma", -120)->Glyphs(u"Fax", nullptr), nullptr);
+  EXPECT_EQ(RealisedFont(u"Arial", -120, true)->Glyphs(u"Underlined", nullptr), nullptr) << "Pango draws the underline";
 }
 
 TEST(SimpleGlyphs, MarkAttachmentCountsOnlyTheMarks) {
