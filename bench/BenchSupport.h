@@ -13,21 +13,12 @@
 #include <functional>
 #include <string>
 
+#include "bench/BareTextPdf.h"
 #include "document/IxaFile.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa::bench {
-
-constexpr int kLines = 48;
-constexpr int kPpi = 96;
-
-inline std::string LineText(int page, int line) {
-  return "Page " + std::to_string(page) + ", line " + std::to_string(line) +
-         ": the quick brown fox jumps over the lazy dog, 0123456789 ABCDEFGHIJ.";
-}
-
-inline int LineY(int line) { return 72 + line * 20; }
 
 // Letter pages of 48 lines of 10-point Arial at 96 pixels per inch.
 inline void RecordTextReport(const std::string& fileName, int pages) {

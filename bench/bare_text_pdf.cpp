@@ -1,28 +1,11 @@
-// The text report drawn by a bare Cairo and Pango program, for side-by-side
-// timing against ixaconvert to PDF: the same 48 lines of 10-point Arial on
-// each Letter page at 600 dots per inch, set line by line, and nothing of
-// ours between the text and cairo.
+// The text report drawn by a bare Cairo and Pango program (BareTextPdf.h),
+// for side-by-side timing against ixaconvert to PDF.
 //
 //   bare_text_pdf PAGES FILE.pdf
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-namespace {
-
-constexpr int kLines = 48;
-constexpr int kPpi = 96;
-
-std::string LineText(int page, int line) {
-  return "Page " + std::to_string(page) + ", line " + std::to_string(line) +
-         ": the quick brown fox jumps over the lazy dog, 0123456789 ABCDEFGHIJ.";
-}
-
-}  // namespace
+#include "bench/BareTextPdf.h"
 
 int main(int argc, char** argv) {
   const int pages = argc == 3 ? std::atoi(argv[1]) : 0;
@@ -30,27 +13,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bare_text_pdf PAGES FILE.pdf\n");
     return 2;
   }
-  cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], 612, 792);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, 72.0 / 600, 72.0 / 600);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* desc = pango_font_description_from_string("Arial");
-  pango_font_description_set_absolute_size(desc, 10.0 * 600 / 72 * PANGO_SCALE);
-  pango_layout_set_font_description(layout, desc);
-  for (int p = 1; p <= pages; ++p) {
-    for (int l = 0; l < kLines; ++l) {
-      const std::string text = LineText(p, l);
-      pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-      cairo_move_to(cr, 72.0 * 600 / kPpi, (72 + l * 20) * 600.0 / kPpi);
-      pango_cairo_show_layout(cr, layout);
-    }
-    cairo_show_page(cr);
-  }
-  pango_font_description_free(desc);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok ? 0 : 1;
+  return ixa::bench::BareTextPdf(argv[2], pages) ? 0 : 1;
 }

@@ -8,13 +8,10 @@
 // peak resident memory of the print run.
 #include <unistd.h>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -39,32 +36,6 @@ void PrintReport(const std::string& fileName) {
   driver.LoadPages(doc, 1, doc.PageCount());
 }
 
-// The same pages with nothing between the text and cairo: one layout, the
-// text set line by line, Letter pages at 600 dots per inch.
-void BareCairo(const std::string& fileName, int pages) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(fileName.c_str(), 612, 792);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, 72.0 / 600, 72.0 / 600);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* desc = pango_font_description_from_string("Arial");
-  pango_font_description_set_absolute_size(desc, 10.0 * 600 / 72 * PANGO_SCALE);
-  pango_layout_set_font_description(layout, desc);
-  for (int p = 1; p <= pages; ++p) {
-    for (int l = 0; l < kLines; ++l) {
-      const std::string text = LineText(p, l);
-      pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-      cairo_move_to(cr, 72.0 * 600 / kPpi, LineY(l) * 600.0 / kPpi);
-      pango_cairo_show_layout(cr, layout);
-    }
-    cairo_show_page(cr);
-  }
-  pango_font_description_free(desc);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  cairo_surface_destroy(surface);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +51,9 @@ int main(int argc, char** argv) {
 
   const TRun record = InChild([&] { RecordTextReport(report, pages); });
   const TRun print = InChild([&] { PrintReport(report); });
-  const TRun bare = InChild([&] { BareCairo((dir / "bare.pdf").string(), pages); });
+  const TRun bare = InChild([&] {
+    if (!BareTextPdf((dir / "bare.pdf").string().c_str(), pages)) throw std::runtime_error("cairo failed");
+  });
   const auto pdfSize = fs::exists(dir / "Benchmark report.pdf") ? fs::file_size(dir / "Benchmark report.pdf") : 0;
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
