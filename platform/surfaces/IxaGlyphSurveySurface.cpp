@@ -81,29 +81,10 @@ class TGlyphSurveyDevice : public TIxaDevice {
   }
 };
 
-class TGlyphSurveySurface : public TIxaGlyphSurveySurface {
+class TGlyphSurveySurface : public TIxaDeviceSurface<TIxaGlyphSurveySurface, TGlyphSurveyDevice> {
  public:
-  explicit TGlyphSurveySurface(const TPageSpec& page) {
-    CheckPageSpec(page);
-    FPage = page;
-    FHandle = CreateSurfaceDC(&FDevice, page);
-  }
-  ~TGlyphSurveySurface() override {
-    DestroySurfaceDC(FHandle);
-    FHandle = 0;
-  }
-  void StartPage(const TPageSpec& pageSpec) override {
-    CheckPageSpec(pageSpec);
-    FPage = pageSpec;
-    SetSurfacePage(FHandle, pageSpec);
-  }
-  void EndPage() override {}
-  void Finish() override {}
-  void Abort() override {}
+  using TIxaDeviceSurface::TIxaDeviceSurface;
   std::vector<TIxaGlyphGap> Gaps() const override { return FDevice.Gaps; }
-
- private:
-  TGlyphSurveyDevice FDevice;
 };
 
 }  // namespace

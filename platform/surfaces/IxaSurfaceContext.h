@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/surfaces/IxaSurface.h"
 
@@ -25,5 +26,34 @@ struct TPageGeometry {
 TPageGeometry PageGeometry(const TPageSpec& page);
 // The page description checked: positive sizes and resolutions; throws EIxaError otherwise.
 void CheckPageSpec(const TPageSpec& page);
+
+// A surface of type TBase drawing on a device it holds and that needs nothing
+// at page boundaries. The device is made before the context and goes after it.
+template <class TBase, class TDevice>
+class TIxaDeviceSurface : public TBase {
+ public:
+  template <class... TDeviceArgs>
+  explicit TIxaDeviceSurface(const TPageSpec& page, TDeviceArgs&&... deviceArgs)
+      : FDevice(std::forward<TDeviceArgs>(deviceArgs)...) {
+    CheckPageSpec(page);
+    this->FPage = page;
+    this->FHandle = CreateSurfaceDC(&FDevice, page);
+  }
+  ~TIxaDeviceSurface() override {
+    DestroySurfaceDC(this->FHandle);
+    this->FHandle = 0;
+  }
+  void StartPage(const TPageSpec& pageSpec) override {
+    CheckPageSpec(pageSpec);
+    this->FPage = pageSpec;
+    SetSurfacePage(this->FHandle, pageSpec);
+  }
+  void EndPage() override {}
+  void Finish() override {}
+  void Abort() override {}
+
+ protected:
+  TDevice FDevice;
+};
 
 }  // namespace ixa

@@ -81,30 +81,14 @@ class TRecordingDevice : public TIxaDevice {
   std::vector<std::string> Lines;
 };
 
-class TRecordingSurface : public TIxaRecordingSurface {
+class TRecordingSurface : public TIxaDeviceSurface<TIxaRecordingSurface, TRecordingDevice> {
  public:
-  explicit TRecordingSurface(const TPageSpec& page) {
-    CheckPageSpec(page);
-    FPage = page;
-    FHandle = CreateSurfaceDC(&FDevice, page);
-  }
-  ~TRecordingSurface() override {
-    DestroySurfaceDC(FHandle);
-    FHandle = 0;
-  }
-  void StartPage(const TPageSpec& pageSpec) override {
-    CheckPageSpec(pageSpec);
-    FPage = pageSpec;
-    SetSurfacePage(FHandle, pageSpec);
-  }
+  using TIxaDeviceSurface::TIxaDeviceSurface;
   void EndPage() override { LogSurfaceCall(FHandle, "EndPage()"); }
   void Finish() override { LogSurfaceCall(FHandle, "Finish()"); }
   void Abort() override { LogSurfaceCall(FHandle, "Abort()"); }
   const std::vector<std::string>& Log() const override { return FDevice.Lines; }
   void ClearLog() override { FDevice.Lines.clear(); }
-
- private:
-  TRecordingDevice FDevice;
 };
 
 }  // namespace
