@@ -17,6 +17,7 @@
 #include "format/IxaFieldIO.h"
 #include "frontend/IxaRecordDescribe.h"
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
 namespace {
@@ -64,9 +65,8 @@ TSampleLayout Layout() {
 class DamagedReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-damaged-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-damaged");
+    ASSERT_FALSE(FDir.empty());
     ASSERT_TRUE(fs::create_directory(FDir + "/tmp"));
     FSample = ReadAll(kSample);
     FLayout = Layout();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
 namespace {
@@ -27,9 +28,8 @@ const std::string kSample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa"
 class OutputFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-outputs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-outputs");
+    ASSERT_FALSE(FDir.empty());
   }
   void TearDown() override { fs::remove_all(FDir); }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/IxaEndian.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
 
@@ -28,9 +29,8 @@ inline std::string IxaHeaderBytes(int32_t key, float version, const char* name =
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ixa-print-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-print");
+    ASSERT_FALSE(FDir.empty());
     // Readable by an unprivileged child too.
     ::chmod(FDir.c_str(), 0755);
   }

@@ -22,6 +22,7 @@
 
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
 namespace {
@@ -141,16 +142,14 @@ class SignalCleanup : public ::testing::TestWithParam<TSignalCase> {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    std::string pattern = (fs::temp_directory_path() / "ixa-signals-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FShared = pattern;
+    FShared = ixa::test::MakeScratchDir("ixa-signals");
+    ASSERT_FALSE(FShared.empty());
     RecordLongReport((FShared / "long.ixa").string(), 2000, u"Long report");
   }
   static void TearDownTestSuite() { fs::remove_all(FShared); }
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-signal-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-signal-run");
+    ASSERT_FALSE(FDir.empty());
   }
   void TearDown() override { fs::remove_all(FDir); }
 

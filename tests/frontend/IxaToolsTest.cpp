@@ -23,6 +23,7 @@
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
 namespace {
@@ -34,9 +35,8 @@ const std::string kSample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa"
 class ToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-tools-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-tools");
+    ASSERT_FALSE(FDir.empty());
   }
   void TearDown() override { fs::remove_all(FDir); }
 

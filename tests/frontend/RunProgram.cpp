@@ -1,4 +1,5 @@
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/TempDirFixture.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -31,10 +32,10 @@ std::string BinDir() {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
-  std::string dirPattern = (std::filesystem::temp_directory_path() / "ixa-run-XXXXXX").string();
-  if (::mkdtemp(dirPattern.data()) == nullptr) return {};
-  const std::string outPath = options.stdoutPath.empty() ? dirPattern + "/out" : options.stdoutPath;
-  const std::string errPath = dirPattern + "/err";
+  const std::string runDir = ixa::test::MakeScratchDir("ixa-run");
+  if (runDir.empty()) return {};
+  const std::string outPath = options.stdoutPath.empty() ? runDir + "/out" : options.stdoutPath;
+  const std::string errPath = runDir + "/err";
 
   std::vector<std::string> argvStore{program};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -77,7 +78,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (options.stdoutPath.empty()) result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   std::error_code ec;
-  std::filesystem::remove_all(dirPattern, ec);
+  std::filesystem::remove_all(runDir, ec);
   return result;
 }
 

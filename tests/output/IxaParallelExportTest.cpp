@@ -17,6 +17,7 @@
 
 #include "document/IxaFile.h"
 #include "output/IxaReportExport.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa {
 namespace {
@@ -28,9 +29,8 @@ const std::string kSample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa"
 class ParallelExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-parallel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-parallel");
+    ASSERT_FALSE(FDir.empty());
     FDoc.LoadFromFile(kSample);
   }
   void TearDown() override { fs::remove_all(FDir); }

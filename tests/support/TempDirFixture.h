@@ -1,5 +1,6 @@
-// Points TMPDIR at a private, empty directory for one test, so that the test
-// can see exactly which temporary files were made and removed.
+// Private folders for tests: one made on request, or one TMPDIR points at for
+// a whole test, so that the test can see exactly which temporary files were
+// made and removed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +13,20 @@
 
 namespace ixa::test {
 
+// A new, empty folder of the process's own, named prefix-XXXXXX under the
+// system's temporary folder; "" if it cannot be made.
+inline std::string MakeScratchDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Points TMPDIR at a private, empty folder for one test.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("TMPDIR")) FOldTmpDir = old;
-    std::string pattern = (std::filesystem::temp_directory_path() / "ixa-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = MakeScratchDir("ixa-test");
+    ASSERT_FALSE(FDir.empty());
     ::setenv("TMPDIR", FDir.c_str(), 1);
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/frontend/LongReport.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
 namespace {
@@ -53,9 +54,8 @@ class ViewerSignal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    std::string pattern = (fs::temp_directory_path() / "ixa-viewer-signal-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-viewer-signal");
+    ASSERT_FALSE(FDir.empty());
     for (int n = 140; n < 200 && FDisplay.empty(); ++n)
       if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
         FDisplay = ":" + std::to_string(n);

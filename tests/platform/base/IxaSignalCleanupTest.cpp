@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/streams/IxaAtomicFile.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa {
 namespace {
@@ -26,9 +27,8 @@ namespace fs = std::filesystem;
 class SignalCleanupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-cleanup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-cleanup");
+    ASSERT_FALSE(FDir.empty());
   }
   void TearDown() override { fs::remove_all(FDir); }
 

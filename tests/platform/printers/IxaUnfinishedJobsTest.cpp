@@ -1,6 +1,7 @@
 // The record of spooler jobs left for the next run to cancel, in a state
 // folder of the test's own.
 #include "platform/printers/IxaUnfinishedJobs.h"
+#include "tests/support/TempDirFixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +23,8 @@ namespace fs = std::filesystem;
 class UnfinishedJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-state-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-state");
+    ASSERT_FALSE(FDir.empty());
     if (const char* old = std::getenv("XDG_STATE_HOME")) FOld = old;
     ::setenv("XDG_STATE_HOME", (FDir / "state").c_str(), 1);
   }

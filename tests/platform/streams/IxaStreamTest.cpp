@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/IxaErrors.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa {
 namespace {
@@ -20,9 +21,8 @@ using Bytes = std::vector<uint8_t>;
 class StreamFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ixa-stream-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-stream");
+    ASSERT_FALSE(FDir.empty());
   }
   void TearDown() override {
     std::error_code ec;

@@ -17,6 +17,7 @@
 #include "platform/dc/IxaGdi.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/TempDirFixture.h"
 
 namespace ixa {
 namespace {
@@ -101,9 +102,8 @@ class TRendered {
 class PdfPictureOnce : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ixa-picture-once-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    FDir = pattern;
+    FDir = ixa::test::MakeScratchDir("ixa-picture-once");
+    ASSERT_FALSE(FDir.empty());
   }
   void TearDown() override { fs::remove_all(FDir); }
 
