@@ -8,6 +8,7 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "rendering/richtext/IxaRtfLayout.h"
 #include "rendering/richtext/IxaRtfReader.h"
+#include "tests/rendering/richtext/RtfLayoutFixture.h"
 
 namespace ixa {
 namespace {
@@ -67,27 +68,7 @@ TEST(RtfLabels, TakeTheFormatOfTheirGroup) {
   EXPECT_FALSE(text.Bold);
 }
 
-class RtfListLayout : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TPageSpec pageSpec;
-    pageSpec.DpiX = pageSpec.DpiY = 300;
-    FSurface = CreateRecordingSurface(pageSpec);
-    FSurface->StartPage(pageSpec);
-  }
-  void TearDown() override {
-    FSurface->EndPage();
-    FSurface->Finish();
-  }
-  TIxaRtfPage Lay(const std::string& rtf, int width) {
-    FDoc = std::make_unique<TIxaRtfDocument>(ReadRtf(rtf));
-    FLayout = std::make_unique<TIxaRtfLayout>(*FDoc, FSurface->Handle(), TIxaRtfDefaults{});
-    return FLayout->Format(0, -1, width, 14400);
-  }
-  std::unique_ptr<TIxaRecordingSurface> FSurface;
-  std::unique_ptr<TIxaRtfDocument> FDoc;
-  std::unique_ptr<TIxaRtfLayout> FLayout;
-};
+class RtfListLayout : public test::RtfLayoutTest {};
 
 TEST_F(RtfListLayout, LabelHangsAtTheFirstIndentAndTheTextStartsAtTheLeftIndent) {
   struct TCase {
