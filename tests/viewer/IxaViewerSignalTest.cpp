@@ -61,7 +61,8 @@ class ViewerSignal : public ::testing::Test {
         FDisplay = ":" + std::to_string(n);
     if (FDisplay.empty()) GTEST_SKIP() << "no free X display number";
     FXvfb = Spawn({"Xvfb", FDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-    for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1)); ++i)
+    // Generous bounds: a busy machine starts programs slowly.
+    for (int i = 0; i < 600 && !fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1)); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1))) GTEST_SKIP() << "Xvfb did not start";
   }
@@ -89,11 +90,12 @@ TEST_F(ViewerSignal, TheSignalLeavesNoTemporaryFileAndEndsTheViewer) {
         Spawn({BinDir() + "/IxaViewer", report.string()}, {{"DISPLAY", FDisplay},
                                                            {"TMPDIR", tmp.string()},
                                                            {"NO_AT_BRIDGE", "1"},
+                                                           {"GSETTINGS_BACKEND", "memory"},
                                                            {"CUPS_SERVER", (FDir / "no-scheduler").string()}});
     // The report is loaded (its records spilled) and the window is up.
     int status = 0;
     bool spilled = false;
-    for (int i = 0; i < 400 && !spilled && !Exited(viewer, status); ++i) {
+    for (int i = 0; i < 2400 && !spilled && !Exited(viewer, status); ++i) {
       spilled = !fs::is_empty(tmp);
       if (!spilled) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
@@ -101,7 +103,7 @@ TEST_F(ViewerSignal, TheSignalLeavesNoTemporaryFileAndEndsTheViewer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(viewer, sig);
     bool ended = false;
-    for (int i = 0; i < 400 && !ended; ++i) {
+    for (int i = 0; i < 2400 && !ended; ++i) {
       ended = Exited(viewer, status);
       if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }

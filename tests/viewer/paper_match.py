@@ -30,9 +30,9 @@ def main():
     if not inked:
         sys.exit("the reference page is blank")
 
-    def cost(dx, dy):
+    def cost(dx, dy, points):
         total = 0
-        for x, y in inked:
+        for x, y in points:
             sx, sy = x + dx, y + dy
             if sx >= sw or sy >= sh:
                 total += 255
@@ -41,8 +41,12 @@ def main():
             total += abs(shot[s] - ref[r]) + abs(shot[s + 1] - ref[r + 1]) + abs(shot[s + 2] - ref[r + 2])
         return total
 
-    best = min((cost(dx, dy), dx, dy) for dy in range(0, 200) for dx in range(0, 12))
-    _, dx, dy = best
+    # A coarse search over a sample of the points, then the best few offsets
+    # again with all of them: a waiting test takes the screenshot again and
+    # again, so this must be quick.
+    sample = inked[::max(1, len(inked) // 200)]
+    candidates = sorted((cost(dx, dy, sample), dx, dy) for dy in range(0, 200) for dx in range(0, 12))[:8]
+    _, dx, dy = min((cost(dx, dy, inked), dx, dy) for _, dx, dy in candidates)
     width, height = min(rw, sw - dx), min(rh, sh - dy)
     differing = 0
     for y in range(height):

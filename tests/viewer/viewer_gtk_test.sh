@@ -34,7 +34,9 @@ done
 [ -n "$display" ] || { echo "SKIP: no free X display number"; exit 77; }
 Xvfb ":$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display" GDK_SCALE=1 NO_AT_BRIDGE=1
+# Settings stay in memory: without a session bus, dconf would warn at every
+# write of the file chooser.
+export DISPLAY=":$display" GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
   echo "SKIP: Xvfb could not start on :$display: $(tail -1 "$work/xvfb.log")"
@@ -42,6 +44,7 @@ if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
 fi
 
 cd "$work"
+. "$here/viewer_wait.sh"
 "$build/bin/ixaconvert" -q --dpi 96 "$source/examples/sample.ixa" ref.png || exit 1
 pages=$(ls ref-*.png | wc -l)
 
@@ -49,11 +52,17 @@ pages=$(ls ref-*.png | wc -l)
 start_viewer() {
   env "$@" "$build/bin/IxaViewer" "$source/examples/sample.ixa" >>viewer.log 2>&1 &
   viewer_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$viewer_pid" | head -1)
+  find_window --pid "$viewer_pid"
+  window=$found
   [ -n "$window" ] || { echo "FAIL: the viewer window did not appear"; cat viewer.log; exit 1; }
   # No window manager: the test places the window, and the keyboard follows the pointer.
   xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
-  sleep 1
+  poll 30 window_placed || { echo "FAIL: the viewer window was not placed"; exit 1; }
+}
+window_placed() {
+  local WIDTH HEIGHT X Y
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" = 1600 ] && [ "$HEIGHT" = 1200 ] && [ "$X" = 0 ] && [ "$Y" = 0 ]
 }
 # A scheduler that cannot be reached leaves "Print to PDF" the default
 # printer, which writes its jobs into the working directory.
@@ -70,28 +79,35 @@ fail() {
 dialog_from() {
   xdotool mousemove "$1" 45 click 1
   local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$2" | head -1)
+  find_window --name "$2"
+  dialog=$found
   [ -n "$dialog" ] || { fail "no dialog $2"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
 }
-# expect_page N WHAT: the screen shows page N of the sample at 100 %.
+# expect_page N WHAT: the screen shows page N of the sample at 100 %
+# (looked at again as the screen changes, for at most a minute).
 expect_page() {
-  sleep 1
   step=$((step + 1))
-  import -window root "shot-$step.png"
-  if python3 "$here/paper_match.py" "shot-$step.png" "$(printf 'ref-%03d.png' "$1")"; then
-    echo "ok: $2"
-  else
-    echo "FAIL: $2 (expected page $1)"
-    failures=$((failures + 1))
-  fi
+  local end=$((SECONDS + 60)) reference
+  reference=$(printf 'ref-%03d.png' "$1")
+  while :; do
+    settled "shot-$step.png"
+    if python3 "$here/paper_match.py" "shot-$step.png" "$reference" >match.log; then
+      echo "ok: $2"
+      return
+    fi
+    [ "$SECONDS" -lt "$end" ] || break
+  done
+  echo "FAIL: $2 (expected page $1: $(cat match.log))"
+  failures=$((failures + 1))
 }
 key() { xdotool mousemove 800 600 key "$@"; }
 goto_page() {
   # The page label sits in the tool bar; a double-click opens the dialog.
   xdotool mousemove 407 44 click --repeat 2 --delay 100 1
   local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Page Movement" | head -1)
+  find_window --name "Page Movement"
+  dialog=$found
   [ -n "$dialog" ] || { echo "FAIL: no go-to-page dialog"; failures=$((failures + 1)); return; }
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) type "$1"

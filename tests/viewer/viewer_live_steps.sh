@@ -19,9 +19,11 @@ live() {
   wait "$viewer_pid" 2>/dev/null
   "$build/bin/live_preview" "$1" >>viewer.log 2>&1 &
   viewer_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$viewer_pid" | head -1)
+  find_window --pid "$viewer_pid"
+  window=$found
   [ -n "$window" ] || { fail "the producer's viewer did not appear"; return 1; }
   xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
+  poll 30 window_placed || { fail "the producer's viewer was not placed"; return 1; }
 }
 # snap NAME: the tool bar's label, meter and Stop button now.
 snap() {
@@ -30,35 +32,44 @@ snap() {
   region "$1.png" "$meter_box" "$1-meter"
   region "$1.png" "$stop_box" "$1-stop"
 }
-# until_done WHAT: waits (at most 30 s) for the meter at 100 % and Stop
+# generating NAME: the snap shows the meter below 100 % and Stop enabled.
+generating() { ! same "$1-meter" meter-done && ! same "$1-stop" stop-off; }
+done_now() { snap done && same done-meter meter-done && same done-stop stop-off; }
+# until_done WHAT: waits (at most three minutes) for the meter at 100 % and Stop
 # disabled, then checks that the page label no longer changes.
 until_done() {
-  for _ in $(seq 60); do
-    snap done
-    same done-meter meter-done && same done-stop stop-off && break
-    sleep 0.5
-  done
-  if same done-meter meter-done && same done-stop stop-off; then
-    sleep 1
+  if poll 180 done_now; then
+    # Settled: a page that still arrived would change the label.
+    settled after.png
     snap after
     same done-label after-label && echo "ok: $1" || fail "$1 (pages still appear)"
   else
     fail "$1 (the meter did not reach 100 % with Stop disabled)"
   fi
 }
+# pages_appear: two snaps while generating show different page labels.
+pages_appear() {
+  local end=$((SECONDS + 60))
+  poll 60 snap_generating early || return 1
+  while [ "$SECONDS" -lt "$end" ]; do
+    snap later
+    generating later || return 1
+    same early-label later-label || return 0
+  done
+  return 1
+}
+snap_generating() { snap "$1" && generating "$1"; }
 
-if live 30; then
-  sleep 1
-  snap early
-  sleep 1
-  snap later
-  same early-label later-label && fail "no pages appear while generating" || echo "ok: pages appear while generating"
-  ! same later-meter meter-done && ! same later-stop stop-off && echo "ok: the meter is below 100 % and Stop enabled" ||
-    fail "generating shows no progress"
+if live 120; then
+  if pages_appear; then
+    echo "ok: pages appear while generating, the meter below 100 % and Stop enabled"
+  else
+    fail "no pages appeared while the meter showed progress"
+  fi
   until_done "generating ends at 100 %"
 fi
 if live 400; then
-  sleep 1
+  poll 60 snap_generating early || fail "the long report shows no progress"
   xdotool mousemove 666 45 click 1
   until_done "Stop ends the report early"
 fi

@@ -56,12 +56,21 @@ right_half=810,68,1600,1200
 # the divider, which need not stand exactly at 800.
 right_of_left_paper=600,68,1600,1200
 nav=0
-# shot: the screen now, as $shot.
+# shot: the screen once it has settled, as $shot.
 shot() {
-  sleep 1
   nav=$((nav + 1))
   shot=nav-$nav.png
-  import -window root "$shot"
+  settled "$shot"
+}
+# until_shot CHECK [ARGS...]: takes shots until CHECK passes on one (at most
+# a minute); false when none did.
+until_shot() {
+  local end=$((SECONDS + 60))
+  while :; do
+    shot
+    "$@" && return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
 }
 # paper_of SHOT BOX: sets PX PY PW PH to the paper's rectangle in BOX.
 paper_of() {
@@ -74,8 +83,7 @@ near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
 # (its index in the list) with the arrow keys from the one it shows.
 zoom_index=2
 zoom_to() {
-  xdotool mousemove 180 45 click 1
-  sleep 0.7
+  click_for_popup 180 45
   local step=Down n=$(($1 - zoom_index))
   [ "$n" -lt 0 ] && step=Up n=$((-n))
   for _ in $(seq "$n"); do xdotool key "$step"; done
@@ -85,31 +93,41 @@ zoom_to() {
 }
 read -r ref_w ref_h <<<"$(identify -format '%w %h' ref-001.png)"
 
+# overflowing BOX: the paper in BOX is wider than three quarters of the
+# reference at 200 %, so it runs past the window.
+overflowing() { paper_of "$shot" "$1" && [ "$PW" -gt $((ref_w * 3 / 2)) ]; }
+# moved_by BOX AXIS EXPECTED: the drawing moved that far from $base.
+moved_by() {
+  got=$(moved "$base" "$1" "$shot" "$2")
+  [ "$got" = "$3" ]
+}
+
 # 1. Arrow keys, at 200 % so that the page overflows both ways.
 zoom_to 0
-shot
+until_shot overflowing "$whole" || fail "200 % in the zoom list (paper ${PW:-?} wide)"
 base=$shot
 for move in "Down y -24" "Up y 0" "Right x -24" "Left x 0"; do
   read -r key_name axis expected <<<"$move"
   key "$key_name"
-  shot
-  got=$(moved "$base" "$whole" "$shot" "$axis")
-  [ "$got" = "$expected" ] && echo "ok: $key_name scrolls the page ($axis offset $got)" ||
+  if until_shot moved_by "$whole" "$axis" "$expected"; then
+    echo "ok: $key_name scrolls the page ($axis offset $got)"
+  else
     fail "$key_name scrolls the page (drawing moved by ${got} along $axis from the 200 % view, expected $expected)"
+  fi
 done
 
 # 2. The zoom list: 50 % halves the paper, Page Width fills the width.
+halved() { paper_of "$shot" "$whole" && near "$PW" $((ref_w / 2)) 3 && near "$PH" $((ref_h / 2)) 3; }
+page_width() { paper_of "$shot" "$whole" && [ "$PW" -gt 1480 ] && [ "$PW" -lt 1600 ] && [ $((PY + PH)) -ge 1199 ]; }
 zoom_to 4
-shot
-if paper_of "$shot" "$whole" && near "$PW" $((ref_w / 2)) 3 && near "$PH" $((ref_h / 2)) 3; then
+if until_shot halved; then
   echo "ok: 50 % in the zoom list halves the paper (${PW}x$PH)"
 else
   fail "50 % in the zoom list (paper ${PW}x${PH:-?}, expected about $((ref_w / 2))x$((ref_h / 2)))"
 fi
 zoom_to 7
-shot
 # The paper is taller than it is wide, so it runs past the window's bottom.
-if paper_of "$shot" "$whole" && [ "$PW" -gt 1480 ] && [ "$PW" -lt 1600 ] && [ $((PY + PH)) -ge 1199 ]; then
+if until_shot page_width; then
   echo "ok: Page Width in the zoom list fits the paper to the width (${PW}x$PH)"
 else
   fail "Page Width in the zoom list (paper ${PW}x${PH:-?} at y ${PY:-?}, expected nearly 1600 wide and past the bottom)"
@@ -120,10 +138,12 @@ zoom_to 4
 # whole page, and from the whole page goes to 100 %.
 toolbar_double_click() { xdotool mousemove 1100 45 click --repeat 2 --delay 100 1 mousemove 800 600; }
 # whole_page WHAT: the paper fits the preview area's height.
+fits_height() {
+  paper_of "$shot" "$whole" && [ "$PH" -ne "$ref_h" ] && [ "$PH" -gt 1060 ] && [ $((PY + PH)) -lt 1200 ] &&
+    near $((PH * ref_w)) $((PW * ref_h)) $((3 * ref_w))
+}
 whole_page() {
-  shot
-  if paper_of "$shot" "$whole" && [ "$PH" -ne "$ref_h" ] && [ "$PH" -gt 1060 ] && [ $((PY + PH)) -lt 1200 ] &&
-    near $((PH * ref_w)) $((PW * ref_h)) $((3 * ref_w)); then
+  if until_shot fits_height; then
     echo "ok: $1 (${PW}x$PH)"
   else
     fail "$1 (paper ${PW}x${PH:-?} at y ${PY:-?}, expected the whole page in the height)"
@@ -141,31 +161,42 @@ zoom_index=2
 # 4. Two pages: synchronised, zoom and scrolling in the left preview are
 # followed by the right one. The Options menu is opened with the pointer:
 # no window manager hands the menu bar the keyboard.
-options_item() { xdotool mousemove 72 12 click 1 sleep 0.7 mousemove 100 "$1" click 1 mousemove 800 600; }
+options_item() {
+  click_for_popup 72 12
+  xdotool mousemove 100 "$1" click 1 mousemove 800 600
+}
+second_page() { paper_of "$shot" "$right_half" && [ "$PW" -gt 300 ]; }
+both_halved() {
+  lw= rw=
+  paper_of "$shot" "$left_half" && lw=$PW
+  paper_of "$shot" "$right_of_left_paper" && rw=$PW
+  near "${lw:-0}" $((ref_w / 2)) 3 && near "${rw:-0}" $((ref_w / 2)) 3
+}
+both_overflowing() {
+  paper_of "$shot" "$left_half" && [ "$PW" -gt 700 ] && paper_of "$shot" "$right_half" && [ "$PW" -gt 700 ]
+}
+both_moved() {
+  left_moved=$(moved "$base" "$left_half" "$shot" y)
+  right_moved=$(moved "$base" "$right_half" "$shot" y)
+  [ "$left_moved" = -48 ] && [ "$right_moved" = -48 ]
+}
 options_item 87
-shot
-if ! { paper_of "$shot" "$right_half" && [ "$PW" -gt 300 ]; }; then
+if ! until_shot second_page; then
   fail "Options > Two Page shows no second page in the right half of the window"
 else
   options_item 37
   zoom_to 4
-  shot
-  paper_of "$shot" "$left_half" && lw=$PW
-  paper_of "$shot" "$right_of_left_paper" && rw=$PW
-  if near "${lw:-0}" $((ref_w / 2)) 3 && near "${rw:-0}" $((ref_w / 2)) 3; then
+  if until_shot both_halved; then
     echo "ok: synchronised, 50 % in the left preview zooms both pages"
   else
     fail "synchronised zoom (left ${lw:-none}, right ${rw:-none} wide; expected both $((ref_w / 2)))"
   fi
   zoom_to 0
-  shot
+  until_shot both_overflowing || fail "200 % with two pages (no paper overflows both halves)"
   base=$shot
   key Down
   key Down
-  shot
-  left_moved=$(moved "$base" "$left_half" "$shot" y)
-  right_moved=$(moved "$base" "$right_half" "$shot" y)
-  if [ "$left_moved" = -48 ] && [ "$right_moved" = -48 ]; then
+  if until_shot both_moved; then
     echo "ok: synchronised, scrolling the left page scrolls the right one"
   else
     fail "synchronised scrolling (left moved ${left_moved}, right ${right_moved}; expected -48 both)"

@@ -19,13 +19,11 @@ print_range() {
   xdotool key alt+p
 }
 # The status window closes when the job has ended.
-wait_job() {
-  sleep 0.5
-  for _ in $(seq 150); do
-    xdotool search --onlyvisible --name "Print Status" >/dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  fail "the job did not end"
+wait_job() { window_gone "Print Status" 120 || fail "the job did not end"; }
+# one_pdf FOLDER: FOLDER holds one PDF, and it is whole.
+one_pdf() {
+  local pdfs=("$1"/*.pdf)
+  [ ${#pdfs[@]} -eq 1 ] && pdfinfo "${pdfs[0]}" >/dev/null 2>&1
 }
 # expect_pdf FOLDER PAGES WHAT: FOLDER holds one new PDF of PAGES pages
 # (none for 0), which is then removed.
@@ -36,6 +34,9 @@ expect_pdf() {
     rm -f "$1"/*.pdf
     return
   fi
+  # The status window may not have opened yet when wait_job looked.
+  poll 60 one_pdf "$1"
+  pdfs=("$1"/*.pdf)
   local got=
   [ ${#pdfs[@]} -eq 1 ] && [ -e "${pdfs[0]}" ] && got=$(pdfinfo "${pdfs[0]}" 2>/dev/null | awk '/^Pages:/ {print $2}')
   [ "$got" = "$2" ] && echo "ok: $3" || fail "$3 (expected one PDF of $2 pages: ${pdfs[*]} has ${got:-none})"
@@ -48,11 +49,13 @@ abort_long_job() {
   xdotool type 500
   xdotool key alt+p
   local status question
-  status=$(timeout 10 xdotool search --sync --onlyvisible --name "Print Status" | head -1)
+  find_window --name "Print Status"
+  status=$found
   [ -n "$status" ] || { fail "no print-status window"; return; }
   eval "$(xdotool getwindowgeometry --shell "$status")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 6 / 10)) click 1
-  question=$(timeout 10 xdotool search --sync --onlyvisible --name "Abort Report" | head -1)
+  find_window --name "Abort Report"
+  question=$found
   [ -n "$question" ] || { fail "Abort asked nothing"; return; }
   eval "$(xdotool getwindowgeometry --shell "$question")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) key "alt+$1"
@@ -66,6 +69,7 @@ expect_pdf "$work" 1 "printing the current page gives one page"
 print_range 2 4 && wait_job
 expect_pdf "$work" 3 "printing pages 2 to 4 gives three pages"
 abort_long_job n
+poll 60 one_pdf "$work"
 pdfs=("$work"/*.pdf)
 kept=$(pdfinfo "${pdfs[0]}" 2>/dev/null | awk '/^Pages:/ {print $2}')
 if [ ${#pdfs[@]} -eq 1 ] && [ "${kept:-0}" -gt 0 ] && [ "$kept" -lt 2000 ]; then
@@ -85,10 +89,7 @@ if [ -n "${IXA_TEST_CUPS_PDF_QUEUE:-}" ] && [ -d "${IXA_TEST_CUPS_PDF_OUT:-}" ];
   start_viewer LPDEST="$IXA_TEST_CUPS_PDF_QUEUE"
   print_range 2 3 && wait_job
   # cups-pdf writes the file in steps: it is done when pdfinfo reads it.
-  for _ in $(seq 60); do
-    pdfinfo "$IXA_TEST_CUPS_PDF_OUT"/*.pdf >/dev/null 2>&1 && break
-    sleep 0.5
-  done
+  poll 60 one_pdf "$IXA_TEST_CUPS_PDF_OUT"
   expect_pdf "$IXA_TEST_CUPS_PDF_OUT" 2 "printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives two pages"
 else
   echo "skip: printing to CUPS: ${IXA_TEST_CUPS_SKIP:-no test queue (scripts/test-services.sh exports IXA_TEST_CUPS_PDF_QUEUE when it runs one)}"

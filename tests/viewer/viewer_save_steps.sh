@@ -8,21 +8,27 @@
 save_as() {
   dialog_from 21 "^Save$" || return
   if [ "${2:-0}" -gt 0 ]; then
-    xdotool mousemove $((X + WIDTH - 92)) $((Y + HEIGHT - 71)) click 1
-    sleep 0.7
+    local before
+    before=$(visible_windows)
+    click_for_popup $((X + WIDTH - 92)) $((Y + HEIGHT - 71))
     for _ in $(seq "$2"); do xdotool key Down; done
     xdotool key Return
-    sleep 0.5
+    poll 20 popup_closed "$before" || echo "note: the file-type list stayed open"
   fi
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 25)) click 1 key ctrl+a type "$1"
   xdotool key Return
-  sleep 2
+  window_gone "^Save$" || fail "the Save dialog stayed open"
 }
+popup_closed() { [ "$(visible_windows)" -le "$1" ]; }
+# Files are renamed into place whole, so one that exists is complete.
+pdf_pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 
 save_as "$work/saved.ixa"
+poll 30 test -e "$work/saved.ixa"
 cmp -s "$work/saved.ixa" "$source/examples/sample.ixa" && echo "ok: saving as IXA gives the sample back byte for byte" ||
   fail "saving as IXA changed the report"
 save_as "$work/saved.pdf" 1
-[ "$(pdfinfo "$work/saved.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')" = 4 ] &&
+poll 30 test -e "$work/saved.pdf"
+[ "$(pdf_pages "$work/saved.pdf")" = 4 ] &&
   echo "ok: saving through the PDF export filter gives the four pages" || fail "saving as PDF"
 rm -f "$work/saved.ixa" "$work/saved.pdf"
