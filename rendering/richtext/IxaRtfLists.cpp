@@ -264,6 +264,8 @@ bool TIxaRtfListReader::Word(const std::string& w, bool hasParam, int param) {
       level.Format = FormatOfNfc(param);
     else if (w == "levelstartat")
       level.StartAt = std::clamp(param, 0, kMaxStart);
+    else if (w == "leveljc" || w == "leveljcn")
+      level.Align = param == 1 ? TIxaRtfAlign::Center : param == 2 ? TIxaRtfAlign::Right : TIxaRtfAlign::Left;
     else if (w == "levelfollow")
       level.Follow = static_cast<uint8_t>(std::clamp(param, 0, 2));
     else if (w == "levelnorestart")
@@ -377,6 +379,7 @@ bool TIxaRtfListReader::ListNumber(const TIxaRtfListRef& ref, TIxaRtfListLabel& 
   if (level.Follow == 0) label.Text.push_back(kRtfTab);
   if (level.Follow == 1) label.Text.push_back(u' ');
   label.Chars = level.Chars;
+  label.Align = level.Align;
   label.HasIndents = level.HasIndents;
   label.LeftIndent = level.LeftIndent;
   label.FirstIndent = level.FirstIndent;

@@ -60,6 +60,7 @@ struct TIxaRtfListRef {
 struct TIxaRtfListLabel {
   std::u16string Text;      // ends in the character that follows the number (a tab, usually)
   TIxaRtfCharFormat Chars;  // the attributes the definition sets (its Explicit bits)
+  TIxaRtfAlign Align = TIxaRtfAlign::Left;
   bool HasIndents = false;  // the definition's indents, for a paragraph without its own
   int LeftIndent = 0;
   int FirstIndent = 0;
@@ -101,6 +102,7 @@ class TIxaRtfListReader {
     // The template: code units 0 to 8 stand for the number of that level.
     std::u16string Template;
     uint8_t Follow = 0;  // after the label: 0 a tab, 1 a space, 2 nothing
+    TIxaRtfAlign Align = TIxaRtfAlign::Left;
     bool NoRestart = false;
     bool Legal = false;  // every level's number in decimal
     TIxaRtfCharFormat Chars;

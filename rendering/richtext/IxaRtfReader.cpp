@@ -611,6 +611,7 @@ class TReader {
     TIxaRtfListLabel label;
     if (!FLists.Number(FState.List, label) || !FPara.Label.empty()) return;
     FPara.Label = std::move(label.Text);
+    FPara.LabelAlign = label.Align;
     const TIxaRtfCharFormat& text = FPara.Runs.empty() ? FState.Char : FDoc.CharFormats[FPara.Runs.front().Format];
     FPara.LabelFormat = InternFormat(label.FormatOver(text));
     TIxaRtfParaFormat& pf = FPara.Format;

@@ -316,6 +316,24 @@ TEST_F(RtfListLayout, LabelHangsAtTheFirstIndentAndTheTextStartsAtTheLeftIndent)
   }
 }
 
+TEST_F(RtfListLayout, GeneratedLabelStartsEndsOrCentresAtTheIndentAsItsLevelAligns) {
+  for (const int jc : {0, 1, 2}) {
+    const std::string rtf =
+        R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc1\leveljc)" + std::to_string(jc) +
+        R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}}{\listoverridetable{\listoverride\listid1\ls1}})"
+        R"(\ls1\fi-720\li1440 words})";
+    const TIxaRtfPage page = Lay(rtf);
+    ASSERT_FALSE(page.Lines.empty());
+    const std::vector<TIxaRtfPiece>& pieces = page.Lines[0].Pieces;
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].Text, u"I.");
+    const int width = pieces[0].Width;
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(pieces[0].X, jc == 0 ? 720 : jc == 1 ? 720 - width / 2 : 720 - width) << "leveljc" << jc;
+    EXPECT_EQ(pieces[1].X, 1440) << "the text keeps its place";
+  }
+}
+
 // The width of the characters first .. end of a line's text pieces.
 int WidthOf(const TIxaRtfLine& line, int first, int end) {
   int width = 0;
