@@ -135,6 +135,12 @@ const TNumberCase kNumberCases[] = {
     // An override nobody defined numbers nothing; a level the list does not
     // define counts in decimal.
     {"UndefinedListsAndLevels", IXA_LIST_TABLE R"(\ls99 A\par\ls1\ilvl5 B\par\ilvl5 C})", u"|1.\t|2.\t"},
+    // A level that does not start again when the level above counts on.
+    {"NoRestart",
+     R"({\rtf1{\*\listtable{\list{\listlevel{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+     R"({\listlevel\levelnfc4\levelnorestart{\leveltext\'02\'01);}{\levelnumbers\'01;}}\listid1}})"
+     R"({\listoverridetable{\listoverride\listid1\ls1}}\ls1 A\par\ilvl1 B\par\ilvl0 C\par\ilvl1 D})",
+     u"1.\t|a)\t|2.\t|b)\t"},
     // A picture bullet is no part of the text; the level's own text is drawn.
     {"PictureBullet",
      R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\*\listpicture{\pict\pngblip 89}})"
