@@ -113,7 +113,10 @@ struct TIxaRtfParagraph {
   // but is no part of the text, as a rich edit control keeps numbering out
   // of its character positions.
   std::u16string Label;
-  int LabelFormat = 0;           // index into TIxaRtfDocument::CharFormats
+  int LabelFormat = 0;  // index into TIxaRtfDocument::CharFormats
+  // Where the label stands against the first line's indent: from it (Left),
+  // ending at it (Right) or centred on it.
+  TIxaRtfAlign LabelAlign = TIxaRtfAlign::Left;
   std::vector<TIxaRtfRun> Runs;  // cover Start .. Start + Length, in order
 };
 

@@ -188,6 +188,20 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
     label.Start = start;
     label.Format = std::clamp(para.LabelFormat, 0, static_cast<int>(FResolved.size()) - 1);
     label.X = left;
+    if (para.LabelAlign != TIxaRtfAlign::Left) {
+      // A label that ends at the indent, or is centred on it: what comes
+      // before its tab is measured first.
+      int before = 0;
+      for (char16_t c : para.Label) {
+        if (c == kRtfTab) break;
+        if (IsStructure(c) || c == kSoftHyphen) continue;
+        int a = 0;
+        MeasureText(label.Format, &c, 1, &a);
+        before += a;
+      }
+      label.X = std::max(0, left - (para.LabelAlign == TIxaRtfAlign::Right ? before : before / 2));
+      textLeft = label.X;
+    }
     std::u16string drawn;
     for (char16_t c : para.Label) {
       if (c == kRtfTab) {

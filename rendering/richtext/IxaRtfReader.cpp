@@ -8,6 +8,7 @@
 
 #include "platform/text/IxaTextConversion.h"
 #include "rendering/richtext/IxaCodePage.h"
+#include "rendering/richtext/IxaRtfLists.h"
 
 namespace ixa {
 
@@ -31,6 +32,8 @@ enum class TDest : uint8_t {
   ColorTable,  // colour entries
   Picture,     // \pict data
   Label,       // \pntext or \listtext: a list item's bullet or number
+  List,        // list definitions: \listtable, \listoverridetable, \pn
+  ListText,    // a list definition's characters (\leveltext, \pntxta ...)
 };
 
 struct TGroupState {
@@ -40,6 +43,10 @@ struct TGroupState {
   int UnicodeSkip = 1;       // \uc
   bool Destination = false;  // this group began with a destination word
   bool Starred = false;      // \* seen: an unknown word makes the group skipped
+  // The part of the list definitions this group holds.
+  TIxaRtfListGroup ListGroup = TIxaRtfListGroup::None;
+  // The list the paragraph is an item of.
+  TIxaRtfListRef List;
 };
 
 class TReader {
@@ -85,6 +92,7 @@ class TReader {
   int FPictHexHigh = -1;
   // The list label being read.
   std::u16string FLabel;
+  TIxaRtfListReader FLists;
   // Characters still to skip after \u.
   int FPendingSkip = 0;
   // A double-byte lead byte waiting for its trail.
@@ -154,6 +162,7 @@ class TReader {
       if (FLabel.size() < kMaxLabelLength) FLabel.push_back(c);
       return;
     }
+    if (FState.Dest == TDest::ListText) return FLists.Char(c);
     AppendChar(c);
   }
 
@@ -161,6 +170,7 @@ class TReader {
     FCellPending = false;
     AppendChar(kRtfParagraphEnd);
     FPara.Format = FState.Para;
+    LabelFromList();
     FDoc.Paragraphs.push_back(std::move(FPara));
     FPara = TIxaRtfParagraph();
     FPara.Start = FDoc.Length();
@@ -178,6 +188,7 @@ class TReader {
     }
     if (FPara.Length > 0) {
       FPara.Format = FState.Para;
+      LabelFromList();
       FDoc.Paragraphs.push_back(std::move(FPara));
     } else if (!FDoc.Paragraphs.empty()) {
       // The last paragraph mark of a document is the control's final one,
@@ -273,6 +284,7 @@ class TReader {
     FStack.push_back(FState);
     FState.Destination = false;
     FState.Starred = false;
+    FState.ListGroup = TIxaRtfListGroup::None;
   }
 
   void CloseGroup() {
@@ -302,12 +314,20 @@ class TReader {
       FLabel.clear();
     }
     if (FState.Dest == TDest::FontTable && parent == TDest::FontTable) FFontEntry = -1;
+    if (FState.ListGroup != TIxaRtfListGroup::None) {
+      const int pn = FLists.EndGroup(FState.ListGroup, FState.Char, FState.Para);
+      if (pn >= 0) FStack.back().List.Pn = pn;
+    }
+  }
+
+  bool TakesText() const {
+    return FState.Dest == TDest::Text || FState.Dest == TDest::Label || FState.Dest == TDest::ListText;
   }
 
   void FlushLeadByte() {
     if (FLeadByte >= 0) {
       FLeadByte = -1;
-      if (FState.Dest == TDest::Text || FState.Dest == TDest::Label) Emit(u'\uFFFD');
+      if (TakesText()) Emit(u'\uFFFD');
     }
   }
 
@@ -318,6 +338,10 @@ class TReader {
       return;
     }
     switch (FState.Dest) {
+      case TDest::ListText:
+        // A template's number places are control codes, kept as they are.
+        if (b < 0x20 && FLeadByte < 0) return FLists.Char(b);
+        [[fallthrough]];
       case TDest::Text:
       case TDest::Label: {
         if (b == '\t') {
@@ -342,6 +366,7 @@ class TReader {
         if (b == ';') EndColor();
         return;
       case TDest::Picture: PictureHex(b); return;
+      case TDest::List:
       case TDest::Skip: return;
     }
   }
@@ -349,7 +374,7 @@ class TReader {
   void Unicode(int value) {
     char16_t c = static_cast<char16_t>(value < 0 ? value + 65536 : value);
     FLeadByte = -1;
-    if (FState.Dest == TDest::Text || FState.Dest == TDest::Label)
+    if (TakesText())
       Emit(c);
     else if (FState.Dest == TDest::FontTable)
       FontNameChar(c);
@@ -362,7 +387,7 @@ class TReader {
       --FPendingSkip;
       return;
     }
-    if (FState.Dest == TDest::Text || FState.Dest == TDest::Label)
+    if (TakesText())
       Emit(c);
     else if (FState.Dest == TDest::FontTable)
       FontNameChar(c);
@@ -548,6 +573,54 @@ class TReader {
     FPendingSkip = 0;
   }
 
+  // The list definitions, and which list a paragraph is an item of. Inside a
+  // definition, character and paragraph formatting go on as usual: they set
+  // what a level's label looks like.
+  bool ListWord(const std::string& w, bool hasParam, int param) {
+    const TIxaRtfListGroup group = TIxaRtfListReader::GroupOf(w);
+    const bool inLists = FState.Dest == TDest::List || FState.Dest == TDest::ListText;
+    const bool opens = group == TIxaRtfListGroup::Table || group == TIxaRtfListGroup::Pn
+                           ? FState.Dest == TDest::Text
+                           : group != TIxaRtfListGroup::None && inLists;
+    if (opens) {
+      EnterDestination(TIxaRtfListReader::IsTextGroup(group) ? TDest::ListText : TDest::List);
+      FState.ListGroup = group;
+      FLists.BeginGroup(group);
+      if (group == TIxaRtfListGroup::Level || group == TIxaRtfListGroup::Pn) {
+        FState.Char = TIxaRtfCharFormat();
+        FState.Para = TIxaRtfParaFormat();
+      }
+      return true;
+    }
+    if (FState.Dest == TDest::Text && (w == "ls" || w == "ilvl")) {
+      (w == "ls" ? FState.List.Override : FState.List.Level) = std::max(param, 0);
+      return true;
+    }
+    // An unknown destination among the definitions (a picture bullet) is skipped whole.
+    if (!inLists || (FState.Starred && !FState.Destination)) return false;
+    if (const char* chars = TIxaRtfListReader::CharacterWord(w)) {
+      ControlWord(chars, hasParam, param);
+      return true;
+    }
+    return FLists.Word(w, hasParam, param);
+  }
+
+  // A list item that comes without its label gets the one its list defines,
+  // in the format of the item's first characters.
+  void LabelFromList() {
+    TIxaRtfListLabel label;
+    if (!FLists.Number(FState.List, label) || !FPara.Label.empty()) return;
+    FPara.Label = std::move(label.Text);
+    FPara.LabelAlign = label.Align;
+    const TIxaRtfCharFormat& text = FPara.Runs.empty() ? FState.Char : FDoc.CharFormats[FPara.Runs.front().Format];
+    FPara.LabelFormat = InternFormat(label.FormatOver(text));
+    TIxaRtfParaFormat& pf = FPara.Format;
+    if (label.HasIndents && pf.LeftIndent == 0 && pf.FirstIndent == 0) {
+      pf.LeftIndent = ClampTwips(label.LeftIndent);
+      pf.FirstIndent = ClampTwips(label.FirstIndent);
+    }
+  }
+
   void ControlWord(const std::string& w, bool hasParam, int param) {
     // A control word after \u counts as one of the characters to skip.
     if (FPendingSkip > 0) {
@@ -590,6 +663,7 @@ class TReader {
       FState.Destination = true;
       return;
     }
+    if (ListWord(w, hasParam, param)) return;
     if (IsSkippedDestination(w)) return EnterDestination(TDest::Skip);
 
     switch (FState.Dest) {
@@ -763,6 +837,7 @@ class TReader {
     // Paragraph formatting.
     if (w == "pard") {
       pf = TIxaRtfParaFormat();
+      FState.List = TIxaRtfListRef();
       FNextTabKind = TIxaRtfTabKind::Left;
       return;
     }

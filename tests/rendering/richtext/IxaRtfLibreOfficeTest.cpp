@@ -1,12 +1,18 @@
 // Lists, soft hyphens and pictures drawn into a PDF land where LibreOffice
 // puts them: the same words on the same lines at the same places, read from
 // both PDFs with pdftotext -bbox. The fixtures are RTF as a word processor
-// that writes \pn writes it, and the same document as LibreOffice saves it;
-// tests/data/rtf/*.libreoffice.pdf is LibreOffice's own rendering of each.
+// that writes \pn writes it, the same document as LibreOffice saves it, and
+// lists of every kind as LibreOffice saves them with their labels taken out
+// (numbered from their definitions alone); tests/data/rtf/*.libreoffice.pdf
+// is LibreOffice's own rendering of each. LibreOffice numbers lists from
+// their definitions and ignores the labels a file holds, so its rendering
+// of a fixture is also the reference for the fixture without its labels.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +25,7 @@
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "rendering/richtext/IxaRtfDraw.h"
+#include "tests/rendering/richtext/RtfLabelText.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/PdfWords.h"
 
@@ -38,33 +45,46 @@ using TWord = test::TPdfWord;
 
 std::vector<TWord> Words(const std::string& pdf) { return test::PdfWords(pdf); }
 
-// List labels differ by design where LibreOffice renumbers a \pn list its
-// own way; they are compared apart (by their place only).
+// List labels are compared apart: a label that LibreOffice draws in a font
+// of its own choosing does not start a word as text does. A label is a
+// bullet or dash, or numbers (digits, a letter, roman numerals) joined and
+// ended by full stops, or one in brackets: 1. 1.2. a) (IV) iii.
 bool IsLabel(const std::string& w) {
-  auto all = [&w](size_t from, size_t to, auto is) {
-    for (size_t i = from; i < to; ++i)
-      if (!is(static_cast<unsigned char>(w[i]))) return false;
-    return true;
-  };
-  if (w == "·" || w == "•") return true;
-  if (w.size() < 2 || (w.back() != '.' && w.back() != ')')) return false;
-  const size_t n = w.size() - 1;
-  if (n <= 2 && all(0, n, [](unsigned char c) { return c >= '0' && c <= '9'; })) return true;
-  if (n == 1 && w[0] >= 'a' && w[0] <= 'z') return true;
-  return n <= 4 && all(0, n, [](unsigned char c) { return c == 'I' || c == 'V' || c == 'X'; });
+  if (w == "·" || w == "•" || w == "–") return true;
+  std::string core = w;
+  if (core.size() >= 3 && core.front() == '(' && core.back() == ')') core = core.substr(1, core.size() - 2) + ".";
+  if (core.size() < 2 || (core.back() != '.' && core.back() != ')')) return false;
+  core.pop_back();
+  size_t start = 0;
+  while (start <= core.size()) {
+    const size_t end = std::min(core.find('.', start), core.size());
+    const std::string part = core.substr(start, end - start);
+    auto all = [&part](const char* set) { return part.find_first_not_of(set) == std::string::npos; };
+    const bool number = !part.empty() && ((part.size() <= 2 && all("0123456789")) ||
+                                          (part.size() == 1 && std::isalpha(static_cast<unsigned char>(part[0]))) ||
+                                          (part.size() <= 4 && (all("IVX") || all("ivx"))));
+    if (!number) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
-std::string DrawToPdf(const std::string& rtfFile) {
+std::string DrawToPdf(const std::string& rtfFile, bool withoutLabels) {
   std::ifstream in(rtfFile, std::ios::binary);
-  const std::string rtf((std::istreambuf_iterator<char>(in)), {});
+  std::string rtf((std::istreambuf_iterator<char>(in)), {});
   EXPECT_FALSE(rtf.empty()) << rtfFile;
+  if (withoutLabels) {
+    const size_t before = rtf.size();
+    rtf = test::WithoutLabelText(rtf);
+    EXPECT_LT(rtf.size(), before) << rtfFile << " holds no label text to take out";
+  }
   TMemoryStream stream;
   stream.Write(rtf.data(), static_cast<int64_t>(rtf.size()));
 
-  const std::string pdf =
-      (std::filesystem::temp_directory_path() /
-       ("ixa_rtf_lo_" + std::to_string(getpid()) + "_" + std::filesystem::path(rtfFile).stem().string() + ".pdf"))
-          .string();
+  const std::string pdf = (std::filesystem::temp_directory_path() / ("ixa_rtf_lo_" + std::to_string(getpid()) + "_" +
+                                                                     std::filesystem::path(rtfFile).stem().string() +
+                                                                     (withoutLabels ? "_unlabelled" : "") + ".pdf"))
+                              .string();
   TPageSpec page;
   page.WidthInches = kPaperWidth / 1440.0;
   page.HeightInches = kPaperHeight / 1440.0;
@@ -85,14 +105,26 @@ std::string DrawToPdf(const std::string& rtfFile) {
   return pdf;
 }
 
-class RtfLikeLibreOffice : public ::testing::TestWithParam<const char*> {};
+struct TFixture {
+  const char* Name;
+  // The label groups (\pntext, \listtext) taken out: the labels come from
+  // the list definitions alone.
+  bool WithoutLabels;
+  // The labels' text is LibreOffice's too; where LibreOffice renumbers a \pn
+  // list its own way (7.4 counts every \pnlvlbody paragraph of a document
+  // as one list, in the first one's format) only their places are compared.
+  bool SameLabelText;
+};
+
+class RtfLikeLibreOffice : public ::testing::TestWithParam<TFixture> {};
 
 TEST_P(RtfLikeLibreOffice, BreaksLinesAndPlacesWordsAsLibreOffice) {
-  const std::string base = std::string(IXA_TEST_DATA) + "/rtf/" + GetParam();
-  const std::string ours = DrawToPdf(base + ".rtf");
+  const TFixture& fixture = GetParam();
+  const std::string base = std::string(IXA_TEST_DATA) + "/rtf/" + fixture.Name;
+  const std::string ours = DrawToPdf(base + ".rtf", fixture.WithoutLabels);
   const std::vector<TWord> got = Words(ours);
   const std::vector<TWord> want = Words(base + ".libreoffice.pdf");
-  // std::filesystem::remove(ours);
+  std::filesystem::remove(ours);
   ASSERT_GT(want.size(), 100u) << "pdftotext read nothing from the reference";
 
   std::vector<TWord> gotText, wantText, gotLabels, wantLabels;
@@ -124,19 +156,28 @@ TEST_P(RtfLikeLibreOffice, BreaksLinesAndPlacesWordsAsLibreOffice) {
   // Each list label at LibreOffice's place, in front of its item.
   ASSERT_EQ(gotLabels.size(), wantLabels.size());
   for (size_t i = 0; i < wantLabels.size(); ++i) {
+    if (fixture.SameLabelText) {
+      EXPECT_EQ(gotLabels[i].Text, wantLabels[i].Text) << "label " << i;
+    }
     const double dy = yOffset(gotLabels[i], wantLabels[i]);
     EXPECT_NEAR(gotLabels[i].XMin, wantLabels[i].XMin, kToleranceX) << "label " << i << " " << gotLabels[i].Text;
     EXPECT_NEAR(dy, 0, kToleranceY) << "label " << i << " " << gotLabels[i].Text;
   }
-  std::printf("%s: %zu words, %zu labels, worst x %.2f pt, worst y %.2f pt\n", GetParam(), gotText.size(),
-              gotLabels.size(), worstX, worstY);
+  std::printf("%s%s: %zu words, %zu labels, worst x %.2f pt, worst y %.2f pt\n", fixture.Name,
+              fixture.WithoutLabels ? " without labels" : "", gotText.size(), gotLabels.size(), worstX, worstY);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RtfLikeLibreOffice, ::testing::Values("wordpad-lists", "libreoffice-lists"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, RtfLikeLibreOffice,
+                         ::testing::Values(TFixture{"wordpad-lists", false, false},
+                                           TFixture{"libreoffice-lists", false, false},
+                                           TFixture{"wordpad-lists", true, false},
+                                           TFixture{"libreoffice-lists", true, true},
+                                           // Saved by LibreOffice, its \listtext groups taken out.
+                                           TFixture{"libreoffice-numbering", false, true}),
                          [](const auto& c) {
-                           std::string name = c.param;
+                           std::string name = c.param.Name;
                            std::erase(name, '-');
-                           return name;
+                           return name + (c.param.WithoutLabels ? "WithoutLabels" : "");
                          });
 
 }  // namespace
