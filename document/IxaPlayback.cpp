@@ -46,6 +46,11 @@ class TScaler {
   }
   int32_t DevX() const { return FDevX; }
   int32_t DevY() const { return FDevY; }
+  // The resolution a page played at a zoom is drawn at; none at 100 %.
+  TSize ZoomedResolution() const {
+    if (FFile.HorzScale() == 100 && FFile.VertScale() == 100) return {};
+    return {FDevX, FDevY};
+  }
   int32_t X32(int32_t v) const { return MulDiv(v, FDevX, FFile.PixelsPerInchX()); }
   int32_t Y32(int32_t v) const { return MulDiv(v, FDevY, FFile.PixelsPerInchY()); }
   // The 16-bit fields: read as int16, the result wraps to int16.
@@ -113,6 +118,7 @@ class TPagePlayer {
       : FDoc(doc),
         FDC(dc),
         FScale(doc, dc),
+        FResolution(dc, FScale.ZoomedResolution()),
         FFilter(doc.Exporting() && doc.ExportFilter() && !doc.ExportFilter()->IsGraphicExport() ? doc.ExportFilter()
                                                                                                 : nullptr),
         FPainter(dc),
@@ -302,8 +308,9 @@ class TPagePlayer {
 
   void Play(const TIxaDrawBitmapRecord& r) {
     TMemoryStream blob = BlobStream(r.Bitmap);
-    // The file's resolution corrected for the zoom.
-    FPainter.SetBitmapResolution(MulDiv(FDoc.PixelsPerInchX(), 100, FDoc.VertScale()), std::nullopt);
+    // A bitmap that states no resolution has the file's; the zoom is in the
+    // device context's resolution already.
+    FPainter.SetBitmapResolution(FDoc.PixelsPerInchX(), std::nullopt);
     FOps.DrawBitmap(FScale.X(r.X), FScale.Y(r.Y), blob);
   }
 
@@ -397,6 +404,11 @@ class TPagePlayer {
   TIxaIxaFile& FDoc;
   HDC FDC;
   TScaler FScale;
+  // A zoom is a resolution: while the page plays, the device context reports
+  // the zoomed one, so that whatever converts points, inches or a picture's
+  // own resolution into pixels (rich text, pictures, bar codes in inches,
+  // dashes) draws as on a device of that resolution.
+  TIxaLogicalResolution FResolution;
   TIxaExportFilter* FFilter;
   TIxaDCPainter FPainter;
   TIxaReportOperations& FOps;
