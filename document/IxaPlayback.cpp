@@ -144,7 +144,8 @@ class TPagePlayer {
       }
       Play(*fields);
     });
-    return known ? readable : PlayCustom(type);
+    if (!known) PlayCustom(type);
+    return readable;
   }
 
   // A page whose records, from start, ran out at end before its end record.
@@ -386,19 +387,17 @@ class TPagePlayer {
 
   // A record type the format leaves to applications: the handler reads its
   // payload from the record stream, which stands just behind the type word.
-  // Without a handler the payload's size is unknown: what follows cannot be
-  // told from records, so a player that reports damage skips the rest of the
-  // page; without one only the type word is passed over, as always.
-  bool PlayCustom(uint16_t type) {
+  // Without a handler it is a record without payload: only its type word is
+  // passed over and the next record is read as usual. It is still reported,
+  // once: a player that is strict about damage refuses it.
+  void PlayCustom(uint16_t type) {
     if (const TIxaRecordHandler* found = FindRecordHandler(static_cast<int16_t>(type))) {
       // A copy: the handler may change the registry while it runs.
       const TIxaRecordHandler handler = *found;
       handler(FDC, FDoc);
-      return true;
+      return;
     }
-    if (!FDoc.OnDamagedRecord()) return true;
-    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type) + "; the rest of the page is skipped"), false);
-    return false;
+    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type)), false);
   }
 
   TIxaIxaFile& FDoc;
