@@ -46,6 +46,11 @@ class TScaler {
   }
   int32_t DevX() const { return FDevX; }
   int32_t DevY() const { return FDevY; }
+  // The resolution a page played at a zoom is drawn at; none at 100 %.
+  TSize ZoomedResolution() const {
+    if (FFile.HorzScale() == 100 && FFile.VertScale() == 100) return {};
+    return {FDevX, FDevY};
+  }
   int32_t X32(int32_t v) const { return MulDiv(v, FDevX, FFile.PixelsPerInchX()); }
   int32_t Y32(int32_t v) const { return MulDiv(v, FDevY, FFile.PixelsPerInchY()); }
   // The 16-bit fields: read as int16, the result wraps to int16.
@@ -113,6 +118,7 @@ class TPagePlayer {
       : FDoc(doc),
         FDC(dc),
         FScale(doc, dc),
+        FResolution(dc, FScale.ZoomedResolution()),
         FFilter(doc.Exporting() && doc.ExportFilter() && !doc.ExportFilter()->IsGraphicExport() ? doc.ExportFilter()
                                                                                                 : nullptr),
         FPainter(dc),
@@ -138,7 +144,8 @@ class TPagePlayer {
       }
       Play(*fields);
     });
-    return known ? readable : PlayCustom(type);
+    if (!known) PlayCustom(type);
+    return readable;
   }
 
   // A page whose records, from start, ran out at end before its end record.
@@ -302,8 +309,9 @@ class TPagePlayer {
 
   void Play(const TIxaDrawBitmapRecord& r) {
     TMemoryStream blob = BlobStream(r.Bitmap);
-    // The file's resolution corrected for the zoom.
-    FPainter.SetBitmapResolution(MulDiv(FDoc.PixelsPerInchX(), 100, FDoc.VertScale()), std::nullopt);
+    // A bitmap that states no resolution has the file's; the zoom is in the
+    // device context's resolution already.
+    FPainter.SetBitmapResolution(FDoc.PixelsPerInchX(), std::nullopt);
     FOps.DrawBitmap(FScale.X(r.X), FScale.Y(r.Y), blob);
   }
 
@@ -379,24 +387,27 @@ class TPagePlayer {
 
   // A record type the format leaves to applications: the handler reads its
   // payload from the record stream, which stands just behind the type word.
-  // Without a handler the payload's size is unknown: what follows cannot be
-  // told from records, so a player that reports damage skips the rest of the
-  // page; without one only the type word is passed over, as always.
-  bool PlayCustom(uint16_t type) {
+  // Without a handler it is a record without payload: only its type word is
+  // passed over and the next record is read as usual. It is still reported,
+  // once: a player that is strict about damage refuses it.
+  void PlayCustom(uint16_t type) {
     if (const TIxaRecordHandler* found = FindRecordHandler(static_cast<int16_t>(type))) {
       // A copy: the handler may change the registry while it runs.
       const TIxaRecordHandler handler = *found;
       handler(FDC, FDoc);
-      return true;
+      return;
     }
-    if (!FDoc.OnDamagedRecord()) return true;
-    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type) + "; the rest of the page is skipped"), false);
-    return false;
+    Report(FIn.DamagedText(UnknownRecordProblem(FDoc, FAt, type)), false);
   }
 
   TIxaIxaFile& FDoc;
   HDC FDC;
   TScaler FScale;
+  // A zoom is a resolution: while the page plays, the device context reports
+  // the zoomed one, so that whatever converts points, inches or a picture's
+  // own resolution into pixels (rich text, pictures, bar codes in inches,
+  // dashes) draws as on a device of that resolution.
+  TIxaLogicalResolution FResolution;
   TIxaExportFilter* FFilter;
   TIxaDCPainter FPainter;
   TIxaReportOperations& FOps;

@@ -18,7 +18,7 @@ std::optional<std::string> StyleIndexProblem(const TIxaIxaFile& doc, int64_t str
 
 std::string UnknownRecordProblem(const TIxaIxaFile& doc, int64_t streamOffset, uint16_t type) {
   return "record at " + RecordOffsetText(doc, streamOffset) + " has type " + std::to_string(type) +
-         ", which the format does not define";
+         ", which the format does not define and no handler is registered for; its type word is skipped";
 }
 
 std::string MissingPageEndProblem(const TIxaIxaFile& doc, int32_t page, int64_t streamStart, int64_t streamEnd) {

@@ -19,7 +19,10 @@ std::string RecordOffsetText(const TIxaIxaFile& doc, int64_t streamOffset);
 // nothing when the index lies in the table.
 std::optional<std::string> StyleIndexProblem(const TIxaIxaFile& doc, int64_t streamOffset, int32_t index);
 
-// "record at offset 3919 has type 999, which the format does not define".
+// "record at offset 3919 has type 77, which the format does not define and
+// no handler is registered for; its type word is skipped". Such a record is
+// read as a record without payload, so the walk goes on behind its type word:
+// a warning, not damage, unless what follows does not read.
 std::string UnknownRecordProblem(const TIxaIxaFile& doc, int64_t streamOffset, uint16_t type);
 
 // "page 2 has no end-of-page record between offset 3702 and offset 4210":

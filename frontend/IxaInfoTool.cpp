@@ -49,7 +49,7 @@ constexpr const char* kHelp =
     "      --version         output version information and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when the file cannot be read or --check finds\n"
-    "a problem, 2 on bad usage.\n";
+    "a problem or a warning (what --strict refuses), 2 on bad usage.\n";
 
 struct TOptions {
   bool Records = false;
@@ -159,7 +159,8 @@ std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {
   try {
     while (in.Remaining() > 0) {
       records.push_back(DescribeRecord(in, doc.FormatVersion()));
-      if (!records.back().Known || records.back().Type == rtEndPage) break;
+      // An unregistered type is its type word alone, as the players read it.
+      if (records.back().Type == rtEndPage) break;
     }
   } catch (...) {
     stream.SetPosition(keep);
@@ -287,7 +288,7 @@ int Show(const TOptions& o) {
     f.HasSetup = doc.GetPagePrinterInfo(*f.Setup, p);
     pages.push_back(std::move(f));
   }
-  const std::vector<std::string> problems = o.Check ? CheckRecords(doc) : std::vector<std::string>{};
+  const std::vector<TIxaRecordFinding> findings = o.Check ? CheckRecords(doc) : std::vector<TIxaRecordFinding>{};
 
   if (o.Json) {
     TIxaJsonWriter j;
@@ -349,13 +350,16 @@ int Show(const TOptions& o) {
       j.EndArray();
     }
     if (o.Check) {
-      j.BeginArray("problems");
-      for (const std::string& p : problems) j.String("", p);
-      j.EndArray();
+      for (const auto kind : {TIxaRecordFinding::Problem, TIxaRecordFinding::Warning}) {
+        j.BeginArray(kind == TIxaRecordFinding::Problem ? "problems" : "warnings");
+        for (const TIxaRecordFinding& f : findings)
+          if (f.Kind == kind) j.String("", f.Text);
+        j.EndArray();
+      }
     }
     j.EndObject();
     std::printf("%s\n", j.Text().c_str());
-    return problems.empty() ? 0 : 1;
+    return findings.empty() ? 0 : 1;
   }
 
   if (o.Fonts) {
@@ -406,10 +410,12 @@ int Show(const TOptions& o) {
       std::printf("  %8lld %-20s %s\n", static_cast<long long>(r.Offset), r.Name.c_str(), r.Details.c_str());
   }
   if (o.Check) {
-    if (problems.empty()) std::printf("Check:         no problems found\n");
-    for (const std::string& p : problems) std::printf("problem: %s\n", p.c_str());
+    if (findings.empty()) std::printf("Check:         no problems found\n");
+    for (const TIxaRecordFinding& f : findings)
+      std::printf("%s: %s\n", f.Kind == TIxaRecordFinding::Problem ? "problem" : "warning", f.Text.c_str());
   }
-  return problems.empty() ? 0 : 1;
+  // A warning fails the check as well: it is what --strict refuses.
+  return findings.empty() ? 0 : 1;
 }
 
 }  // namespace

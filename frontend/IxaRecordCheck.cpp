@@ -22,7 +22,7 @@ struct TWalk {
   std::vector<int64_t> PageEnds;
 };
 
-TWalk WalkStream(TIxaIxaFile& doc, std::vector<std::string>& problems) {
+TWalk WalkStream(TIxaIxaFile& doc, std::vector<TIxaRecordFinding>& findings) {
   TWalk walk;
   TStream& stream = doc.Stream();
   stream.SetPosition(0);
@@ -31,16 +31,15 @@ TWalk WalkStream(TIxaIxaFile& doc, std::vector<std::string>& problems) {
     while (in.Remaining() > 0) {
       walk.Starts.push_back(in.Offset());
       const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
-      if (!r.Known) {
-        problems.push_back(UnknownRecordProblem(doc, r.Offset, r.Type) + "; the rest of the stream cannot be read");
-        break;
-      }
+      // As the players read it: a type word alone, and on with what follows.
+      if (!r.Known) findings.push_back({TIxaRecordFinding::Warning, UnknownRecordProblem(doc, r.Offset, r.Type)});
       if (r.Type == rtEndPage) walk.PageEnds.push_back(r.Offset);
       if (r.Type == rtSelectObject)
-        if (const auto problem = StyleIndexProblem(doc, r.Offset, r.ObjectIndex)) problems.push_back(*problem);
+        if (const auto problem = StyleIndexProblem(doc, r.Offset, r.ObjectIndex))
+          findings.push_back({TIxaRecordFinding::Problem, *problem});
     }
   } catch (const std::exception& e) {
-    problems.push_back(e.what());
+    findings.push_back({TIxaRecordFinding::Problem, e.what()});
   }
   return walk;
 }
@@ -66,7 +65,6 @@ bool EndsOnItsOwn(TIxaIxaFile& doc, int64_t pos, int64_t next) {
     TIxaFieldReader page = doc.RecordReader();
     while (page.Offset() < next && page.Remaining() > 0) {
       const TIxaRecordSummary r = DescribeRecord(page, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
-      if (!r.Known) return false;
       if (r.Type == rtEndPage) return true;
     }
   } catch (const std::exception&) {
@@ -76,28 +74,29 @@ bool EndsOnItsOwn(TIxaIxaFile& doc, int64_t pos, int64_t next) {
 
 }  // namespace
 
-std::vector<std::string> CheckRecords(TIxaIxaFile& doc) {
-  std::vector<std::string> problems;
+std::vector<TIxaRecordFinding> CheckRecords(TIxaIxaFile& doc) {
+  std::vector<TIxaRecordFinding> findings;
   TStream& stream = doc.Stream();
   const int64_t keep = stream.Position();
-  const TWalk walk = WalkStream(doc, problems);
+  const TWalk walk = WalkStream(doc, findings);
   std::vector<bool> atRecord(static_cast<size_t>(doc.PageCount()));
   for (int32_t p = 1; p <= doc.PageCount(); ++p) {
     const int32_t pos = doc.PagePosition(p - 1).Pos;
     atRecord[p - 1] = Contains(walk.Starts, pos);
     if (!atRecord[p - 1])
-      problems.push_back("page " + std::to_string(p) + " starts at " + RecordOffsetText(doc, pos) +
-                         ", which is not the start of a record");
+      findings.push_back({TIxaRecordFinding::Problem, "page " + std::to_string(p) + " starts at " +
+                                                          RecordOffsetText(doc, pos) +
+                                                          ", which is not the start of a record"});
   }
   // Every page must reach its end record before the next page begins.
   for (int32_t p = 1; p <= doc.PageCount(); ++p) {
     const int64_t pos = doc.PagePosition(p - 1).Pos;
     const int64_t next = p < doc.PageCount() ? doc.PagePosition(p).Pos : stream.Size();
     const bool ended = atRecord[p - 1] ? EndsWithinWalk(walk, pos, next) : EndsOnItsOwn(doc, pos, next);
-    if (!ended) problems.push_back(MissingPageEndProblem(doc, p, pos, next));
+    if (!ended) findings.push_back({TIxaRecordFinding::Problem, MissingPageEndProblem(doc, p, pos, next)});
   }
   stream.SetPosition(keep);
-  return problems;
+  return findings;
 }
 
 }  // namespace ixa

@@ -16,7 +16,7 @@ struct TIxaRecordSummary {
   uint16_t Type = 0;
   std::string Name;          // "rtTextout"; "unknown" for a type the format lacks
   std::string Details;       // the fields, readable
-  bool Known = true;         // false: the payload's size is unknown, the walk must stop
+  bool Known = true;         // false: no layout; only the type word was read
   int32_t ObjectIndex = -1;  // rtSelectObject only
 };
 

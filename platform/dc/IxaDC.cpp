@@ -116,6 +116,15 @@ TIxaDC::TIxaDC(TIxaDevice* device, const TPageSpec& page, bool memory) : FDevice
 
 TIxaDC::~TIxaDC() = default;
 
+TSize TIxaDC::SetLogicalResolution(TSize resolution) {
+  const TSize previous = FLogicalResolution;
+  FLogicalResolution = TSize{std::max(0, resolution.cx), std::max(0, resolution.cy)};
+  if (Logging() && (FLogicalResolution.cx != previous.cx || FLogicalResolution.cy != previous.cy))
+    Log("SetLogicalResolution(" + std::to_string(FLogicalResolution.cx) + "," +
+        std::to_string(FLogicalResolution.cy) + ")");
+  return previous;
+}
+
 void TIxaDC::Log(const std::string& line) {
   if (Logging()) FDevice->Log(line);
 }
@@ -140,8 +149,8 @@ int TIxaDC::DeviceCaps(int index) const {
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case RASTERCAPS: return 0x0001 | 0x0008 | 0x0080 | 0x0800 | 0x2000;  // bitblt, scaling, DI bitmaps, stretch
-    case LOGPIXELSX: return p.DpiX;
-    case LOGPIXELSY: return p.DpiY;
+    case LOGPIXELSX: return LogPixelsX();
+    case LOGPIXELSY: return LogPixelsY();
     case SIZEPALETTE: return 0;
     case PHYSICALWIDTH: return px(p.WidthInches, p.DpiX);
     case PHYSICALHEIGHT: return px(p.HeightInches, p.DpiY);
@@ -309,7 +318,7 @@ int TIxaDC::SetMapMode(int mode) {
     const double units = UnitsPerInch(old);
     if (units > 0) {
       S.WindowExt = TSize{static_cast<int32_t>(units), static_cast<int32_t>(units)};
-      S.ViewportExt = TSize{FPage.DpiX, -FPage.DpiY};
+      S.ViewportExt = TSize{LogPixelsX(), -LogPixelsY()};
     } else {
       S.WindowExt = TSize{1, 1};
       S.ViewportExt = TSize{1, 1};
@@ -323,15 +332,15 @@ int TIxaDC::SetMapMode(int mode) {
 namespace {
 
 // Isotropic mapping: the viewport shrinks along the axis that would scale more.
-void MakeIsotropic(TDCState& s, const TPageSpec& page) {
+void MakeIsotropic(TDCState& s, int dpiX, int dpiY) {
   if (s.MapMode != MM_ISOTROPIC || s.WindowExt.cx == 0 || s.WindowExt.cy == 0) return;
-  const double sx = double(s.ViewportExt.cx) / s.WindowExt.cx * page.DpiY;
-  const double sy = double(s.ViewportExt.cy) / s.WindowExt.cy * page.DpiX;
+  const double sx = double(s.ViewportExt.cx) / s.WindowExt.cx * dpiY;
+  const double sy = double(s.ViewportExt.cy) / s.WindowExt.cy * dpiX;
   if (std::abs(sx) > std::abs(sy)) {
-    const double v = std::copysign(std::abs(sy) / page.DpiY * s.WindowExt.cx, s.ViewportExt.cx);
+    const double v = std::copysign(std::abs(sy) / dpiY * s.WindowExt.cx, s.ViewportExt.cx);
     s.ViewportExt.cx = ClampToInt(v);
   } else if (std::abs(sy) > std::abs(sx)) {
-    const double v = std::copysign(std::abs(sx) / page.DpiX * s.WindowExt.cy, s.ViewportExt.cy);
+    const double v = std::copysign(std::abs(sx) / dpiX * s.WindowExt.cy, s.ViewportExt.cy);
     s.ViewportExt.cy = ClampToInt(v);
   }
 }
@@ -343,7 +352,7 @@ bool TIxaDC::SetWindowExt(int32_t x, int32_t y, TSize* old) {
   if (S.MapMode != MM_ISOTROPIC && S.MapMode != MM_ANISOTROPIC) return true;
   if (x == 0 || y == 0) return false;
   S.WindowExt = TSize{x, y};
-  MakeIsotropic(S, FPage);
+  MakeIsotropic(S, LogPixelsX(), LogPixelsY());
   if (Logging()) Log("SetWindowExtEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
   return true;
 }
@@ -353,7 +362,7 @@ bool TIxaDC::SetViewportExt(int32_t x, int32_t y, TSize* old) {
   if (S.MapMode != MM_ISOTROPIC && S.MapMode != MM_ANISOTROPIC) return true;
   if (x == 0 || y == 0) return false;
   S.ViewportExt = TSize{x, y};
-  MakeIsotropic(S, FPage);
+  MakeIsotropic(S, LogPixelsX(), LogPixelsY());
   if (Logging()) Log("SetViewportExtEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
   return true;
 }
@@ -440,8 +449,8 @@ TAffine TIxaDC::Matrix() const {
     sx = double(S.ViewportExt.cx) / S.WindowExt.cx;
     sy = double(S.ViewportExt.cy) / S.WindowExt.cy;
   } else if (const double units = UnitsPerInch(S.MapMode); units > 0) {
-    sx = FPage.DpiX / units;
-    sy = -FPage.DpiY / units;
+    sx = LogPixelsX() / units;
+    sy = -LogPixelsY() / units;
   }
   const TAffine page{sx, 0, 0, sy, S.ViewportOrg.X - S.WindowOrg.X * sx, S.ViewportOrg.Y - S.WindowOrg.Y * sy};
   if (S.GraphicsMode == GM_ADVANCED) return page * ToAffine(S.World);

@@ -55,6 +55,13 @@ class TIxaDC {
 
   void SetPage(const TPageSpec& page) { FPage = page; }
   const TPageSpec& Page() const { return FPage; }
+  // The resolution the context reports and converts inches, points and the
+  // metric mapping modes with: the page's own, unless a caller draws at a
+  // zoom (SetLogicalResolution). The pixels of the page do not change.
+  int LogPixelsX() const { return FLogicalResolution.cx > 0 ? FLogicalResolution.cx : FPage.DpiX; }
+  int LogPixelsY() const { return FLogicalResolution.cy > 0 ? FLogicalResolution.cy : FPage.DpiY; }
+  // {0, 0}: the page's own. Gives the previous setting.
+  TSize SetLogicalResolution(TSize resolution);
   bool Memory() const { return FMemory; }
   TIxaDevice* Device() const { return FDevice; }
   // Contexts of a surface belong to it; DeleteDC refuses them.
@@ -173,6 +180,7 @@ class TIxaDC {
   TIxaDevice* FDevice;
   std::unique_ptr<TIxaDevice> FOwnedDevice;  // memory contexts: the device over the selected bitmap
   TPageSpec FPage;
+  TSize FLogicalResolution{0, 0};
   bool FMemory;
   TDCState S;
   std::vector<TDCState> FSaved;

@@ -95,7 +95,7 @@ bool TIxaDC::MakeStroke(TStrokeSpec& stroke) const {
   if (stroke.Style == PS_INSIDEFRAME || stroke.Style == PS_USERSTYLE) stroke.Style = PS_SOLID;
   // Dashes keep their look on fine devices: one unit is at least a screen
   // pixel's worth of the device, and never thinner than the line.
-  stroke.DashUnit = std::max(stroke.Width, std::max(1.0, Page().DpiX / 96.0));
+  stroke.DashUnit = std::max(stroke.Width, std::max(1.0, LogPixelsX() / 96.0));
   const bool geometric = (S.Pen->Log.lopnStyle & PS_GEOMETRIC) != 0;
   stroke.EndCap = geometric ? (S.Pen->Log.lopnStyle & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
   stroke.Join = geometric ? (S.Pen->Log.lopnStyle & PS_JOIN_MASK) : PS_JOIN_ROUND;

@@ -47,7 +47,7 @@ TPath QuadPath(const TAffine& m, double l, double t, double r, double b) {
 
 TIxaRealisedFont& TIxaDC::Font() {
   // Height 0 asks for the device's default size: 12 points.
-  const int32_t defaultHeight = MulDiv(12, std::max(1, FPage.DpiY), 72);
+  const int32_t defaultHeight = MulDiv(12, std::max(1, LogPixelsY()), 72);
   TFontObject& f = *S.Font;
   if (!f.Realised || f.RealisedHeight != defaultHeight) {
     f.Realised = RealiseFont(f.Log, defaultHeight);

@@ -27,6 +27,11 @@ int GetDeviceCaps(HDC dc, int index) {
   return d ? d->DeviceCaps(index) : 0;
 }
 
+TSize SetLogicalResolution(HDC dc, TSize pixelsPerInch) {
+  TIxaDC* d = FindDC(dc);
+  return d ? d->SetLogicalResolution(pixelsPerInch) : TSize{0, 0};
+}
+
 // --- Objects
 
 HFONT CreateFontIndirectW(const LOGFONTW& lf) { return Table().Add(std::make_shared<TFontObject>(lf)); }

@@ -20,6 +20,33 @@ namespace ixa {
 
 // --- Device capabilities
 int GetDeviceCaps(HDC dc, int index);
+// Draws at another resolution on the same pixels: from now on the context
+// reports pixelsPerInch as LOGPIXELSX/LOGPIXELSY and converts points, inches
+// and the metric mapping modes with it, as a page drawn at a zoom needs; its
+// size in pixels stays. {0, 0} gives back the page's own. Gives the previous
+// setting ({0, 0} when there was none); {0, 0} also for an unknown handle.
+TSize SetLogicalResolution(HDC dc, TSize pixelsPerInch);
+// Sets a logical resolution for the life of a scope and puts back the one
+// before, an exception included. {0, 0} changes nothing.
+class TIxaLogicalResolution {
+ public:
+  TIxaLogicalResolution(HDC dc, TSize pixelsPerInch) : FDC(dc) {
+    if (pixelsPerInch.cx > 0 && pixelsPerInch.cy > 0) {
+      FPrevious = SetLogicalResolution(dc, pixelsPerInch);
+      FSet = true;
+    }
+  }
+  ~TIxaLogicalResolution() noexcept {
+    if (FSet) SetLogicalResolution(FDC, FPrevious);
+  }
+  TIxaLogicalResolution(const TIxaLogicalResolution&) = delete;
+  TIxaLogicalResolution& operator=(const TIxaLogicalResolution&) = delete;
+
+ private:
+  HDC FDC;
+  TSize FPrevious{0, 0};
+  bool FSet = false;
+};
 
 // --- Objects
 HFONT CreateFontIndirectW(const LOGFONTW& lf);

@@ -147,8 +147,8 @@ TEST(DamagedFileMessages, EveryDamagedFixtureIsReportedWithItsPlace) {
 }
 
 // A report recorded here came from no file: its messages keep offsets in the
-// record stream, and say so. A bad style index skips its record only; a type
-// without a handler skips the rest of the page, whose end cannot be found.
+// record stream, and say so. A bad style index skips its record only; so
+// does a type without a handler, read as its type word alone.
 TEST(DamagedFileMessages, ARecordedReportNamesOffsetsOfItsRecordStream) {
   struct TCase {
     const char* Name;
@@ -160,7 +160,9 @@ TEST(DamagedFileMessages, ARecordedReportNamesOffsetsOfItsRecordStream) {
       {"a style index past the table", rtSelectObject,
        " of the record stream selects style object 7, but the table has 0", 2},
       {"a type without a handler", 61,
-       " of the record stream has type 61, which the format does not define; the rest of the page is skipped", 1},
+       " of the record stream has type 61, which the format does not define and no handler is registered for; its "
+       "type word is skipped",
+       2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -11,6 +11,7 @@
 #include "document/IxaExportFilter.h"
 #include "document/IxaFile.h"
 #include "document/IxaRecordHandlers.h"
+#include "document/IxaRecordProblems.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
@@ -303,6 +304,31 @@ TEST(Playback, CustomRecordsGoToTheirHandlerAndUnknownOnesAreSkipped) {
   EXPECT_FALSE(UnregisterRecordHandler(60));
   EXPECT_EQ(seen, std::vector<int>{48});
   EXPECT_EQ(Calls(*surface, "MoveToEx"), (std::vector<std::string>{"MoveToEx(48,48)", "MoveToEx(96,96)"}));
+}
+
+// A record type with no layout and no handler is its type word alone: with a
+// damaged-record handler it is one warning naming type and offset, and the
+// page goes on with the next record.
+TEST(Playback, AnUnregisteredTypeIsOneWarningAndTheRecordsAfterItArePlayed) {
+  int64_t at = -1;
+  auto doc = Record96({[&](TIxaIxaFile& d) {
+    TFont font;
+    font.SetName(u"Arial");
+    d.SetFont(font);
+    at = d.Stream().Position();
+    d.WriteType(77);
+    d.Textout(96, 96, u"after");
+  }});
+  std::vector<std::string> warnings;
+  doc->SetOnDamagedRecord(
+      [&](int32_t page, const std::string& message) { warnings.push_back(std::to_string(page) + ": " + message); });
+  auto surface = Device(96);
+  doc->PlayPage(surface->Handle(), 1);
+  EXPECT_EQ(Calls(*surface, "TextOutW"), std::vector<std::string>{"TextOutW(96,96,\"after\")"});
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"1: IXA record stream is damaged: " + UnknownRecordProblem(*doc, at, 77)});
+  EXPECT_NE(warnings.front().find("type 77"), std::string::npos);
+  EXPECT_NE(warnings.front().find("offset " + std::to_string(at)), std::string::npos);
 }
 
 // Logs what playback hands over.

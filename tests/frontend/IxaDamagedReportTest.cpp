@@ -16,7 +16,9 @@
 #include "document/IxaFile.h"
 #include "format/IxaFieldIO.h"
 #include "frontend/IxaRecordDescribe.h"
+#include "platform/graphics/IxaGraphics.h"
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
@@ -194,24 +196,32 @@ TEST_F(DamagedReport, ThePlayersSayWhatTheCheckerSaysAboutTheSameRecord) {
     const char* Name;
     std::string Bytes;
     std::string Problem;  // as ixainfo --check words it
+    std::string Finding;  // what ixainfo --check calls it
   };
   const int64_t select = FLayout.RecordStart + FLayout.FirstSelect;
   const TCase cases[] = {
       {"a style index past the table", WithU16(select + 2, 500),
        "record at " + FileOffset(FLayout.FirstSelect) + " selects style object 500, but the table has " +
-           std::to_string(FLayout.Objects)},
+           std::to_string(FLayout.Objects),
+       "problem: "},
       {"a negative style index", WithU16(select + 2, 0xFFFF),
        "record at " + FileOffset(FLayout.FirstSelect) + " selects style object -1, but the table has " +
-           std::to_string(FLayout.Objects)},
+           std::to_string(FLayout.Objects),
+       "problem: "},
+      // Only a warning to the checker: read as a type word alone, as a record
+      // without payload, the records after it read as usual.
       {"a type the format lacks", WithU16(select, 999),
-       "record at " + FileOffset(FLayout.FirstSelect) + " has type 999, which the format does not define"},
+       "record at " + FileOffset(FLayout.FirstSelect) +
+           " has type 999, which the format does not define and no handler is registered for; its type word is "
+           "skipped",
+       "warning: "},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string path = Write("damaged.ixa", c.Bytes);
     const ProgramResult check = Info({"--check", path});
     EXPECT_EQ(check.status, 1);
-    EXPECT_NE(check.out.find("problem: " + c.Problem), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(c.Finding + c.Problem), std::string::npos) << check.out;
 
     const ProgramResult warned = Convert({path, FDir + "/out.pdf"});
     EXPECT_EQ(warned.status, 0) << warned.err;
@@ -237,6 +247,59 @@ TEST_F(DamagedReport, ThePlayersSayWhatTheCheckerSaysAboutTheSameRecord) {
     EXPECT_NE(refused.err.find(c.Problem), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out.find("File Printed"), std::string::npos) << refused.out;
   }
+}
+
+// A record type nothing knows, without payload, between two texts (as an
+// application that registers its own types writes it): the players draw
+// both texts with one warning and fail with --strict; the checker warns and
+// finds nothing else.
+TEST_F(DamagedReport, AnUnregisteredTypeIsSkippedWithOneWarningAndThePageGoesOn) {
+  int64_t at = -1;
+  {
+    TIxaIxaFile doc;
+    doc.SetPixelsPerInchX(96);
+    doc.SetPixelsPerInchY(96);
+    doc.BeginDoc();
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetSize(14);
+    doc.SetFont(font);
+    doc.Textout(96, 96, u"before");
+    at = doc.Stream().Position();
+    doc.WriteType(77);
+    doc.Textout(96, 192, u"after");
+    doc.EndDoc();
+    doc.SaveToFile(FDir + "/custom.ixa");
+    TIxaIxaFile loaded;
+    loaded.LoadFromFile(FDir + "/custom.ixa");
+    at += loaded.RecordStreamFileStart();
+  }
+  const std::string path = FDir + "/custom.ixa";
+  const std::string problem = "record at offset " + std::to_string(at) +
+                              " has type 77, which the format does not define and no handler is registered for; "
+                              "its type word is skipped";
+
+  const ProgramResult check = Info({"--check", path});
+  EXPECT_EQ(check.status, 1) << "what --strict refuses fails the check";
+  EXPECT_EQ(check.out.substr(check.out.find("warning: ")), "warning: " + problem + "\n") << check.out;
+
+  const ProgramResult warned = Convert({path, FDir + "/out.pdf"});
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_EQ(warned.err,
+            "ixaconvert: warning: " + path + ": page 1: IXA file is damaged: in the record stream, " + problem + "\n");
+  const std::vector<TPdfWord> words = PdfWords(FDir + "/out.pdf");
+  std::vector<std::string> texts;
+  for (const TPdfWord& w : words) texts.push_back(w.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"before", "after"}));
+
+  const ProgramResult strict = Convert({"--strict", path, FDir + "/strict.pdf"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find(problem + " (page 1)"), std::string::npos) << strict.err;
+  EXPECT_FALSE(fs::exists(FDir + "/strict.pdf"));
+
+  const ProgramResult refused = Print({"--strict", path});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(problem), std::string::npos) << refused.err;
 }
 
 // One warning per damaged record, and none for a sound report.

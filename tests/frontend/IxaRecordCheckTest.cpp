@@ -73,53 +73,47 @@ std::string NoEnd(TIxaIxaFile& doc, int page) {
   return MissingPageEndProblem(doc, page, Pos(doc, page), next);
 }
 
+using TFindings = std::vector<TIxaRecordFinding>;
+
+TIxaRecordFinding Problem(std::string text) { return {TIxaRecordFinding::Problem, std::move(text)}; }
+
 struct TCase {
   const char* Name;
   // Damages the document; gives the problems the check must report, in order.
-  std::function<std::vector<std::string>(TIxaIxaFile&, const std::vector<TRecordAt>&)> Damage;
+  std::function<TFindings(TIxaIxaFile&, const std::vector<TRecordAt>&)> Damage;
 };
 
 const TCase kCases[] = {
-    {"intact", [](TIxaIxaFile&, const std::vector<TRecordAt>&) { return std::vector<std::string>{}; }},
+    {"intact", [](TIxaIxaFile&, const std::vector<TRecordAt>&) { return TFindings{}; }},
     {"page 2 starts inside its first record: page 1 still ends before it, page 2 is read from there on its own",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        Pos(doc, 2) += 1;
-       return std::vector<std::string>{NotAStart(doc, 2), NoEnd(doc, 2)};
+       return TFindings{Problem(NotAStart(doc, 2)), Problem(NoEnd(doc, 2))};
      }},
     {"page 2 starts at page 1's end record: that record now belongs to page 2",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>& records) {
        Pos(doc, 2) = static_cast<int32_t>(PageEnd(records, 1));
-       return std::vector<std::string>{NoEnd(doc, 1)};
+       return TFindings{Problem(NoEnd(doc, 1))};
      }},
     {"the last page starts at its own end record, the last record of the stream",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>& records) {
        Pos(doc, 3) = static_cast<int32_t>(PageEnd(records, 3));
-       return std::vector<std::string>{};
+       return TFindings{};
      }},
     {"the last page starts at the end of the stream",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        Pos(doc, 3) = static_cast<int32_t>(doc.Stream().Size());
-       return std::vector<std::string>{NotAStart(doc, 3), NoEnd(doc, 3)};
+       return TFindings{Problem(NotAStart(doc, 3)), Problem(NoEnd(doc, 3))};
      }},
     {"pages out of order: a page whose next page lies before it has no end",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        std::swap(Pos(doc, 1), Pos(doc, 2));
-       return std::vector<std::string>{NoEnd(doc, 1)};
+       return TFindings{Problem(NoEnd(doc, 1))};
      }},
     {"two pages at one offset: the first has an empty range",
      [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
        Pos(doc, 2) = Pos(doc, 3);
-       return std::vector<std::string>{NoEnd(doc, 2)};
-     }},
-    {"an unknown record at the start of page 2 stops the walk: page 2 has no end, page 3 is read on its own",
-     [](TIxaIxaFile& doc, const std::vector<TRecordAt>&) {
-       const int64_t at = Pos(doc, 2);
-       doc.Stream().SetPosition(at);
-       const uint8_t unknown[2] = {0xEE, 0xEE};
-       doc.Stream().WriteBuffer(unknown, 2);
-       return std::vector<std::string>{
-           UnknownRecordProblem(doc, at, 0xEEEE) + "; the rest of the stream cannot be read", NotAStart(doc, 3),
-           NoEnd(doc, 2)};
+       return TFindings{Problem(NoEnd(doc, 2))};
      }},
 };
 
@@ -130,11 +124,50 @@ TEST(RecordCheck, AnswersEachPageFromOneWalk) {
     RecordThreePages(doc);
     const std::vector<TRecordAt> records = Records(doc);
     ASSERT_EQ(doc.PageCount(), 3);
-    const std::vector<std::string> expected = c.Damage(doc, records);
+    const TFindings expected = c.Damage(doc, records);
     doc.Stream().SetPosition(5);
     EXPECT_EQ(CheckRecords(doc), expected);
     EXPECT_EQ(doc.Stream().Position(), 5) << "the check keeps the stream's position";
   }
+}
+
+// An unregistered type is read as the players read it, a type word alone: a
+// warning, and the records after it are checked as usual. Without a payload
+// nothing else is found; one that hides a payload leaves bytes that do not
+// read as records, and only those are damage.
+TEST(RecordCheck, AnUnregisteredTypeIsAWarningAndTheWalkGoesOn) {
+  TIxaIxaFile doc;
+  int64_t at = -1;
+  doc.SetPixelsPerInchX(96);
+  doc.SetPixelsPerInchY(96);
+  doc.BeginDoc();
+  TFont font;
+  font.SetName(u"Arial");
+  doc.SetFont(font);
+  doc.Textout(10, 10, u"page 1");
+  doc.NewPage();
+  at = doc.Stream().Position();
+  doc.WriteType(77);
+  doc.Textout(10, 10, u"after the unregistered record");
+  doc.NewPage();
+  doc.Textout(10, 10, u"page 3");
+  doc.EndDoc();
+  EXPECT_EQ(CheckRecords(doc), (TFindings{{TIxaRecordFinding::Warning, UnknownRecordProblem(doc, at, 77)}}));
+
+  // The type word of page 3's text record, overwritten: its position and
+  // string are then read as records.
+  const std::vector<TRecordAt> records = Records(doc);
+  int64_t text3 = -1;
+  for (const TRecordAt& r : records)
+    if (r.Type == rtTextout && r.Offset > Pos(doc, 3)) text3 = r.Offset;
+  ASSERT_GT(text3, 0);
+  doc.Stream().SetPosition(text3);
+  const uint8_t unknown[2] = {0xEE, 0xEE};
+  doc.Stream().WriteBuffer(unknown, 2);
+  const TFindings found = CheckRecords(doc);
+  ASSERT_GE(found.size(), 3u);
+  EXPECT_EQ(found[1], (TIxaRecordFinding{TIxaRecordFinding::Warning, UnknownRecordProblem(doc, text3, 0xEEEE)}));
+  EXPECT_EQ(found.back().Kind, TIxaRecordFinding::Problem) << found.back().Text;
 }
 
 }  // namespace

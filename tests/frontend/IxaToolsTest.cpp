@@ -23,6 +23,7 @@
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/TempDirFixture.h"
 
 namespace ixa::test {
@@ -251,6 +252,65 @@ TEST_F(ToolsTest, PngAt96DpiIsWhatTheDrawingSurfaceDraws) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 1000) << "the page has drawing on it";
   }
+}
+
+// -z Z draws as the resolution times Z/100 draws: a PNG page at -r D -z Z is
+// the PNG at -r D*Z/100 pixel for pixel (the default 150 included), and a
+// PDF at -z 50 has every word, rich text too, at half its place.
+TEST_F(ToolsTest, ZoomDrawsAsTheZoomedResolution) {
+  auto decoded = [&](const std::string& name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return DecodePng(bytes);
+  };
+  const struct {
+    std::vector<std::string> Zoomed, AtDpi;
+  } cases[] = {
+      {{"-r", "96", "-z", "50"}, {"-r", "48"}},
+      {{"-r", "96", "-z", "75"}, {"-r", "72"}},
+      {{"-r", "96", "-z", "150"}, {"-r", "144"}},
+      {{"-z", "50"}, {"-r", "75"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Zoomed.back());
+    std::vector<std::string> zoomed = c.Zoomed, atDpi = c.AtDpi;
+    zoomed.insert(zoomed.end(), {"-q", kSample, Path("z.png")});
+    atDpi.insert(atDpi.end(), {"-q", kSample, Path("d.png")});
+    ASSERT_EQ(Convert(zoomed).status, 0);
+    ASSERT_EQ(Convert(atDpi).status, 0);
+    for (int page = 1; page <= 4; ++page) {
+      SCOPED_TRACE(page);
+      const std::string number = "-00" + std::to_string(page) + ".png";
+      const TArgbImage z = decoded("z" + number), d = decoded("d" + number);
+      ASSERT_EQ(z.Width, d.Width);
+      ASSERT_EQ(z.Height, d.Height);
+      int differing = 0;
+      for (int y = 0; y < z.Height; ++y)
+        for (int x = 0; x < z.Width; ++x) differing += z.At(x, y) != d.At(x, y);
+      EXPECT_EQ(differing, 0);
+    }
+  }
+
+  // Page 3 holds the rich text.
+  ASSERT_EQ(Convert({"-q", "-p", "3", kSample, Path("full.pdf")}).status, 0);
+  ASSERT_EQ(Convert({"-q", "-p", "3", "-z", "50", kSample, Path("half.pdf")}).status, 0);
+  const std::vector<TPdfWord> full = PdfWords(Path("full.pdf")), half = PdfWords(Path("half.pdf"));
+  ASSERT_EQ(full.size(), half.size());
+  ASSERT_GT(full.size(), 20u);
+  // Fonts are realised at whole pixels of the device (600 and 300 per inch),
+  // so a line's width may differ by a few points; a word at 100 % size or
+  // place would be off by its whole offset.
+  const double points = 4;
+  bool richText = false;
+  for (size_t i = 0; i < full.size(); ++i) {
+    SCOPED_TRACE(full[i].Text);
+    richText |= full[i].Text == "formatting:";
+    EXPECT_EQ(half[i].Text, full[i].Text);
+    EXPECT_NEAR(half[i].XMin * 2, full[i].XMin, points);
+    EXPECT_NEAR(half[i].YMin * 2, full[i].YMin, points);
+    EXPECT_NEAR(half[i].XMax * 2, full[i].XMax, points);
+  }
+  EXPECT_TRUE(richText);
 }
 
 TEST_F(ToolsTest, IxaOutputOfACurrentFileIsByteForByte) {
