@@ -25,6 +25,9 @@ namespace ixa {
 namespace {
 
 constexpr const char* kVersion = "ixaconvert (IxaPrint) 2.0";
+// The resolution the viewer shows a page at 100 % with, and so what a zoom
+// alone is a percentage of.
+constexpr int kScreenDpi = 96;
 
 constexpr const char* kHelp =
     "Usage: ixaconvert [OPTION]... INPUT.ixa OUTPUT\n"
@@ -48,7 +51,9 @@ constexpr const char* kHelp =
     "  -r, --dpi=N           10 to 2400: raster resolution (default 150), at most\n"
     "                        32767 pixels a side and 134 million pixels a page;\n"
     "                        device resolution of vector output (default 600)\n"
-    "  -z, --zoom=PERCENT    scale the pages, 1 to 1000 (default 100)\n"
+    "  -z, --zoom=PERCENT    draw the pages as at PERCENT of the resolution, 1 to\n"
+    "                        1000 (default 100); for PNG without --dpi, of the\n"
+    "                        screen's 96 dpi, as the viewer zooms\n"
     "      --png-compression=LEVEL\n"
     "                        fast (default), small or smallest\n"
     "  -j, --jobs=N          draw PNG and SVG pages on N processes, 1 to 256\n"
@@ -205,7 +210,9 @@ void Convert(const TOptions& o) {
       throw EIxaUsage(std::string(e.Format == TIxaExportFormat::Png ? "PNG" : "SVG") +
                       " to standard output takes a single page; " + std::to_string(e.Pages.size()) +
                       " selected (use --pages)");
-    e.Dpi = o.Dpi.value_or(DefaultExportDpi(e.Format));
+    // A zoom alone is the viewer's: a percentage of the screen's 96 pixels an
+    // inch, so that -z 50 gives the pixels the viewer shows at 50 %.
+    e.Dpi = o.Dpi.value_or(o.Zoom && e.Format == TIxaExportFormat::Png ? kScreenDpi : DefaultExportDpi(e.Format));
     e.Zoom = o.Zoom.value_or(100);
     e.PngCompression = o.PngCompression.value_or(TIxaPngCompression::Fast);
     e.Jobs = o.Jobs.value_or(DefaultExportJobs());

@@ -269,7 +269,8 @@ TEST_F(ToolsTest, ZoomDrawsAsTheZoomedResolution) {
       {{"-r", "96", "-z", "50"}, {"-r", "48"}},
       {{"-r", "96", "-z", "75"}, {"-r", "72"}},
       {{"-r", "96", "-z", "150"}, {"-r", "144"}},
-      {{"-z", "50"}, {"-r", "75"}},
+      // A zoom alone is the viewer's, of the screen's 96 dpi.
+      {{"-z", "50"}, {"-r", "48"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Zoomed.back());
