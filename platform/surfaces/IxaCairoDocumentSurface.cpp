@@ -5,6 +5,7 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/surfaces/IxaCairoDevice.h"
 #include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
 
@@ -79,7 +80,7 @@ class TCairoDocumentSurface : public TIxaSurface {
   void Abort() override { AbortQuietly(); }
 
   void SetTitle(const std::string& title) override {
-    FTitle = title;
+    FTitle = DocumentUtf8(title);
     if (FFormat.SetTitle && FSurface && !FFinished) FFormat.SetTitle(FSurface.get(), FTitle.c_str());
   }
 
