@@ -275,10 +275,11 @@ class TPictureIdentity {
   cairo_surface_t* FSource = nullptr;
 };
 
-// Source onto an image, stretched from its source rectangle to its
-// destination, nothing outside the destination.
-void PaintImage(cairo_t* cr, const TImageSpec& image) {
-  const TPictureIdentity identity(cr, image.Source);
+bool DrawsOnPdf(cairo_t* cr) { return cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF; }
+
+// One paint of the picture (see PaintImage).
+void PaintImageOnce(cairo_t* cr, const TImageSpec& image) {
+  cairo_save(cr);
   const double x0 = std::min(image.DstX, image.DstX + image.DstW), y0 = std::min(image.DstY, image.DstY + image.DstH);
   cairo_rectangle(cr, x0, y0, std::abs(image.DstW), std::abs(image.DstH));
   cairo_clip(cr);
@@ -290,8 +291,29 @@ void PaintImage(cairo_t* cr, const TImageSpec& image) {
   // Padding keeps a smoothed picture's edge pixels from fading into the
   // transparency around it. A document leaves smoothing to its viewer, and
   // cairo writes a padded picture anew for every paint, so there it would
-  // undo the identity above.
+  // undo the identity PaintImage gives the picture.
   if (!DrawsOnDocument(cr)) cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// Source onto an image, stretched from its source rectangle to its
+// destination, nothing outside the destination.
+void PaintImage(cairo_t* cr, const TImageSpec& image) {
+  const TPictureIdentity identity(cr, image.Source);
+  if (!DrawsOnPdf(cr)) {
+    PaintImageOnce(cr, image);
+    return;
+  }
+  // Cairo names a picture in the resources of the page for every paint, so
+  // the same picture painted twice on one page would give the page's
+  // resources the same name twice, which PDF readers reject. A group of its
+  // own holds each paint: the group names the picture once, and the picture
+  // stays one object however often it is drawn.
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  PaintImageOnce(cr, image);
+  cairo_pop_group_to_source(cr);  // and the operator the caller chose
   cairo_paint(cr);
 }
 

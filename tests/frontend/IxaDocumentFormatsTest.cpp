@@ -94,6 +94,32 @@ class DocumentFormats : public ::testing::Test {
   std::string FDir;
 };
 
+// Every report fixture: examples, test data and the fuzzers' seeds.
+std::vector<fs::path> ReportFixtures() {
+  std::vector<fs::path> found;
+  for (const char* root : {IXA_SOURCE_DIR "/examples", IXA_TEST_DATA, IXA_SOURCE_DIR "/fuzz/corpus"})
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (e.is_regular_file() && e.path().extension() == ".ixa") found.push_back(e.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(DocumentFormats, EveryFixturesPdfPassesQpdfWithoutAWarning) {
+  int checked = 0;
+  for (const fs::path& report : ReportFixtures()) {
+    SCOPED_TRACE(report.string());
+    const std::string pdf = Path("out.pdf");
+    fs::remove(pdf);
+    const ProgramResult r = Convert({"-q", "-f", "pdf", report.string(), pdf});
+    if (r.status != 0) continue;  // a damaged fixture that stops the conversion writes nothing
+    ++checked;
+    const TCommandResult check = RunCommand("qpdf --check " + Quoted(pdf) + " 2>&1");
+    EXPECT_TRUE(check.Succeeded) << check.Output;
+    EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
+  }
+  EXPECT_GE(checked, 10) << "fixtures that convert";
+}
+
 // Noncharacters and lone surrogates, each in the description and in a text
 // record: every format converts, the character is drawn as the replacement
 // character, and the PDF's title and text hold U+FFFD where it stood.
