@@ -211,13 +211,25 @@ void TIxaCairoDevice::AddPath(const TPath& path) { AddPathTo(FCr, path); }
 
 namespace {
 
+// A brush's cells, each fill.CellUnitX by fill.CellUnitY device pixels,
+// repeating from fill.CellOriginX, fill.CellOriginY.
+void SetCellSource(cairo_t* cr, cairo_pattern_t* pattern, const TFillSpec& fill) {
+  if (fill.CellUnitX > 0 && fill.CellUnitY > 0) {
+    cairo_matrix_t cells;
+    cairo_matrix_init_scale(&cells, 1.0 / fill.CellUnitX, 1.0 / fill.CellUnitY);
+    cairo_matrix_translate(&cells, -fill.CellOriginX, -fill.CellOriginY);
+    cairo_pattern_set_matrix(pattern, &cells);
+  }
+  cairo_set_source(cr, pattern);
+}
+
 void SetFillSource(cairo_t* cr, const TFillSpec& fill, COLORREF color) {
   if (fill.Kind == TFillSpec::fkSolid)
     SetColor(cr, color);
   else if (fill.Kind == TFillSpec::fkPattern && fill.Tile && fill.Tile->Width > 0 && fill.Tile->Height > 0)
-    cairo_set_source(cr, TilePattern(*fill.Tile).get());
+    SetCellSource(cr, TilePattern(*fill.Tile).get(), fill);
   else
-    cairo_set_source(cr, CellPattern(fill).get());
+    SetCellSource(cr, CellPattern(fill).get(), fill);
 }
 
 // PDF, PostScript and SVG: a picture painted there is written into the file.

@@ -120,6 +120,89 @@ TEST_F(DocumentFormats, EveryFixturesPdfPassesQpdfWithoutAWarning) {
   EXPECT_GE(checked, 10) << "fixtures that convert";
 }
 
+// Six boxes, one for each shade from very dark to light, each an inch square
+// with a quarter inch between them.
+FileSpec ShadedBoxes() {
+  return OnePage([](RecordWriter& r) {
+    r.U16(rtSetBkColor);
+    r.I32(0x00FFFFFF);
+    for (int16_t shade = spVeryDark; shade <= spLight; ++shade) {
+      const auto x = static_cast<int16_t>(48 + (shade - 1) * 120);
+      r.U16(rtShadeRect);
+      r.Rect(x, 96, static_cast<int16_t>(x + 96), 192);
+      r.I16(shade);
+    }
+  });
+}
+
+// Kept out of a box when it is measured: its edges.
+constexpr int kMargin = 8;
+
+// The share of a box's pixels that are dark, inside the margin.
+double InkShare(const TArgbImage& page, int left, int top, int size) {
+  int dark = 0, all = 0;
+  for (int y = top + kMargin; y < top + size - kMargin && y < page.Height; ++y)
+    for (int x = left + kMargin; x < left + size - kMargin && x < page.Width; ++x) {
+      const uint32_t p = page.At(x, y);
+      dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
+      ++all;
+    }
+  return all ? double(dark) / all : -1;
+}
+
+// The share of a box's pixels that differ (by more than a quarter of the
+// range in a channel) between two renderings of it, inside the margin.
+double Differing(const TArgbImage& a, const TArgbImage& b, int left, int top, int size) {
+  int differ = 0, all = 0;
+  for (int y = top + kMargin; y < top + size - kMargin && y < a.Height && y < b.Height; ++y)
+    for (int x = left + kMargin; x < left + size - kMargin && x < a.Width && x < b.Width; ++x) {
+      const uint32_t p = a.At(x, y), q = b.At(x, y);
+      bool far = false;
+      for (int shift : {0, 8, 16}) far |= std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) > 64;
+      differ += far;
+      ++all;
+    }
+  return all ? double(differ) / all : 1;
+}
+
+// The share of a shade's pattern that is ink.
+double PatternShare(TIxaShadePercent shade) {
+  int ink = 0;
+  for (uint8_t row : ShadePatternRows(shade))
+    for (int bit = 0; bit < 8; ++bit) ink += ((row >> bit) & 1) == 0;
+  return ink / 64.0;
+}
+
+// At 96 dpi, where one pixel of a shade's pattern is one pixel of the page,
+// Ghostscript draws the PostScript as it draws the PDF, and both as
+// ixaconvert draws the PNG: each box inked in its pattern's share, and the
+// same pixels inked. Tolerances: 2 % of a box's share of ink, 1 % of its
+// pixels differing (the boxes' edges are kept out).
+TEST_F(DocumentFormats, AShadingLooksTheSameOnEveryTarget) {
+  const std::string report = Write("shades.ixa", ShadedBoxes());
+  ASSERT_EQ(Convert({"-q", report, Path("s.pdf")}).status, 0);
+  ASSERT_EQ(Convert({"-q", "-f", "ps", report, Path("s.ps")}).status, 0);
+  ASSERT_EQ(Convert({"-q", "--dpi", "96", report, Path("own.png")}).status, 0);
+  for (const auto& [input, output] : {std::pair{"s.ps", "ps.png"}, {"s.pdf", "pdf.png"}})
+    ASSERT_TRUE(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r96 -sOutputFile=" + Quoted(Path(output)) +
+                           " " + Quoted(Path(input)) + " >/dev/null 2>&1")
+                    .Succeeded);
+  const TArgbImage own = ReadPng(Path("own.png"));
+  const TArgbImage ps = ReadPng(Path("ps.png"));
+  const TArgbImage pdf = ReadPng(Path("pdf.png"));
+  ASSERT_FALSE(own.Empty() || ps.Empty() || pdf.Empty());
+  for (int shade = spVeryDark; shade <= spLight; ++shade) {
+    SCOPED_TRACE("shade " + std::to_string(shade));
+    const int left = 48 + (shade - 1) * 120, top = 96, size = 96;
+    const double share = PatternShare(static_cast<TIxaShadePercent>(shade));
+    EXPECT_NEAR(InkShare(own, left, top, size), share, 0.02) << "PNG";
+    EXPECT_NEAR(InkShare(ps, left, top, size), share, 0.02) << "PostScript";
+    EXPECT_NEAR(InkShare(pdf, left, top, size), share, 0.02) << "PDF";
+    EXPECT_LE(Differing(ps, pdf, left, top, size), 0.01) << "PostScript against the PDF";
+    EXPECT_LE(Differing(own, pdf, left, top, size), 0.01) << "PNG against the PDF";
+  }
+}
+
 // Noncharacters and lone surrogates, each in the description and in a text
 // record: every format converts, the character is drawn as the replacement
 // character, and the PDF's title and text hold U+FFFD where it stood.
