@@ -34,6 +34,28 @@ std::string ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Sets an environment variable for the programs a test runs, and puts back
+// what was there.
+class TEnvironment {
+ public:
+  TEnvironment(const char* name, const char* value) : FName(name) {
+    if (const char* old = std::getenv(name)) FOld = old;
+    ::setenv(name, value, 1);
+  }
+  ~TEnvironment() {
+    if (FOld)
+      ::setenv(FName.c_str(), FOld->c_str(), 1);
+    else
+      ::unsetenv(FName.c_str());
+  }
+  TEnvironment(const TEnvironment&) = delete;
+  TEnvironment& operator=(const TEnvironment&) = delete;
+
+ private:
+  std::string FName;
+  std::optional<std::string> FOld;
+};
+
 // One Letter page drawn by records, Arial at entry 0 of the styles. Letter,
 // whose height is a whole number of pixels at 96 dpi, so that renderers that
 // place the page from its foot put its pixels where the others do.
@@ -201,6 +223,30 @@ TEST_F(DocumentFormats, AShadingLooksTheSameOnEveryTarget) {
     EXPECT_LE(Differing(ps, pdf, left, top, size), 0.01) << "PostScript against the PDF";
     EXPECT_LE(Differing(own, pdf, left, top, size), 0.01) << "PNG against the PDF";
   }
+}
+
+// Two runs, in two time zones, give the same bytes in every document format,
+// and the PDF and PostScript say they were made at SOURCE_DATE_EPOCH.
+TEST_F(DocumentFormats, SourceDateEpochMakesDocumentsRepeatable) {
+  const std::string sample = IXA_SOURCE_DIR "/examples/sample.ixa";
+  const TEnvironment epoch("SOURCE_DATE_EPOCH", "1700000000");  // 2023-11-14 22:13:20 UTC
+  for (const char* format : {"pdf", "ps", "svg"}) {
+    SCOPED_TRACE(format);
+    std::string outputs[2];
+    for (int run = 0; run < 2; ++run) {
+      const TEnvironment zone("TZ", run == 0 ? "UTC0" : "JST-9");
+      outputs[run] = Path("run" + std::to_string(run) + "." + format);
+      const ProgramResult r = Convert({"-q", "-f", format, "-p", "1", sample, outputs[run]});
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string first = ReadBytes(outputs[0]);
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == ReadBytes(outputs[1])) << "the two runs differ";
+  }
+  const TEnvironment zone("TZ", "UTC0");
+  EXPECT_NE(CommandOutput("pdfinfo -isodates " + Quoted(Path("run0.pdf"))).find("2023-11-14T22:13:20"),
+            std::string::npos);
+  EXPECT_NE(ReadBytes(Path("run0.ps")).find("\n%%CreationDate: Tue Nov 14 22:13:20 2023\n"), std::string::npos);
 }
 
 // Noncharacters and lone surrogates, each in the description and in a text
