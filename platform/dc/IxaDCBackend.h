@@ -115,6 +115,12 @@ struct TFillSpec {
   // fkPattern with a tile: the brush's own colours, repeated from the
   // device origin; Pattern, Fore and Back are then unused.
   std::shared_ptr<const TPatternTile> Tile;
+  // Device pixels per pixel of the hatch, pattern or tile, across and down,
+  // and where (in device pixels) the cells start.
+  double CellUnitX = 1;
+  double CellUnitY = 1;
+  double CellOriginX = 0;
+  double CellOriginY = 0;
 };
 
 struct TStrokeSpec {

@@ -108,6 +108,19 @@ bool TIxaDC::MakeFill(const TBrushObject* brush, TFillSpec& fill) const {
   fill.EvenOdd = S.PolyFillMode != WINDING;
   fill.Back = S.BkColor;
   fill.OpaqueBack = S.BkMode == OPAQUE;
+  // A brush's cells are screen pixels on every device, as dashes are: a
+  // device-pixel pattern at 600 dpi is finer than any viewer or printer
+  // draws it, and comes out black, white or striped depending on who draws.
+  // They start at the device origin moved onto the nearest whole cell from
+  // the paper's corner, so that a page drawn at 96 dpi has every cell on a
+  // whole pixel, whichever target drew it.
+  const auto cells = [](int dpi, double margin, double& unit, double& origin) {
+    unit = std::max(1.0, dpi / 96.0);
+    const double offset = std::round(margin * dpi);
+    origin = std::round(offset / unit) * unit - offset;
+  };
+  cells(Page().DpiX, Page().MarginLeft, fill.CellUnitX, fill.CellOriginX);
+  cells(Page().DpiY, Page().MarginTop, fill.CellUnitY, fill.CellOriginY);
   switch (brush->Log.lbStyle) {
     case BS_SOLID:
       fill.Kind = TFillSpec::fkSolid;

@@ -211,13 +211,25 @@ void TIxaCairoDevice::AddPath(const TPath& path) { AddPathTo(FCr, path); }
 
 namespace {
 
+// A brush's cells, each fill.CellUnitX by fill.CellUnitY device pixels,
+// repeating from fill.CellOriginX, fill.CellOriginY.
+void SetCellSource(cairo_t* cr, cairo_pattern_t* pattern, const TFillSpec& fill) {
+  if (fill.CellUnitX > 0 && fill.CellUnitY > 0) {
+    cairo_matrix_t cells;
+    cairo_matrix_init_scale(&cells, 1.0 / fill.CellUnitX, 1.0 / fill.CellUnitY);
+    cairo_matrix_translate(&cells, -fill.CellOriginX, -fill.CellOriginY);
+    cairo_pattern_set_matrix(pattern, &cells);
+  }
+  cairo_set_source(cr, pattern);
+}
+
 void SetFillSource(cairo_t* cr, const TFillSpec& fill, COLORREF color) {
   if (fill.Kind == TFillSpec::fkSolid)
     SetColor(cr, color);
   else if (fill.Kind == TFillSpec::fkPattern && fill.Tile && fill.Tile->Width > 0 && fill.Tile->Height > 0)
-    cairo_set_source(cr, TilePattern(*fill.Tile).get());
+    SetCellSource(cr, TilePattern(*fill.Tile).get(), fill);
   else
-    cairo_set_source(cr, CellPattern(fill).get());
+    SetCellSource(cr, CellPattern(fill).get(), fill);
 }
 
 // PDF, PostScript and SVG: a picture painted there is written into the file.
@@ -275,10 +287,11 @@ class TPictureIdentity {
   cairo_surface_t* FSource = nullptr;
 };
 
-// Source onto an image, stretched from its source rectangle to its
-// destination, nothing outside the destination.
-void PaintImage(cairo_t* cr, const TImageSpec& image) {
-  const TPictureIdentity identity(cr, image.Source);
+bool DrawsOnPdf(cairo_t* cr) { return cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF; }
+
+// One paint of the picture (see PaintImage).
+void PaintImageOnce(cairo_t* cr, const TImageSpec& image) {
+  cairo_save(cr);
   const double x0 = std::min(image.DstX, image.DstX + image.DstW), y0 = std::min(image.DstY, image.DstY + image.DstH);
   cairo_rectangle(cr, x0, y0, std::abs(image.DstW), std::abs(image.DstH));
   cairo_clip(cr);
@@ -290,8 +303,29 @@ void PaintImage(cairo_t* cr, const TImageSpec& image) {
   // Padding keeps a smoothed picture's edge pixels from fading into the
   // transparency around it. A document leaves smoothing to its viewer, and
   // cairo writes a padded picture anew for every paint, so there it would
-  // undo the identity above.
+  // undo the identity PaintImage gives the picture.
   if (!DrawsOnDocument(cr)) cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// Source onto an image, stretched from its source rectangle to its
+// destination, nothing outside the destination.
+void PaintImage(cairo_t* cr, const TImageSpec& image) {
+  const TPictureIdentity identity(cr, image.Source);
+  if (!DrawsOnPdf(cr)) {
+    PaintImageOnce(cr, image);
+    return;
+  }
+  // Cairo names a picture in the resources of the page for every paint, so
+  // the same picture painted twice on one page would give the page's
+  // resources the same name twice, which PDF readers reject. A group of its
+  // own holds each paint: the group names the picture once, and the picture
+  // stays one object however often it is drawn.
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  PaintImageOnce(cr, image);
+  cairo_pop_group_to_source(cr);  // and the operator the caller chose
   cairo_paint(cr);
 }
 

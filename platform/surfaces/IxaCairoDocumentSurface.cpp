@@ -5,6 +5,7 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/surfaces/IxaCairoDevice.h"
 #include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
 
@@ -39,7 +40,7 @@ class TCairoDocumentSurface : public TIxaSurface {
       : FFormat(format), FDevice(nullptr) {
     CheckPageSpec(first);
     if (!sink) throw EIxaError("No output for the document was given");
-    FTarget.Sink = std::move(sink);
+    FTarget.Sink = Dated(std::move(sink));
     FPage = first;
     Open();
     FHandle = CreateSurfaceDC(&FDevice, first);
@@ -79,7 +80,7 @@ class TCairoDocumentSurface : public TIxaSurface {
   void Abort() override { AbortQuietly(); }
 
   void SetTitle(const std::string& title) override {
-    FTitle = title;
+    FTitle = DocumentUtf8(title);
     if (FFormat.SetTitle && FSurface && !FFinished) FFormat.SetTitle(FSurface.get(), FTitle.c_str());
   }
 
@@ -96,7 +97,7 @@ class TCairoDocumentSurface : public TIxaSurface {
       throw EIxaError("Could not write the document: " + CairoError(status));
     }
     Release();
-    FTarget.Sink = std::move(sink);
+    FTarget.Sink = Dated(std::move(sink));
     try {
       Open();
     } catch (...) {
@@ -122,6 +123,13 @@ class TCairoDocumentSurface : public TIxaSurface {
     SetMatrix();
     // A print job split into spooler jobs keeps its title in every part.
     if (FFormat.SetTitle && !FTitle.empty()) FFormat.SetTitle(FSurface.get(), FTitle.c_str());
+    if (FFormat.SetDate)
+      if (const std::optional<int64_t> date = SourceDateEpoch()) FFormat.SetDate(FSurface.get(), *date);
+  }
+  TByteSink Dated(TByteSink sink) const {
+    if (!FFormat.DatedSink) return sink;
+    const std::optional<int64_t> date = SourceDateEpoch();
+    return date ? FFormat.DatedSink(std::move(sink), *date) : sink;
   }
   void AbortQuietly() {
     if (FFinished) return;

@@ -25,6 +25,11 @@ struct TCairoDocumentFormat {
   bool Continues;
   // Gives the document a title (UTF-8); null where the format keeps none.
   void (*SetTitle)(cairo_surface_t* surface, const char* title);
+  // Where the document says when it was made, the time in seconds since
+  // 1970 (UTC) instead of the clock's: set on the surface, or written over
+  // what cairo writes (a sink passing the rest on). Null where not needed.
+  void (*SetDate)(cairo_surface_t* surface, int64_t seconds) = nullptr;
+  TByteSink (*DatedSink)(TByteSink sink, int64_t seconds) = nullptr;
 };
 
 std::unique_ptr<TIxaSurface> CreateCairoDocumentSurface(const TCairoDocumentFormat& format, TByteSink sink,

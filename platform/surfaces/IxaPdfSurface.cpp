@@ -2,6 +2,7 @@
 #include <cairo-pdf.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "platform/base/IxaErrors.h"
@@ -25,7 +26,16 @@ void SetPdfTitle(cairo_surface_t* surface, const char* title) {
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title);
 }
 
-constexpr TCairoDocumentFormat kPdf{&CreatePdfStream, &StartPdfPage, true, true, &SetPdfTitle};
+void SetPdfDate(cairo_surface_t* surface, int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char iso[32];
+  std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso);
+}
+
+constexpr TCairoDocumentFormat kPdf{&CreatePdfStream, &StartPdfPage, true, true, &SetPdfTitle, &SetPdfDate};
 
 // A PDF written to a file; the file is removed when the document is
 // abandoned or destroyed unfinished.

@@ -1,6 +1,8 @@
 // What every surface does with its device context. Internal to the platform layer.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,6 +26,10 @@ struct TPageGeometry {
   double OffsetX, OffsetY;  // device pixels from the paper's corner
 };
 TPageGeometry PageGeometry(const TPageSpec& page);
+// SOURCE_DATE_EPOCH, when it holds a time (seconds since 1970, UTC, up to
+// the year 9999): the date documents give as their making, so that the same
+// report makes the same bytes.
+std::optional<int64_t> SourceDateEpoch();
 // The page description checked: positive sizes and resolutions; throws EIxaError otherwise.
 void CheckPageSpec(const TPageSpec& page);
 

@@ -1,6 +1,7 @@
 // The surface base and the recording surface.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
@@ -35,6 +36,19 @@ void LogSurfaceCall(HDC dc, const std::string& line) {
 
 void DestroySurfaceDC(HDC dc) {
   if (dc) TGdiHandleTable::Instance().Remove(dc);
+}
+
+std::optional<int64_t> SourceDateEpoch() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (!text || !*text) return std::nullopt;
+  constexpr int64_t kLast = 253402300799;  // 9999-12-31 23:59:59
+  int64_t seconds = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return std::nullopt;
+    seconds = seconds * 10 + (*c - '0');
+    if (seconds > kLast) return std::nullopt;
+  }
+  return seconds;
 }
 
 TPageGeometry PageGeometry(const TPageSpec& page) {

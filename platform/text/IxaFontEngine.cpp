@@ -11,6 +11,7 @@
 #include "platform/surfaces/IxaCairoHandles.h"
 #include "platform/text/IxaPangoHandles.h"
 #include "platform/text/IxaSimpleGlyphs.h"
+#include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
 
@@ -109,7 +110,9 @@ std::string Utf16ToUtf8WithOffsets(std::u16string_view text, std::vector<int>* b
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
       if (byteOfUnit) byteOfUnit->push_back(static_cast<int>(out.size()));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    }
+    if ((c >= 0xD800 && c <= 0xDFFF) || IsNoncharacter(c)) {
+      // Cairo would refuse the whole document for one of them in its text.
       c = 0xFFFD;
     } else if (c == 0) {
       c = 0x20;  // Pango stops at a NUL; draw a gap as the classic calls do

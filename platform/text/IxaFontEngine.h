@@ -93,7 +93,8 @@ std::string ResolveFontFamily(std::u16string_view face, uint8_t pitchAndFamily);
 std::shared_ptr<TIxaRealisedFont> RealiseFont(const LOGFONTW& lf, int32_t defaultHeight);
 
 // UTF-16 to UTF-8; byteOfUnit (if given) receives the UTF-8 offset of every
-// UTF-16 unit and, at the end, the total length. Lone surrogates become U+FFFD.
+// UTF-16 unit and, at the end, the total length. Lone surrogates and
+// noncharacters become U+FFFD.
 std::string Utf16ToUtf8WithOffsets(std::u16string_view text, std::vector<int>* byteOfUnit);
 
 }  // namespace ixa

@@ -221,3 +221,38 @@ TEST_F(PrinterTest, PdfPrinterIsListedLastAndIsTheFallbackDefault) {
 }
 
 TEST_F(PrinterTest, PlatformIsTheNtFamily) { EXPECT_EQ(GetPlatformId(), 2); }
+
+// A noncharacter in the job's title and in its text prints: the PDF's title
+// and text hold U+FFFD where it stood.
+TEST_F(PrinterTest, ANoncharacterInTitleOrTextPrints) {
+  Log->KeepPdf = true;
+  Printer().SetTitle(
+      "Title\xEF\xBF\xBF"
+      "End");
+  Printer().BeginDoc();
+  LOGFONTW lf;
+  lf.lfHeight = 100;
+  const std::u16string face = u"DejaVu Sans";
+  face.copy(lf.lfFaceName, face.size());
+  const HFONT font = CreateFontIndirectW(lf);
+  const HGDIOBJ old = SelectObject(Printer().Handle(), font);
+  const std::u16string text = u"left\uFDD0right";
+  TextOutW(Printer().Handle(), 100, 100, text.data(), static_cast<int>(text.size()));
+  SelectObject(Printer().Handle(), old);
+  DeleteObject(font);
+  Printer().EndDoc();
+  ASSERT_EQ(Log->Jobs.size(), 1u);
+  ASSERT_TRUE(Log->Jobs[0].Finished);
+  const std::vector<uint8_t>& pdf = Log->Jobs[0].Document;
+  const std::string file = ::testing::TempDir() + "ixa-printer-noncharacter.pdf";
+  if (FILE* f = std::fopen(file.c_str(), "wb")) {
+    std::fwrite(pdf.data(), 1, pdf.size(), f);
+    std::fclose(f);
+  }
+  EXPECT_NE(test::CommandOutput("pdfinfo '" + file + "'")
+                .find("Title\xEF\xBF\xBD"
+                      "End"),
+            std::string::npos);
+  EXPECT_NE(test::CommandOutput("pdftotext '" + file + "' -").find("left\xEF\xBF\xBDright"), std::string::npos);
+  std::remove(file.c_str());
+}

@@ -1,6 +1,7 @@
 // A picture drawn again and again (a logo on every page, a mark on every
 // line) is embedded in the PDF once, and every place still shows it; a bitmap
-// drawn on between two copies is embedded as it was at each copy.
+// drawn on between two copies is embedded as it was at each copy; and the PDF
+// stays valid however often a page draws the same picture.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -121,6 +122,11 @@ class PdfPictureOnce : public ::testing::Test {
       }
       surface->Finish();
     }
+    // Valid as it stands: qpdf has nothing to warn about (a picture drawn twice
+    // on a page must not be named twice in the page's resources).
+    const test::TCommandResult check = test::RunCommand("qpdf --check '" + pdf + "' 2>&1");
+    EXPECT_TRUE(check.Succeeded) << check.Output;
+    EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
     const TImageUse use = ImagesOf(pdf);
     EXPECT_EQ(use.Drawn, drawn);
     EXPECT_EQ(use.Objects, objects);

@@ -133,5 +133,36 @@ TEST(Cp1252, CharactersOutsideBecomeQuestionMarks) {
   for (const Case& c : cases) EXPECT_EQ(Utf16ToCp1252(c.in), c.out);
 }
 
+TEST(Noncharacters, AreTheThirtyTwoAndTheLastTwoOfEveryPlane) {
+  for (char32_t cp : {0xFDD0u, 0xFDE7u, 0xFDEFu, 0xFFFEu, 0xFFFFu, 0x1FFFEu, 0x1FFFFu, 0x10FFFEu, 0x10FFFFu})
+    EXPECT_TRUE(IsNoncharacter(cp)) << std::hex << uint32_t(cp);
+  for (char32_t cp : {0x0u, 0x41u, 0xFDCFu, 0xFDF0u, 0xFFFDu, 0xFEFFu, 0x1FFFDu, 0x20000u, 0x10FFFDu})
+    EXPECT_FALSE(IsNoncharacter(cp)) << std::hex << uint32_t(cp);
+}
+
+// What a document may hold as text: everything but noncharacters and broken
+// sequences, which become U+FFFD (three bytes, whatever they replace).
+TEST(DocumentUtf8, ReplacesWhatCairoRefuses) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"Report \xC3\xA9t\xC3\xA9", "Report \xC3\xA9t\xC3\xA9"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"a\xEF\xBF\xBF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                                                     // U+FFFF
+      {"\xEF\xBF\xBE", "\xEF\xBF\xBD"},                          // U+FFFE
+      {"\xEF\xB7\x90\xEF\xB7\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FDD0, U+FDEF
+      {"\xF0\x9F\xBF\xBE", "\xEF\xBF\xBD"},                      // U+1FFFE
+      {"\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD"},                      // U+10FFFF
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate: three bad bytes
+      {"x\xFFy", "x\xEF\xBF\xBDy"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DocumentUtf8(c.in), c.out);
+}
+
 }  // namespace
 }  // namespace ixa
