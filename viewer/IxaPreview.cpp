@@ -21,6 +21,22 @@ class TFlagGuard {
 };
 
 }  // namespace
+// Playing a page takes the page's recorded setup into the report's own, and
+// a print run works in it; the report's setup is what a save writes and what
+// a report still being recorded starts its next page with, so looking at or
+// printing a page hands it back as it was.
+class TKeepReportSetup {
+ public:
+  explicit TKeepReportSetup(TIxaIxaFile& doc) : FDoc(doc) { FKept.Assign(&doc.IxaPrinterSetup()); }
+  ~TKeepReportSetup() { FDoc.IxaPrinterSetup().Assign(&FKept); }
+  TKeepReportSetup(const TKeepReportSetup&) = delete;
+  TKeepReportSetup& operator=(const TKeepReportSetup&) = delete;
+
+ private:
+  TIxaIxaFile& FDoc;
+  TIxaPrinterSetup FKept;
+};
+
 
 TIxaPreview::TIxaPreview()
     : FIxaPrinterSetup(std::make_unique<TIxaPrinterSetup>()),
@@ -205,6 +221,7 @@ void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage) {
   struct TEnd {
     TIxaPreview& P;
     ~TEnd() {
+  const TKeepReportSetup keep(*doc);
       P.FIxaPrinter.reset();
       P.FPrinting = false;
       P.FPrintStatus = nullptr;
@@ -225,3 +242,4 @@ void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage) {
 }
 
 }  // namespace ixa
+  const TKeepReportSetup keep(*doc);

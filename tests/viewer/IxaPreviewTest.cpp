@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
@@ -137,6 +138,44 @@ TEST_F(PreviewFileTest, AFileThatFailsLeavesTheDocumentOnView) {
     EXPECT_ANY_THROW(p.LoadFromFile(name)) << name;
     EXPECT_EQ(p.Document(), before) << name;
     EXPECT_EQ(p.Page(), 3) << name;
+  }
+}
+
+// The sample's pages are Letter, A4 landscape, Legal and A5 landscape.
+class PreviewSampleTest : public TestPrinterFixture {
+ protected:
+  void SetUp() override {
+    TestPrinterFixture::SetUp();
+    P.LoadFromFile(Sample);
+    ASSERT_EQ(P.PageCount(), 4);
+  }
+  static std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string SavedBytes() {
+    TMemoryStream saved;
+    P.SaveToStream(saved);
+    return {reinterpret_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.DataSize())};
+  }
+  void Draw() {
+    auto surface = CreateRecordingSurface(P.PageSpec());
+    surface->StartPage(P.PageSpec());
+    P.PlayPageOn(surface->Handle());
+  }
+
+  const std::string Sample = IXA_SOURCE_DIR "/examples/sample.ixa";
+  TIxaPreview P;
+};
+
+TEST_F(PreviewSampleTest, ViewingOrPrintingAnyPageLeavesTheSavedReportAsLoaded) {
+  const std::string original = Bytes(Sample);
+  for (int32_t page = 1; page <= 4; ++page) {
+    P.SetPage(page);
+    Draw();
+    EXPECT_TRUE(SavedBytes() == original) << "after drawing page " << page;
+    P.SendPageToPrinter();
+    EXPECT_TRUE(SavedBytes() == original) << "after printing page " << page;
   }
 }
 
