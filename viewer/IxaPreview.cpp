@@ -216,7 +216,7 @@ void TIxaPreview::PlayPageOn(HDC dc) {
   FIxaDC->SetDC(0);
 }
 
-void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage) {
+void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage, int32_t copies) {
   if (FPrinting) throw EIxaError(PrintingInProgressMessage);
   struct TEnd {
     TIxaPreview& P;
@@ -243,3 +243,9 @@ void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage) {
 
 }  // namespace ixa
   const TKeepReportSetup keep(*doc);
+  FIxaPrinter->SetCopies(copies);
+void TIxaPreview::Print(const TIxaPrintRun& run) {
+  FIgnorePrinterSettings = run.IgnorePrinterSettings;
+  SendPagesToPrinter(run.StartPage, run.EndPage, run.Copies);
+}
+

@@ -144,8 +144,7 @@ void TIxaViewer::GotoPage(const std::string& entry) {
   UpdatePage();
 }
 
-void TIxaViewer::Print(int32_t startPage, int32_t endPage, bool ignorePrinterSettings,
-                       TIxaPrinter::TStatusEvent status) {
+void TIxaViewer::Print(const TIxaPrintRun& run, TIxaPrinter::TStatusEvent status) {
   struct TEnd {
     TIxaViewer& V;
     ~TEnd() {
@@ -155,9 +154,8 @@ void TIxaViewer::Print(int32_t startPage, int32_t endPage, bool ignorePrinterSet
   } end{*this};
   FViewerMode |= vmPrinting;
   UpdateControls();
-  FCurrentPreview->SetIgnorePrinterSettings(ignorePrinterSettings);
   FCurrentPreview->SetPrintStatus(std::move(status));
-  FCurrentPreview->SendPagesToPrinter(startPage, endPage);
+  FCurrentPreview->Print(run);
 }
 
 void TIxaViewer::StopClick(const std::function<void(const std::string&)>& report) {

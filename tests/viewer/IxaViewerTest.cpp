@@ -227,7 +227,7 @@ TEST_F(ViewerTest, PrintingModeEndsAlsoWhenPrintingFails) {
   Show(1);
   V.CurrentPreview().SetPrintStatus(nullptr);
   bool toolBarDuring = true;
-  EXPECT_THROW(V.Print(0, 0, false,
+  EXPECT_THROW(V.Print({},
                        [&](TIxaPrinter&) {
                          toolBarDuring = Shell.ToolBar;
                          throw EIxaError("paper jam");

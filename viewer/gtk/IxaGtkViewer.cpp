@@ -214,11 +214,9 @@ void TIxaGtkViewer::PrintSetupClick() { RunPrinterSetup(Window(), &FViewer->Curr
 void TIxaGtkViewer::PrintClick(bool prompt) {
   if (FViewer->ViewerMode() & vmPrinting) return;
   TIxaPreview& preview = FViewer->CurrentPreview();
-  TIxaPrintDestination destination;
-  bool ignoreSettings = false;
+  TIxaPrintRun run;
   if (prompt) {
-    TIxaPrinterSetup snapshot;
-    snapshot.Assign(&preview.IxaPrinterSetup());
+    TIxaPrintDestination destination;
     destination.Preview = &preview;
     destination.IxaPrinterSetup = &preview.IxaPrinterSetup();
     try {
@@ -228,13 +226,10 @@ void TIxaGtkViewer::PrintClick(bool prompt) {
       return;
     }
     if (!RunPrintDestination(Window(), destination)) return;
-    ignoreSettings = !snapshot.IsEqual(preview.IxaPrinterSetup());
+    run = destination.Run();
   }
   TIxaGtkPrintStatus status(Window(), preview);
-  Guard([&] {
-    FViewer->Print(destination.StartPage, destination.EndPage, ignoreSettings,
-                   [&status](TIxaPrinter&) { status.UpdateStatus(); });
-  });
+  Guard([&] { FViewer->Print(run, [&status](TIxaPrinter&) { status.UpdateStatus(); }); });
 }
 
 void TIxaGtkViewer::GotoPageClick() {
