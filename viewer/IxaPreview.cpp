@@ -109,14 +109,19 @@ void TIxaPreview::LoadFromIxaFile(std::unique_ptr<TIxaFile> af) {
 void TIxaPreview::SetPage(int32_t value) {
   if (value == FPage || Document() == nullptr || value < 1 || value > PageCount()) return;
   FPage = value;
-  LoadPagePrinterSetup();
-  UpdatePaintBoxSize();
+  ShowPage();
 }
 
 int32_t TIxaPreview::PageCount() const {
   const TIxaFile* doc = FFiler->IxaFile();
   return doc ? doc->PageCount() : 0;
+  ShowPage();
 }
+
+void TIxaPreview::ShowPage() {
+}
+  // A fit chosen for one page holds for the next, whatever its paper.
+  if (IsFittedZoom(FIxaZoom)) SetIxaZoom(FIxaZoom);
 
 void TIxaPreview::SetZoom(int32_t value) {
   value = std::clamp(value, MinZoom, MaxZoom);
@@ -216,12 +221,12 @@ void TIxaPreview::PlayPageOn(HDC dc) {
   FIxaDC->SetDC(0);
 }
 
+  const TKeepReportSetup keep(*doc);
 void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage, int32_t copies) {
   if (FPrinting) throw EIxaError(PrintingInProgressMessage);
   struct TEnd {
     TIxaPreview& P;
     ~TEnd() {
-  const TKeepReportSetup keep(*doc);
       P.FIxaPrinter.reset();
       P.FPrinting = false;
       P.FPrintStatus = nullptr;
@@ -238,12 +243,12 @@ void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage, int32_t
   const int32_t last = endPage > 0 ? endPage : PageCount();
   FIxaPrinter->SetOnStatus(FPrintStatus);
   FIxaPrinter->SetOnProcessMessages(FProcessMessages);
+  const TKeepReportSetup keep(*doc);
   FFiler->SendPages(*FIxaPrinter, first, last);
 }
+  FIxaPrinter->SetCopies(copies);
 
 }  // namespace ixa
-  const TKeepReportSetup keep(*doc);
-  FIxaPrinter->SetCopies(copies);
 void TIxaPreview::Print(const TIxaPrintRun& run) {
   FIgnorePrinterSettings = run.IgnorePrinterSettings;
   SendPagesToPrinter(run.StartPage, run.EndPage, run.Copies);

@@ -70,7 +70,8 @@ class TIxaPreview {
   void SetIxaPrinterSetup(const TIxaPrinterSetup& value) { FIxaPrinterSetup->Assign(&value); }
   TIxaDeviceContext& IxaDC() { return *FIxaDC; }
   int32_t Page() const { return FPage; }
-  // Ignored unless value is another page of the document.
+  // Ignored unless value is another page of the document. A fitted zoom is
+  // fitted again to the new page's paper.
   virtual void SetPage(int32_t value);
   int32_t PageCount() const;
   int32_t Zoom() const { return FZoom; }
@@ -136,6 +137,8 @@ class TIxaPreview {
 
  private:
   void Loaded();
+  // The page's setup, the fit of a fitted zoom and the paper box for FPage.
+  void ShowPage();
   void LoadPagePrinterSetup();
   void UpdatePaintBoxSize();
   void Invalidate();

@@ -179,6 +179,33 @@ TEST_F(PreviewSampleTest, ViewingOrPrintingAnyPageLeavesTheSavedReportAsLoaded) 
   }
 }
 
+TEST_F(PreviewSampleTest, AFitHoldsAsThePaperChanges) {
+  const int32_t width = 1000, height = 700;
+  P.Resize(width, height);
+  // Filled: nearly, as the fit leaves a margin.
+  struct TCase {
+    TIxaZoom Zoom;
+  };
+  const TCase cases[] = {{azWidth}, {azHeight}, {azPage}};
+  for (const TCase& c : cases) {
+    P.FirstPage();
+    P.SetIxaZoom(c.Zoom);
+    for (int32_t page = 1; page <= 4; ++page) {
+      P.SetPage(page);
+      const TPaperPixels box = P.PaperBox();
+      const std::string where = std::string(ZoomCaptions()[c.Zoom]) + ", page " + std::to_string(page) + ": " +
+                                std::to_string(box.Width) + "x" + std::to_string(box.Height);
+      const bool widthFits = box.Width <= width, heightFits = box.Height <= height;
+      const bool widthFilled = box.Width > width * 9 / 10, heightFilled = box.Height > height * 9 / 10;
+      switch (c.Zoom) {
+        case azWidth: EXPECT_TRUE(widthFits && widthFilled) << where; break;
+        case azHeight: EXPECT_TRUE(heightFits && heightFilled) << where; break;
+        default: EXPECT_TRUE(widthFits && heightFits && (widthFilled || heightFilled)) << where;
+      }
+    }
+  }
+}
+
 TEST(PreviewTest, PlayingAPageDrawsItsRecords) {
   TIxaPreview p;
   p.LoadFromIxaFile(NumberedReport(3));
