@@ -96,7 +96,10 @@ void TIxaViewer::ToolBarDblClick() { SetZoom(FCurrentPreview->IxaZoom() == azPag
 
 void TIxaViewer::SynchronizedClick() {
   FSynchronized = !FSynchronized;
-  if (FSynchronized) OtherPreview().SetZoom(FCurrentPreview->Zoom());
+  // The zoom choice, as a synchronised zoom change gives it: a bare percent
+  // would leave the other preview's choice naming a zoom it no longer shows,
+  // and the zoom list shows that choice once the other preview is current.
+  if (FSynchronized) OtherPreview().SetIxaZoom(FCurrentPreview->IxaZoom());
 }
 
 void TIxaViewer::PreviewScrolled(TIxaPreview& preview, TIxaScrollBar bar) {

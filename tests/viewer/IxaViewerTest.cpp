@@ -122,6 +122,19 @@ TEST_F(ViewerTest, GoToPage) {
   EXPECT_EQ(V.CurrentPreview().Page(), 7);
 }
 
+// The zoom list shows the current preview's choice: synchronising gives the
+// other preview that choice, not only its percent.
+TEST_F(ViewerTest, TheZoomListTellsTheTruthInTheTwoPageView) {
+  Show(3);
+  V.ZoomValuesChange(az150);
+  V.TwoPagesClick();
+  V.SynchronizedClick();
+  V.SelectPreview(V.RightPreview());
+  EXPECT_EQ(V.RightPreview().Zoom(), 150);
+  EXPECT_EQ(Shell.ZoomIndex, az150);
+  EXPECT_EQ(ZoomPercent(static_cast<TIxaZoom>(Shell.ZoomIndex)), V.CurrentPreview().Zoom());
+}
+
 TEST_F(ViewerTest, ToolBarDoubleClickAlternatesBetweenWholePageAnd100) {
   Show(1);
   V.ToolBarDblClick();
@@ -137,7 +150,7 @@ TEST_F(ViewerTest, SynchronizedMirrorsZoomAndScrollsOnlyInTheTwoPageView) {
   V.ZoomValuesChange(az50);
   V.SynchronizedClick();
   EXPECT_EQ(V.RightPreview().Zoom(), 50);
-  EXPECT_EQ(V.RightPreview().IxaZoom(), az100);
+  EXPECT_EQ(V.RightPreview().IxaZoom(), az50);
   V.ZoomValuesChange(az25);
   EXPECT_EQ(V.RightPreview().IxaZoom(), az25);
   Shell.Positions[{&V.LeftPreview(), TIxaScrollBar::Vert}] = 120;
