@@ -141,6 +141,14 @@ TEST_F(PreviewFileTest, AFileThatFailsLeavesTheDocumentOnView) {
   }
 }
 
+TEST_F(PreviewFileTest, LoadingRemembersTheFileForTheSaveDialog) {
+  TIxaPreview p;
+  const std::string name = Saved(2);
+  p.LoadFromFile(name);
+  ASSERT_NE(p.Document(), nullptr);
+  EXPECT_EQ(p.Document()->FileName(), name);
+}
+
 // The sample's pages are Letter, A4 landscape, Legal and A5 landscape.
 class PreviewSampleTest : public TestPrinterFixture {
  protected:

@@ -5,6 +5,7 @@
 
 #include "printing/IxaPrinterSetup.h"
 #include "viewer/IxaPrintDestination.h"
+#include "viewer/IxaSaveFilter.h"
 #include "viewer/gtk/IxaGtkDialogs.h"
 #include "viewer/gtk/IxaGtkPrintStatus.h"
 #include "viewer/gtk/IxaGtkPrinterSetup.h"
@@ -204,8 +205,8 @@ void TIxaGtkViewer::OpenClick() {
 void TIxaGtkViewer::SaveClick() {
   TIxaIxaFile* doc = FViewer->CurrentPreview().Document();
   if (doc == nullptr || !TIxaViewer::FileEnabledIn(FViewer->ViewerMode())) return;
-  const std::string name = doc->FileName().empty() ? "IxaFile.ixa" : doc->FileName();
-  if (const std::optional<TIxaSaveChoice> choice = RunSaveDialog(Window(), ViewerInitialDir, name))
+  if (const std::optional<TIxaSaveChoice> choice =
+          RunSaveDialog(Window(), ViewerInitialDir, SaveDialogName(doc->FileName())))
     Guard([&] { FViewer->Save(choice->FileName, choice->FilterIndex); });
 }
 
