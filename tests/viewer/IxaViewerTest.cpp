@@ -7,6 +7,7 @@
 
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
+#include "viewer/IxaGotoPage.h"
 #include "viewer/IxaIntegerText.h"
 
 namespace ixa {
@@ -120,6 +121,23 @@ TEST_F(ViewerTest, GoToPage) {
   }
   EXPECT_THROW(V.GotoPage(""), EConvertError);
   EXPECT_EQ(V.CurrentPreview().Page(), 7);
+}
+
+TEST(GotoPageTest, TheEntryStartsWithThePageAndTakesDigitsOnly) {
+  EXPECT_EQ(TIxaGotoPage::InitialEntry(3), "3");
+  EXPECT_EQ(TIxaGotoPage::InitialEntry(-1), "");  // a report without pages
+  struct TCase {
+    const char* Typed;
+    const char* Taken;
+    bool CanGo;
+  };
+  const TCase cases[] = {{"ab2c", "2", true}, {"12", "12", true}, {"-3", "3", true}, {" 7 ", "7", true},
+                         {"x", "", false},    {"", "", false}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TIxaGotoPage::DigitsOf(c.Typed), c.Taken) << c.Typed;
+    EXPECT_EQ(TIxaGotoPage::CanGo(TIxaGotoPage::DigitsOf(c.Typed)), c.CanGo) << c.Typed;
+  }
+  EXPECT_FALSE(TIxaGotoPage::CanGo("2a"));
 }
 
 // The zoom list shows the current preview's choice: synchronising gives the
