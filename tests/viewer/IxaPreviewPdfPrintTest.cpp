@@ -109,13 +109,13 @@ TEST_F(PreviewPdfPrintTest, OnlyAPageSettingChangedInTheDialogHoldsForEveryPage)
     int32_t NewPaper;  // 0: unchanged
     std::vector<TSize> Pages;
   };
-  const TCase cases[] = {
-      {"two collated copies from page 2", 2, "2", true, 0,
-       {letter, a4Landscape, legal, a5Landscape, letter, a4Landscape, legal, a5Landscape}},
-      {"two uncollated copies from page 4", 4, "2", false, 0,
-       {letter, letter, a4Landscape, a4Landscape, legal, legal, a5Landscape, a5Landscape}},
-      {"A4 chosen from page 1", 1, "1", true, 9, {a4, a4, a4, a4}},
-  };
+  const std::vector<TSize> collated = {letter, a4Landscape, legal, a5Landscape,
+                                       letter, a4Landscape, legal, a5Landscape};
+  const std::vector<TSize> uncollated = {letter, letter, a4Landscape, a4Landscape,
+                                         legal,  legal,  a5Landscape, a5Landscape};
+  const TCase cases[] = {{"two collated copies from page 2", 2, "2", true, 0, collated},
+                         {"two uncollated copies from page 4", 4, "2", false, 0, uncollated},
+                         {"A4 chosen from page 1", 1, "1", true, 9, {a4, a4, a4, a4}}};
   for (const TCase& c : cases) {
     P.SetPage(c.PageOnView);
     // As the print command opens the dialog: the page's setup on the printer.

@@ -131,8 +131,8 @@ TEST(GotoPageTest, TheEntryStartsWithThePageAndTakesDigitsOnly) {
     const char* Taken;
     bool CanGo;
   };
-  const TCase cases[] = {{"ab2c", "2", true}, {"12", "12", true}, {"-3", "3", true}, {" 7 ", "7", true},
-                         {"x", "", false},    {"", "", false}};
+  const TCase cases[] = {{"ab2c", "2", true}, {"12", "12", true}, {"-3", "3", true},
+                         {" 7 ", "7", true},  {"x", "", false},   {"", "", false}};
   for (const TCase& c : cases) {
     EXPECT_EQ(TIxaGotoPage::DigitsOf(c.Typed), c.Taken) << c.Typed;
     EXPECT_EQ(TIxaGotoPage::CanGo(TIxaGotoPage::DigitsOf(c.Typed)), c.CanGo) << c.Typed;

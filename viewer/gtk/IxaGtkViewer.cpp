@@ -234,7 +234,8 @@ void TIxaGtkViewer::PrintClick(bool prompt) {
 }
 
 void TIxaGtkViewer::GotoPageClick() {
-  if (const std::optional<std::string> entry = RunGotoPage(Window(), FViewer->CurrentPreview().Page())) Guard([&] { FViewer->GotoPage(*entry); });
+  if (const std::optional<std::string> entry = RunGotoPage(Window(), FViewer->CurrentPreview().Page()))
+    Guard([&] { FViewer->GotoPage(*entry); });
 }
 
 void TIxaGtkViewer::KeyboardHelpClick() { ShowInfoMessage(Window(), KeyboardHelpText()); }
