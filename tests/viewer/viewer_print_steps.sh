@@ -4,12 +4,6 @@
 # printed stay) and Abort then Yes (the job is cancelled). Then the same range
 # to the private CUPS queue of scripts/test-services.sh, when there is one.
 
-# The print button, second in the tool bar, opens the dialog; the keyboard
-# follows the pointer, and the focus starts in Copies.
-print_dialog() {
-  dialog_from 59 "Report Destination" || return
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
-}
 # Tab Tab reaches the range's radio buttons, whose arrow keys choose.
 print_current() { print_dialog && xdotool key Tab Tab Down alt+p; }
 print_range() {
@@ -17,15 +11,6 @@ print_range() {
   xdotool key Tab Tab Down Down Tab type "$1"
   xdotool key Tab type "$2"
   xdotool key alt+p
-}
-# The status window closes when the job has ended.
-wait_job() {
-  sleep 0.5
-  for _ in $(seq 150); do
-    xdotool search --onlyvisible --name "Print Status" >/dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  fail "the job did not end"
 }
 # expect_pdf FOLDER PAGES WHAT: FOLDER holds one new PDF of PAGES pages
 # (none for 0), which is then removed.
