@@ -62,24 +62,8 @@ for page in 2 3 4; do
   saved_as "saving as IXA from page $page gives the report back byte for byte" "$work/from-$page.ixa"
 done
 
-# goto_dialog: the page label's double-click; the pointer is left on the
-# dialog, where the keyboard follows it.
-goto_dialog() {
-  xdotool mousemove 407 44 click --repeat 2 --delay 100 1
-  local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Page Movement" | head -1)
-  [ -n "$dialog" ] || { fail "no go-to-page dialog"; return 1; }
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-}
-# Go at once: the entry holds page 4, so page 4 stays and no error comes up.
-goto_dialog && xdotool key Return
-until_true 15 gone "Page Movement" && on_page 4 "Go on the go-to-page box as it opens stays on the page on view"
-goto_dialog && xdotool type "ab2c" && xdotool key Return
-on_page 2 "the go-to-page box takes the digit of ab2c"
-# An emptied entry: Go waits, and the 3 typed next goes into the same box.
-goto_dialog && xdotool key BackSpace Return && xdotool type 3 && xdotool key Return
-on_page 3 "Go on an empty go-to-page box does nothing until a number is typed"
+key Prior
+on_page 3 "Page Up shows page 3"
 key Prior
 on_page 2 "Page Up shows page 2"
 
@@ -123,4 +107,29 @@ for page in 1 2 3 4; do
     fail "Whole Page on page $page (paper ${PW:-?}x${PH:-?} at ${PX:-?},${PY:-?})"
   fi
 done
+zoom_to 2
+on_page 4 "100 % in the zoom list shows page 4 as it is"
+
+# goto_dialog: the page label's double-click; the pointer is left on the
+# dialog, where the keyboard follows it.
+goto_dialog() {
+  xdotool mousemove 407 44 click --repeat 2 --delay 100 1
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Page Movement" | head -1)
+  [ -n "$dialog" ] || { fail "no go-to-page dialog"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+}
+# Go at once: the entry holds page 4, so page 4 stays and no error comes up
+# to hold the window: Page Up then shows page 3.
+goto_dialog && xdotool key Return
+until_true 15 gone "Page Movement"
+key Prior
+on_page 3 "Go on the go-to-page box as it opens stays on the page on view"
+goto_dialog && xdotool type "ab2c" && xdotool key Return
+on_page 2 "the go-to-page box takes the digit of ab2c"
+# An emptied entry: Go waits, and the 3 typed next goes into the same box.
+goto_dialog && xdotool key BackSpace Return && xdotool type 3 && xdotool key Return
+on_page 3 "Go on an empty go-to-page box does nothing until a number is typed"
+
 kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer has gone after the dialogs' steps"
