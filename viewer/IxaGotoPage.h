@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ixa {
 
@@ -24,6 +25,17 @@ class TIxaGotoPage {
     if (entry < 1) return TTarget::First;
     return TTarget::Page;
   }
+  // The entry's first text: the page on view, none without one.
+  static std::string InitialEntry(int32_t page) { return page > 0 ? std::to_string(page) : std::string(); }
+  // What of a typed or pasted text the entry takes: its digits.
+  static std::string DigitsOf(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+      if (c >= '0' && c <= '9') digits += c;
+    return digits;
+  }
+  // Go leads somewhere only with a number in the entry.
+  static bool CanGo(const std::string& entry) { return !entry.empty() && DigitsOf(entry) == entry; }
 };
 
 }  // namespace ixa

@@ -1,6 +1,7 @@
 #include "viewer/IxaPreview.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/base/IxaErrors.h"
 
@@ -18,6 +19,22 @@ class TFlagGuard {
 
  private:
   bool& FFlag;
+};
+
+// Playing a page takes the page's recorded setup into the report's own, and
+// a print run works in it; the report's setup is what a save writes and what
+// a report still being recorded starts its next page with, so looking at or
+// printing a page hands it back as it was.
+class TKeepReportSetup {
+ public:
+  explicit TKeepReportSetup(TIxaIxaFile& doc) : FDoc(doc) { FKept.Assign(&doc.IxaPrinterSetup()); }
+  ~TKeepReportSetup() { FDoc.IxaPrinterSetup().Assign(&FKept); }
+  TKeepReportSetup(const TKeepReportSetup&) = delete;
+  TKeepReportSetup& operator=(const TKeepReportSetup&) = delete;
+
+ private:
+  TIxaIxaFile& FDoc;
+  TIxaPrinterSetup FKept;
 };
 
 }  // namespace
@@ -47,6 +64,12 @@ void TIxaPreview::LoadFromFile(const std::string& fileName) {
   loader.LoadFromFile(fileName);
   if (FFiler.use_count() > 1) DetachFiler();
   FFiler->SetIxaFile(loader.ReleaseIxaFile());
+  // The save dialog proposes the report's own name.
+  if (TIxaIxaFile* doc = Document()) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(fileName, error);
+    doc->SetFileName(error ? fileName : path.string());
+  }
   Loaded();
 }
 
@@ -86,14 +109,19 @@ void TIxaPreview::LoadFromIxaFile(std::unique_ptr<TIxaFile> af) {
   if (!af) return;
   FPage = 1;
   FFiler->SetIxaFile(std::move(af));
-  LoadPagePrinterSetup();
-  UpdatePaintBoxSize();
+  ShowPage();
 }
 
 void TIxaPreview::SetPage(int32_t value) {
   if (value == FPage || Document() == nullptr || value < 1 || value > PageCount()) return;
   FPage = value;
+  ShowPage();
+}
+
+void TIxaPreview::ShowPage() {
   LoadPagePrinterSetup();
+  // A fit chosen for one page holds for the next, whatever its paper.
+  if (IsFittedZoom(FIxaZoom)) SetIxaZoom(FIxaZoom);
   UpdatePaintBoxSize();
 }
 
@@ -193,6 +221,7 @@ void TIxaPreview::PlayPageOn(HDC dc) {
   TFlagGuard painting(FPainting);
   TIxaIxaFile* doc = Document();
   if (doc == nullptr || doc->PageCount() < 1) return;
+  const TKeepReportSetup keep(*doc);
   doc->SetHorzScale(FZoom);
   doc->SetVertScale(FZoom);
   FIxaDC->SetDC(dc);
@@ -200,7 +229,7 @@ void TIxaPreview::PlayPageOn(HDC dc) {
   FIxaDC->SetDC(0);
 }
 
-void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage) {
+void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage, int32_t copies) {
   if (FPrinting) throw EIxaError(PrintingInProgressMessage);
   struct TEnd {
     TIxaPreview& P;
@@ -214,14 +243,21 @@ void TIxaPreview::SendPagesToPrinter(int32_t startPage, int32_t endPage) {
   FPrinting = true;
   TIxaIxaFile* doc = Document();
   if (doc == nullptr) return;
+  const TKeepReportSetup keep(*doc);
   FIxaPrinter = std::make_unique<TIxaPrinter>();
   FIxaPrinter->SetIgnorePrinterSettings(FIgnorePrinterSettings);
+  FIxaPrinter->SetCopies(copies);
   doc->SetIxaPrinterSetup(*FIxaPrinterSetup);
   const int32_t first = startPage > 0 ? startPage : 1;
   const int32_t last = endPage > 0 ? endPage : PageCount();
   FIxaPrinter->SetOnStatus(FPrintStatus);
   FIxaPrinter->SetOnProcessMessages(FProcessMessages);
   FFiler->SendPages(*FIxaPrinter, first, last);
+}
+
+void TIxaPreview::Print(const TIxaPrintRun& run) {
+  FIgnorePrinterSettings = run.IgnorePrinterSettings;
+  SendPagesToPrinter(run.StartPage, run.EndPage, run.Copies);
 }
 
 }  // namespace ixa

@@ -20,6 +20,18 @@ namespace ixa {
 
 inline constexpr const char* PrintingInProgressMessage = "Printing in progress.";
 
+// A print job as the print-destination dialog asks for it.
+struct TIxaPrintRun {
+  // 0: from the first, to the last page.
+  int32_t StartPage = 0;
+  int32_t EndPage = 0;
+  // Every page prints with the printer's current settings instead of its own
+  // paper, orientation, tray and two-sided mode.
+  bool IgnorePrinterSettings = false;
+  // 0: as recorded with the pages.
+  int32_t Copies = 0;
+};
+
 class TIxaPreview {
  public:
   using TNotifyEvent = std::function<void(TIxaPreview& sender)>;
@@ -58,7 +70,8 @@ class TIxaPreview {
   void SetIxaPrinterSetup(const TIxaPrinterSetup& value) { FIxaPrinterSetup->Assign(&value); }
   TIxaDeviceContext& IxaDC() { return *FIxaDC; }
   int32_t Page() const { return FPage; }
-  // Ignored unless value is another page of the document.
+  // Ignored unless value is another page of the document. A fitted zoom is
+  // fitted again to the new page's paper.
   virtual void SetPage(int32_t value);
   int32_t PageCount() const;
   int32_t Zoom() const { return FZoom; }
@@ -106,8 +119,11 @@ class TIxaPreview {
 
   // ---- Commands
   void SendPageToPrinter() { SendPagesToPrinter(FPage, FPage); }
-  // 0 or less: from the first, to the last page.
-  void SendPagesToPrinter(int32_t startPage, int32_t endPage);
+  // 0 or less: from the first, to the last page; copies 0 prints the
+  // copies recorded with the pages.
+  void SendPagesToPrinter(int32_t startPage, int32_t endPage, int32_t copies = 0);
+  // IgnorePrinterSettings from the run, then its pages and copies.
+  void Print(const TIxaPrintRun& run);
   void NextPage() { SetPage(FPage + 1); }
   void PriorPage() { SetPage(FPage - 1); }
   void FirstPage() { SetPage(1); }
@@ -121,6 +137,8 @@ class TIxaPreview {
 
  private:
   void Loaded();
+  // The page's setup, the fit of a fitted zoom and the paper box for FPage.
+  void ShowPage();
   void LoadPagePrinterSetup();
   void UpdatePaintBoxSize();
   void Invalidate();

@@ -1,10 +1,26 @@
 #include "viewer/IxaPrintDestination.h"
 
+#include <cmath>
+
 #include "printing/IxaPrinterSetup.h"
 #include "viewer/IxaIntegerText.h"
 #include "viewer/IxaPreview.h"
 
 namespace ixa {
+
+bool SamePageSettings(const TIxaPrinterSetup& a, const TIxaPrinterSetup& b) {
+  // A standard paper is named by its number; the inches tell custom sizes apart.
+  const TPaperInches pa = PaperInchesOf(a);
+  const TPaperInches pb = PaperInchesOf(b);
+  constexpr double Tolerance = 0.01;
+  return a.PaperSize() == b.PaperSize() && std::abs(pa.Width - pb.Width) < Tolerance &&
+         std::abs(pa.Length - pb.Length) < Tolerance && a.Orientation() == b.Orientation() &&
+         a.Source() == b.Source() && a.Duplex() == b.Duplex();
+}
+
+TIxaPrintDestination::TIxaPrintDestination() : FShown(std::make_unique<TIxaPrinterSetup>()) {}
+
+TIxaPrintDestination::~TIxaPrintDestination() = default;
 
 void TIxaPrintDestination::FormShow() {
   StartRangeText.clear();
@@ -12,6 +28,7 @@ void TIxaPrintDestination::FormShow() {
   if (IxaPrinterSetup != nullptr) {
     CopiesText = std::to_string(IxaPrinterSetup->Copies());
     CollatedCopies = IxaPrinterSetup->CollatedCopies();
+    FShown->Assign(IxaPrinterSetup);
   }
   StartPage = 0;
   EndPage = 0;
@@ -58,6 +75,17 @@ void TIxaPrintDestination::PrintClick() {
       EndPage = StrToInt(TrimTrailing(EndRangeText));
       break;
   }
+}
+
+TIxaPrintRun TIxaPrintDestination::Run() const {
+  TIxaPrintRun run;
+  run.StartPage = StartPage;
+  run.EndPage = EndPage;
+  if (IxaPrinterSetup != nullptr) {
+    run.Copies = IxaPrinterSetup->Copies();
+    run.IgnorePrinterSettings = !SamePageSettings(*FShown, *IxaPrinterSetup);
+  }
+  return run;
 }
 
 }  // namespace ixa

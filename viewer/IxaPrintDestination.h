@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "viewer/IxaPreview.h"
 
 namespace ixa {
 
-class TIxaPreview;
 class TIxaPrinterSetup;
+
+// True when both put a page out alike: the same paper, orientation, tray and
+// two-sided mode. Copies, collation and the rest do not count.
+bool SamePageSettings(const TIxaPrinterSetup& a, const TIxaPrinterSetup& b);
 
 struct TIxaPrintDestinationTexts {
   static constexpr const char* Caption = "Report Destination";
@@ -29,6 +35,11 @@ enum class TIxaPrintRange { All, Current, Pages };
 
 class TIxaPrintDestination {
  public:
+  TIxaPrintDestination();
+  ~TIxaPrintDestination();
+  TIxaPrintDestination(const TIxaPrintDestination&) = delete;
+  TIxaPrintDestination& operator=(const TIxaPrintDestination&) = delete;
+
   // Set by the caller before the dialog shows.
   TIxaPreview* Preview = nullptr;
   TIxaPrinterSetup* IxaPrinterSetup = nullptr;
@@ -53,6 +64,15 @@ class TIxaPrintDestination {
   // and the printer, then the range. Raises EConvertError for a copies or
   // range text that is no number; the dialog then stays open.
   void PrintClick();
+  // The job to run once PrintClick has succeeded: the range and the copies
+  // chosen. Each page keeps its own paper, orientation, tray and two-sided
+  // mode unless one of those was changed (in the printer setup) since the
+  // dialog showed; then they hold for every page.
+  TIxaPrintRun Run() const;
+
+ private:
+  // The setup as the dialog showed it.
+  std::unique_ptr<TIxaPrinterSetup> FShown;
 };
 
 }  // namespace ixa

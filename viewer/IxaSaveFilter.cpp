@@ -47,6 +47,11 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
   return fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size()) + ext;
 }
 
+std::string SaveDialogName(const std::string& documentFileName) {
+  if (documentFileName.empty() || NameStart(documentFileName) == documentFileName.size()) return "IxaFile.ixa";
+  return ChangeFileExt(documentFileName, ".ixa");
+}
+
 std::string SaveTypeChangeName(const std::string& fileName, int32_t filterIndex) {
   if (filterIndex <= 1) return ChangeFileExt(fileName, ".ixa");
   const TIxaExportFilter* filter = FilterAt(filterIndex - 2);

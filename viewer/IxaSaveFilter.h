@@ -21,6 +21,11 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
 // The extension, with its dot; empty when there is none.
 std::string ExtractFileExt(const std::string& fileName);
 
+// The name the save dialog proposes first, when the IXA type is chosen: the
+// report's own file (its folder and base name) with the extension .ixa, or
+// "IxaFile.ixa" for a report that came from no file.
+std::string SaveDialogName(const std::string& documentFileName);
+
 // The name to put in the save dialog when the user picks the file type at
 // filterIndex (1-based): the IXA type gives .ixa; a filter keeps a name whose
 // extension it lists and otherwise gives its first. An index with no filter

@@ -96,7 +96,10 @@ void TIxaViewer::ToolBarDblClick() { SetZoom(FCurrentPreview->IxaZoom() == azPag
 
 void TIxaViewer::SynchronizedClick() {
   FSynchronized = !FSynchronized;
-  if (FSynchronized) OtherPreview().SetZoom(FCurrentPreview->Zoom());
+  // The zoom choice, as a synchronised zoom change gives it: a bare percent
+  // would leave the other preview's choice naming a zoom it no longer shows,
+  // and the zoom list shows that choice once the other preview is current.
+  if (FSynchronized) OtherPreview().SetIxaZoom(FCurrentPreview->IxaZoom());
 }
 
 void TIxaViewer::PreviewScrolled(TIxaPreview& preview, TIxaScrollBar bar) {
@@ -144,8 +147,7 @@ void TIxaViewer::GotoPage(const std::string& entry) {
   UpdatePage();
 }
 
-void TIxaViewer::Print(int32_t startPage, int32_t endPage, bool ignorePrinterSettings,
-                       TIxaPrinter::TStatusEvent status) {
+void TIxaViewer::Print(const TIxaPrintRun& run, TIxaPrinter::TStatusEvent status) {
   struct TEnd {
     TIxaViewer& V;
     ~TEnd() {
@@ -155,9 +157,8 @@ void TIxaViewer::Print(int32_t startPage, int32_t endPage, bool ignorePrinterSet
   } end{*this};
   FViewerMode |= vmPrinting;
   UpdateControls();
-  FCurrentPreview->SetIgnorePrinterSettings(ignorePrinterSettings);
   FCurrentPreview->SetPrintStatus(std::move(status));
-  FCurrentPreview->SendPagesToPrinter(startPage, endPage);
+  FCurrentPreview->Print(run);
 }
 
 void TIxaViewer::StopClick(const std::function<void(const std::string&)>& report) {

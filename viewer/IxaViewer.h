@@ -103,7 +103,7 @@ class TIxaViewer {
   // A blank or non-numeric entry raises EConvertError; the page stays.
   void GotoPage(const std::string& entry);
   // Prints in the printing mode; the mode ends also when printing fails.
-  void Print(int32_t startPage, int32_t endPage, bool ignorePrinterSettings, TIxaPrinter::TStatusEvent status);
+  void Print(const TIxaPrintRun& run, TIxaPrinter::TStatusEvent status);
   // Ends generating; an error of OnAbort is given to report and goes no further.
   void StopClick(const std::function<void(const std::string&)>& report);
   // The window closes: a report still generating is stopped.

@@ -59,7 +59,7 @@ class PreviewPdfPrintTest : public ::testing::Test {
   }
   void Print() {
     Dialog.PrintClick();
-    P.SendPagesToPrinter(Dialog.StartPage, Dialog.EndPage);
+    P.Print(Dialog.Run());
   }
 
   fs::path Dir, Old;
@@ -92,6 +92,57 @@ TEST_F(PreviewPdfPrintTest, CollatedCopiesOfARange) {
   int total = 0;
   for (int n : PdfPages()) total += n;
   EXPECT_EQ(total, 4);
+}
+
+// Copies, collation and the range are no page settings: each page keeps its
+// own paper, also with the page on view on other paper. A change of paper in
+// the printer setup puts every page on that paper.
+TEST_F(PreviewPdfPrintTest, OnlyAPageSettingChangedInTheDialogHoldsForEveryPage) {
+  using TSize = std::pair<double, double>;
+  const TSize letter{612, 792}, a4Landscape{841.89, 595.276}, legal{612, 1008}, a5Landscape{595.276, 419.528},
+      a4{595.276, 841.89};
+  struct TCase {
+    const char* What;
+    int32_t PageOnView;
+    const char* Copies;
+    bool Collate;
+    int32_t NewPaper;  // 0: unchanged
+    std::vector<TSize> Pages;
+  };
+  const std::vector<TSize> collated = {letter, a4Landscape, legal, a5Landscape,
+                                       letter, a4Landscape, legal, a5Landscape};
+  const std::vector<TSize> uncollated = {letter, letter, a4Landscape, a4Landscape,
+                                         legal,  legal,  a5Landscape, a5Landscape};
+  const TCase cases[] = {{"two collated copies from page 2", 2, "2", true, 0, collated},
+                         {"two uncollated copies from page 4", 4, "2", false, 0, uncollated},
+                         {"A4 chosen from page 1", 1, "1", true, 9, {a4, a4, a4, a4}}};
+  for (const TCase& c : cases) {
+    P.SetPage(c.PageOnView);
+    // As the print command opens the dialog: the page's setup on the printer.
+    P.IxaPrinterSetup().SetDataReset();
+    Dialog.FormShow();
+    Dialog.RangeAllClick();
+    Dialog.CopiesText = c.Copies;
+    Dialog.CollatedCopies = c.Collate;
+    if (c.NewPaper != 0) {
+      // What the printer setup's OK does.
+      P.IxaPrinterSetup().SetPaperSize(c.NewPaper);
+      P.IxaPrinterSetup().SetData();
+    }
+    Dialog.PrintClick();
+    P.Print(Dialog.Run());
+    std::vector<TSize> sizes;
+    for (const auto& entry : fs::directory_iterator(Dir))
+      if (entry.path().extension() == ".pdf") {
+        for (const TSize& size : test::PdfPageSizes(entry.path().string())) sizes.push_back(size);
+        fs::remove(entry.path());
+      }
+    ASSERT_EQ(sizes.size(), c.Pages.size()) << c.What;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_NEAR(sizes[i].first, c.Pages[i].first, 1) << c.What << ", page " << i + 1;
+      EXPECT_NEAR(sizes[i].second, c.Pages[i].second, 1) << c.What << ", page " << i + 1;
+    }
+  }
 }
 
 // The status window's Abort is answered while the window processes its

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
@@ -137,6 +138,79 @@ TEST_F(PreviewFileTest, AFileThatFailsLeavesTheDocumentOnView) {
     EXPECT_ANY_THROW(p.LoadFromFile(name)) << name;
     EXPECT_EQ(p.Document(), before) << name;
     EXPECT_EQ(p.Page(), 3) << name;
+  }
+}
+
+TEST_F(PreviewFileTest, LoadingRemembersTheFileForTheSaveDialog) {
+  TIxaPreview p;
+  const std::string name = Saved(2);
+  p.LoadFromFile(name);
+  ASSERT_NE(p.Document(), nullptr);
+  EXPECT_EQ(p.Document()->FileName(), name);
+}
+
+// The sample's pages are Letter, A4 landscape, Legal and A5 landscape.
+class PreviewSampleTest : public TestPrinterFixture {
+ protected:
+  void SetUp() override {
+    TestPrinterFixture::SetUp();
+    P.LoadFromFile(Sample);
+    ASSERT_EQ(P.PageCount(), 4);
+  }
+  static std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string SavedBytes() {
+    TMemoryStream saved;
+    P.SaveToStream(saved);
+    return {reinterpret_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.DataSize())};
+  }
+  void Draw() {
+    auto surface = CreateRecordingSurface(P.PageSpec());
+    surface->StartPage(P.PageSpec());
+    P.PlayPageOn(surface->Handle());
+  }
+
+  const std::string Sample = IXA_SOURCE_DIR "/examples/sample.ixa";
+  TIxaPreview P;
+};
+
+TEST_F(PreviewSampleTest, ViewingOrPrintingAnyPageLeavesTheSavedReportAsLoaded) {
+  const std::string original = Bytes(Sample);
+  for (int32_t page = 1; page <= 4; ++page) {
+    P.SetPage(page);
+    Draw();
+    EXPECT_TRUE(SavedBytes() == original) << "after drawing page " << page;
+    P.SendPageToPrinter();
+    EXPECT_TRUE(SavedBytes() == original) << "after printing page " << page;
+  }
+}
+
+TEST_F(PreviewSampleTest, AFitHoldsAsThePaperChanges) {
+  const int32_t width = 1000, height = 700;
+  P.Resize(width, height);
+  // Filled: nearly, as the fit leaves a margin.
+  struct TCase {
+    TIxaZoom Zoom;
+  };
+  const TCase cases[] = {{azWidth}, {azHeight}, {azPage}};
+  for (const TCase& c : cases) {
+    P.FirstPage();
+    P.SetIxaZoom(c.Zoom);
+    for (int32_t page = 1; page <= 4; ++page) {
+      P.SetPage(page);
+      const TPaperPixels box = P.PaperBox();
+      const std::string where = std::string(ZoomCaptions()[c.Zoom]) + ", page " + std::to_string(page) + ": " +
+                                std::to_string(box.Width) + "x" + std::to_string(box.Height);
+      const bool widthFits = box.Width <= width, heightFits = box.Height <= height;
+      const bool widthFilled = box.Width > width * 9 / 10, heightFilled = box.Height > height * 9 / 10;
+      switch (c.Zoom) {
+        case azWidth: EXPECT_TRUE(widthFits && widthFilled) << where; break;
+        case azHeight: EXPECT_TRUE(heightFits && heightFilled) << where; break;
+        default: EXPECT_TRUE(widthFits && heightFits && (widthFilled || heightFilled)) << where;
+      }
+    }
   }
 }
 

@@ -34,6 +34,31 @@ class PrintDestinationTest : public TestPrinterFixture {
   TIxaPrintDestination Dialog;
 };
 
+// Only what decides how a page comes out of the printer counts as a page
+// setting; a change of any other leaves each page its own.
+TEST(PrintDestinationPageSettingsTest, PaperOrientationTrayAndTwoSidedAreThePageSettings) {
+  struct TCase {
+    const char* Change;
+    void (*Apply)(TIxaPrinterSetup&);
+    bool Same;
+  };
+  const TCase cases[] = {
+      {"copies", [](TIxaPrinterSetup& s) { s.SetCopies(4); }, true},
+      {"collation", [](TIxaPrinterSetup& s) { s.SetCollatedCopies(!s.CollatedCopies()); }, true},
+      {"print quality", [](TIxaPrinterSetup& s) { s.SetPrintQuality(-1); }, true},
+      {"paper", [](TIxaPrinterSetup& s) { s.SetPaperSize(9); }, false},
+      {"orientation", [](TIxaPrinterSetup& s) { s.SetOrientation(2); }, false},
+      {"tray", [](TIxaPrinterSetup& s) { s.SetSource(4); }, false},
+      {"two-sided mode", [](TIxaPrinterSetup& s) { s.SetDuplex(2); }, false},
+  };
+  for (const TCase& c : cases) {
+    TIxaPrinterSetup before, after;
+    after.Assign(&before);
+    c.Apply(after);
+    EXPECT_EQ(SamePageSettings(before, after), c.Same) << c.Change;
+  }
+}
+
 TEST_F(PrintDestinationTest, ShowingFillsCopiesAndCollationAndEmptiesTheRange) {
   EXPECT_EQ(Dialog.CopiesText, "3");
   EXPECT_FALSE(Dialog.CollatedCopies);

@@ -35,6 +35,20 @@ class TRecordingFilter : public TIxaExportFilter {
   int64_t Position = 0;
 };
 
+TEST(SaveFilterTest, TheDialogProposesTheReportsOwnNameAsIxa) {
+  struct TCase {
+    const char* Document;
+    const char* Proposed;
+  };
+  const TCase cases[] = {{"/data/june.ixa", "/data/june.ixa"},
+                         {"/data/june.report.dat", "/data/june.report.ixa"},
+                         {"/data/june", "/data/june.ixa"},
+                         {"/data.d/june", "/data.d/june.ixa"},
+                         {"", "IxaFile.ixa"},
+                         {"/data/", "IxaFile.ixa"}};
+  for (const TCase& c : cases) EXPECT_EQ(SaveDialogName(c.Document), c.Proposed) << c.Document;
+}
+
 TEST(SaveFilterTest, WithoutFiltersOnlyTheIxaType) { EXPECT_EQ(BuildSaveFilter(), "Ixa File (*.ixa)|*.ixa"); }
 
 TEST(SaveFilterTest, FiltersFollowInRegistrationOrder) {

@@ -7,6 +7,7 @@
 
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
+#include "viewer/IxaGotoPage.h"
 #include "viewer/IxaIntegerText.h"
 
 namespace ixa {
@@ -122,6 +123,36 @@ TEST_F(ViewerTest, GoToPage) {
   EXPECT_EQ(V.CurrentPreview().Page(), 7);
 }
 
+TEST(GotoPageTest, TheEntryStartsWithThePageAndTakesDigitsOnly) {
+  EXPECT_EQ(TIxaGotoPage::InitialEntry(3), "3");
+  EXPECT_EQ(TIxaGotoPage::InitialEntry(-1), "");  // a report without pages
+  struct TCase {
+    const char* Typed;
+    const char* Taken;
+    bool CanGo;
+  };
+  const TCase cases[] = {{"ab2c", "2", true}, {"12", "12", true}, {"-3", "3", true},
+                         {" 7 ", "7", true},  {"x", "", false},   {"", "", false}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TIxaGotoPage::DigitsOf(c.Typed), c.Taken) << c.Typed;
+    EXPECT_EQ(TIxaGotoPage::CanGo(TIxaGotoPage::DigitsOf(c.Typed)), c.CanGo) << c.Typed;
+  }
+  EXPECT_FALSE(TIxaGotoPage::CanGo("2a"));
+}
+
+// The zoom list shows the current preview's choice: synchronising gives the
+// other preview that choice, not only its percent.
+TEST_F(ViewerTest, TheZoomListTellsTheTruthInTheTwoPageView) {
+  Show(3);
+  V.ZoomValuesChange(az150);
+  V.TwoPagesClick();
+  V.SynchronizedClick();
+  V.SelectPreview(V.RightPreview());
+  EXPECT_EQ(V.RightPreview().Zoom(), 150);
+  EXPECT_EQ(Shell.ZoomIndex, az150);
+  EXPECT_EQ(ZoomPercent(static_cast<TIxaZoom>(Shell.ZoomIndex)), V.CurrentPreview().Zoom());
+}
+
 TEST_F(ViewerTest, ToolBarDoubleClickAlternatesBetweenWholePageAnd100) {
   Show(1);
   V.ToolBarDblClick();
@@ -137,7 +168,7 @@ TEST_F(ViewerTest, SynchronizedMirrorsZoomAndScrollsOnlyInTheTwoPageView) {
   V.ZoomValuesChange(az50);
   V.SynchronizedClick();
   EXPECT_EQ(V.RightPreview().Zoom(), 50);
-  EXPECT_EQ(V.RightPreview().IxaZoom(), az100);
+  EXPECT_EQ(V.RightPreview().IxaZoom(), az50);
   V.ZoomValuesChange(az25);
   EXPECT_EQ(V.RightPreview().IxaZoom(), az25);
   Shell.Positions[{&V.LeftPreview(), TIxaScrollBar::Vert}] = 120;
@@ -227,7 +258,7 @@ TEST_F(ViewerTest, PrintingModeEndsAlsoWhenPrintingFails) {
   Show(1);
   V.CurrentPreview().SetPrintStatus(nullptr);
   bool toolBarDuring = true;
-  EXPECT_THROW(V.Print(0, 0, false,
+  EXPECT_THROW(V.Print({},
                        [&](TIxaPrinter&) {
                          toolBarDuring = Shell.ToolBar;
                          throw EIxaError("paper jam");

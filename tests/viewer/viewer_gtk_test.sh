@@ -5,8 +5,13 @@
 # saving as IXA and as PDF (viewer_save_steps.sh), printing from the
 # print-destination dialog (viewer_print_steps.sh), a
 # producer's report shown while it is generated (viewer_live_steps.sh), and
-# scrolling, zooming and two synchronised pages (viewer_navigation_steps.sh).
+# scrolling, zooming and two synchronised pages (viewer_navigation_steps.sh),
+# and what viewing must not change: the saved report, each page's paper when
+# only copies change, a fitted zoom, the dialogs' proposals
+# (viewer_dialogs_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
+# IXA_VIEWER_STEPS="navigation dialogs" runs only those steps files after the
+# sample's own steps.
 set -uo pipefail
 build=$1
 source=$2
@@ -48,9 +53,10 @@ cd "$work"
 "$build/bin/ixaconvert" -q --dpi 96 "$source/examples/sample.ixa" ref.png || exit 1
 pages=$(ls ref-*.png | wc -l)
 
-# start_viewer [VAR=VALUE...]: the sample in a viewer with that environment.
+# start_viewer [VAR=VALUE...]: the sample (or $viewer_file) in a viewer with
+# that environment.
 start_viewer() {
-  env "$@" "$build/bin/IxaViewer" "$source/examples/sample.ixa" >>viewer.log 2>&1 &
+  env "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}" >>viewer.log 2>&1 &
   viewer_pid=$!
   find_window --pid "$viewer_pid"
   window=$found
@@ -102,6 +108,19 @@ expect_page() {
   failures=$((failures + 1))
 }
 key() { xdotool mousemove 800 600 key "$@"; }
+# The print button, second in the tool bar, opens the dialog; the keyboard
+# follows the pointer, and the focus starts in Copies.
+print_dialog() {
+  dialog_from 59 "Report Destination" || return
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+}
+# The status window closes when the job has ended.
+wait_job() { window_gone "Print Status" 120 || fail "the job did not end"; }
+# one_pdf FOLDER: FOLDER holds one PDF, and it is whole.
+one_pdf() {
+  local pdfs=("$1"/*.pdf)
+  [ ${#pdfs[@]} -eq 1 ] && pdfinfo "${pdfs[0]}" >/dev/null 2>&1
+}
 goto_page() {
   # The page label sits in the tool bar; a double-click opens the dialog.
   xdotool mousemove 407 44 click --repeat 2 --delay 100 1
@@ -130,9 +149,7 @@ goto_page 0
 expect_page 1 "going to page 0 shows the first page"
 
 kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
-# Saving first: a print writes the preview's printer setup into the document.
-. "$here/viewer_save_steps.sh"
-. "$here/viewer_print_steps.sh"
-. "$here/viewer_live_steps.sh"
-. "$here/viewer_navigation_steps.sh"
+for steps in ${IXA_VIEWER_STEPS:-save print live navigation dialogs}; do
+  . "$here/viewer_${steps}_steps.sh"
+done
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }

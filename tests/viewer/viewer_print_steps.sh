@@ -4,12 +4,6 @@
 # printed stay) and Abort then Yes (the job is cancelled). Then the same range
 # to the private CUPS queue of scripts/test-services.sh, when there is one.
 
-# The print button, second in the tool bar, opens the dialog; the keyboard
-# follows the pointer, and the focus starts in Copies.
-print_dialog() {
-  dialog_from 59 "Report Destination" || return
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
-}
 # Tab Tab reaches the range's radio buttons, whose arrow keys choose.
 print_current() { print_dialog && xdotool key Tab Tab Down alt+p; }
 print_range() {
@@ -17,13 +11,6 @@ print_range() {
   xdotool key Tab Tab Down Down Tab type "$1"
   xdotool key Tab type "$2"
   xdotool key alt+p
-}
-# The status window closes when the job has ended.
-wait_job() { window_gone "Print Status" 120 || fail "the job did not end"; }
-# one_pdf FOLDER: FOLDER holds one PDF, and it is whole.
-one_pdf() {
-  local pdfs=("$1"/*.pdf)
-  [ ${#pdfs[@]} -eq 1 ] && pdfinfo "${pdfs[0]}" >/dev/null 2>&1
 }
 # expect_pdf FOLDER PAGES WHAT: FOLDER holds one new PDF of PAGES pages
 # (none for 0), which is then removed.

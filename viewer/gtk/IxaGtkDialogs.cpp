@@ -90,7 +90,29 @@ TIxaAbortAnswer AskAbortReport(GtkWindow* parent) {
   }
 }
 
-std::optional<std::string> RunGotoPage(GtkWindow* parent) {
+namespace {
+
+// Typing and pasting put only digits into the entry.
+void OnGotoInsert(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer) {
+  const std::string typed = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
+  const std::string digits = TIxaGotoPage::DigitsOf(typed);
+  if (digits == typed) return;
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  if (digits.empty()) return;
+  g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(OnGotoInsert), nullptr);
+  gtk_editable_insert_text(editable, digits.c_str(), static_cast<gint>(digits.size()), position);
+  g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(OnGotoInsert), nullptr);
+}
+
+// Go only with a number to go to.
+void OnGotoChanged(GtkEditable* editable, gpointer dialog) {
+  gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_OK,
+                                    TIxaGotoPage::CanGo(gtk_entry_get_text(GTK_ENTRY(editable))));
+}
+
+}  // namespace
+
+std::optional<std::string> RunGotoPage(GtkWindow* parent, int32_t currentPage) {
   using T = TIxaGotoPageTexts;
   TDialog dialog(gtk_dialog_new_with_buttons(T::Caption, parent, GTK_DIALOG_MODAL, Mnemonic(T::Go).c_str(),
                                              GTK_RESPONSE_OK, Mnemonic(T::Cancel).c_str(), GTK_RESPONSE_CANCEL,
@@ -99,16 +121,21 @@ std::optional<std::string> RunGotoPage(GtkWindow* parent) {
   gtk_window_set_position(GTK_WINDOW(dialog.get()), GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_OK);
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-  GtkWidget* entry = Entry("", T::MaxLength);
+  GtkWidget* entry = Entry(TIxaGotoPage::InitialEntry(currentPage), T::MaxLength);
   gtk_entry_set_max_length(GTK_ENTRY(entry), T::MaxLength);
   gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_DIGITS);
   gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+  g_signal_connect(entry, "insert-text", G_CALLBACK(OnGotoInsert), nullptr);
+  g_signal_connect(entry, "changed", G_CALLBACK(OnGotoChanged), dialog.get());
+  OnGotoChanged(GTK_EDITABLE(entry), dialog.get());
   gtk_box_pack_start(GTK_BOX(row), gtk_label_new(T::Label), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(row), entry, TRUE, TRUE, 0);
   gtk_container_set_border_width(GTK_CONTAINER(row), 12);
   gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog.get()))), row);
   gtk_widget_show_all(dialog.get());
+  // The page on view, selected: typing replaces it.
   gtk_widget_grab_focus(entry);
+  gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
   if (gtk_dialog_run(GTK_DIALOG(dialog.get())) != GTK_RESPONSE_OK) return std::nullopt;
   return std::string(gtk_entry_get_text(GTK_ENTRY(entry)));
 }

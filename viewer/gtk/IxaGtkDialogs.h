@@ -19,8 +19,9 @@ void ShowErrorMessage(GtkWindow* parent, const std::string& text);
 void ShowInfoMessage(GtkWindow* parent, const std::string& text);
 TIxaAbortAnswer AskAbortReport(GtkWindow* parent);
 
-// The entry, when the user pressed Go.
-std::optional<std::string> RunGotoPage(GtkWindow* parent);
+// The entry, when the user pressed Go; it starts with the current page and
+// takes digits only.
+std::optional<std::string> RunGotoPage(GtkWindow* parent, int32_t currentPage);
 // True when the user chose Print; dialog then holds the range. A bad number
 // is reported and the dialog stays open.
 bool RunPrintDestination(GtkWindow* parent, TIxaPrintDestination& dialog);

@@ -5,6 +5,7 @@
 
 #include "printing/IxaPrinterSetup.h"
 #include "viewer/IxaPrintDestination.h"
+#include "viewer/IxaSaveFilter.h"
 #include "viewer/gtk/IxaGtkDialogs.h"
 #include "viewer/gtk/IxaGtkPrintStatus.h"
 #include "viewer/gtk/IxaGtkPrinterSetup.h"
@@ -204,8 +205,8 @@ void TIxaGtkViewer::OpenClick() {
 void TIxaGtkViewer::SaveClick() {
   TIxaIxaFile* doc = FViewer->CurrentPreview().Document();
   if (doc == nullptr || !TIxaViewer::FileEnabledIn(FViewer->ViewerMode())) return;
-  const std::string name = doc->FileName().empty() ? "IxaFile.ixa" : doc->FileName();
-  if (const std::optional<TIxaSaveChoice> choice = RunSaveDialog(Window(), ViewerInitialDir, name))
+  if (const std::optional<TIxaSaveChoice> choice =
+          RunSaveDialog(Window(), ViewerInitialDir, SaveDialogName(doc->FileName())))
     Guard([&] { FViewer->Save(choice->FileName, choice->FilterIndex); });
 }
 
@@ -214,11 +215,9 @@ void TIxaGtkViewer::PrintSetupClick() { RunPrinterSetup(Window(), &FViewer->Curr
 void TIxaGtkViewer::PrintClick(bool prompt) {
   if (FViewer->ViewerMode() & vmPrinting) return;
   TIxaPreview& preview = FViewer->CurrentPreview();
-  TIxaPrintDestination destination;
-  bool ignoreSettings = false;
+  TIxaPrintRun run;
   if (prompt) {
-    TIxaPrinterSetup snapshot;
-    snapshot.Assign(&preview.IxaPrinterSetup());
+    TIxaPrintDestination destination;
     destination.Preview = &preview;
     destination.IxaPrinterSetup = &preview.IxaPrinterSetup();
     try {
@@ -228,17 +227,15 @@ void TIxaGtkViewer::PrintClick(bool prompt) {
       return;
     }
     if (!RunPrintDestination(Window(), destination)) return;
-    ignoreSettings = !snapshot.IsEqual(preview.IxaPrinterSetup());
+    run = destination.Run();
   }
   TIxaGtkPrintStatus status(Window(), preview);
-  Guard([&] {
-    FViewer->Print(destination.StartPage, destination.EndPage, ignoreSettings,
-                   [&status](TIxaPrinter&) { status.UpdateStatus(); });
-  });
+  Guard([&] { FViewer->Print(run, [&status](TIxaPrinter&) { status.UpdateStatus(); }); });
 }
 
 void TIxaGtkViewer::GotoPageClick() {
-  if (const std::optional<std::string> entry = RunGotoPage(Window())) Guard([&] { FViewer->GotoPage(*entry); });
+  if (const std::optional<std::string> entry = RunGotoPage(Window(), FViewer->CurrentPreview().Page()))
+    Guard([&] { FViewer->GotoPage(*entry); });
 }
 
 void TIxaGtkViewer::KeyboardHelpClick() { ShowInfoMessage(Window(), KeyboardHelpText()); }
