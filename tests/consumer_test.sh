@@ -32,14 +32,23 @@ PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" \
 "$work/record_pc" "$work/invoice2.ixa"
 cmp "$work/invoice.ixa" "$work/invoice2.ixa"
 
-# The front door: a report written with ixa::ReportWriter, read back and
+# The front door: an invoice written with ixa::ReportWriter, read back and
 # converted with ixa::Report.
-"$work/consumer/write_report" "$work/note.ixa"
+"$work/consumer/write_report" "$work/note.ixa" "$src/examples/logo.png"
 "$work/prefix/bin/ixainfo" --check "$work/note.ixa" | grep -q "no problems found"
 said=$("$work/consumer/convert_report" "$work/note.ixa" "$work/note.pdf" "$work/note.png")
-[ "$said" = "$work/note.ixa: \"Delivery note 17\", 2 page(s)" ] || { echo "convert_report said: $said" >&2; exit 1; }
+[ "$said" = "$work/note.ixa: \"Invoice 2026-0042\", 2 page(s)" ] || { echo "convert_report said: $said" >&2; exit 1; }
 pdfinfo "$work/note.pdf" | grep -q "Pages: *2"
-pdftotext "$work/note.pdf" - | grep -q "Delivery note 17 – Müller & Søn"
-# The first page is A4 at 72 dpi.
+words=$(pdftotext "$work/note.pdf" - | tr -s ' \n' '  ')
+for expected in "Invoice 2026-0042 – Müller & Søn" "Amount (EUR)" "Printing, 500 copies" "Total 1,565.50" \
+                "Terms. Payment is due" "quoting the number above."; do
+  case "$words" in *"$expected"*) ;; *) echo "the invoice lacks \"$expected\": $words" >&2; exit 1 ;; esac
+done
+# The first page is A4 at 72 dpi; its bar code reads back, drawn black
+# although the table header's fill was pale blue.
 [ "$(identify -format '%m %w %h' "$work/note.png")" = "PNG 595 842" ]
+"$work/prefix/bin/ixaconvert" --quiet --dpi 200 --pages 1 "$work/note.ixa" "$work/bars.png"
+[ "$(zbarimg --quiet "$work/bars.png" 2>/dev/null)" = "CODE-39:INV20260042" ]
+# The logo's pixels: the top of examples/logo.png is blue.
+[ "$(convert "$work/note.png" -crop 1x1+480+55 -format '%[fx:u.b>0.5 && u.r<0.5]' info:)" = "1" ]
 echo "consumer built against the installed package: ok"
