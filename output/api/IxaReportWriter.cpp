@@ -245,11 +245,9 @@ TIxaCanvas& ReportCanvas::Native() {
 void ReportCanvas::UseFont(const Font& font) {
   TIxaCanvas& c = Open();
   if (FState->RecordedFont && SameFont(*FState->RecordedFont, font)) return;
-  TFont f = FrameworkFont(font, FWriter.FResolution);
-  // The framework font notifies (and records) only when something differs
-  // from the canvas's own; a recorded state unknown to us must be recorded.
-  if (!FState->RecordedFont) c.SetFont(TFont());
-  c.SetFont(f);
+  // The canvas records a font only when it differs from its own, which is
+  // the one the recording has selected (a new page selects it again).
+  c.SetFont(FrameworkFont(font, FWriter.FResolution));
   FState->RecordedFont = font;
 }
 
