@@ -55,7 +55,7 @@ done
 # The shared library: versioned, and exporting only the C API and the front door.
 lib="$work/prefix/lib/libixa.so"
 test -f "$work/prefix/lib/libixa.a"
-objdump -p "$lib" | grep -q "SONAME *libixa.so.2$"
+[ "$(objdump -p "$lib" | awk '$1 == "SONAME" {print $2}')" = libixa.so.2 ]
 exported=$(nm -D --defined-only "$lib" | awk '{print $3}' | c++filt)
 stray=$(printf '%s\n' "$exported" | grep -v -e '^ixa_' -e '^ixa::Report::' -e '^ixa::ReportWriter::' \
         -e '^ixa::ReportCanvas::' -e '^ixa::EIxaError::' -e '^typeinfo for ixa::EIxaError$' \
@@ -97,4 +97,12 @@ g++ -std=c++17 -Wall -Wextra -Werror "$work/cxx17.cpp" -o "$work/cxx17" $(pkg-co
 said=$(LD_LIBRARY_PATH="$work/prefix/lib" "$work/cxx17" "$work/cxx17.ixa")
 case "$said" in *"character 2, '*', cannot be encoded"*) ;; *) echo "C++17 program said: $said" >&2; exit 1 ;; esac
 "$work/prefix/bin/ixainfo" --check "$work/cxx17.ixa" | grep -q "no problems found"
+
+# The Python module from the installed package (when it was built), finding
+# libixa.so through its own RUNPATH.
+site=$(find "$work/prefix/lib" -path '*/site-packages/ixa.*.so' -printf '%h\n' | head -1)
+if [ -n "$site" ]; then
+  PYTHONPATH="$site" /usr/bin/python3 "$src/python/examples/invoice.py" "$work/py.pdf" "$src/examples/logo.png"
+  pdftotext "$work/py.pdf" - | grep -q "Invoice 2026-0042 – Müller & Søn"
+fi
 echo "consumer built against the installed package: ok"
