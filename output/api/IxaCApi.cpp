@@ -65,7 +65,7 @@ extern "C" {
 
 const char* ixa_last_error(void) { return LastError.c_str(); }
 
-const char* ixa_version(void) { return "2.0.0"; }
+const char* ixa_version(void) { return IXA_VERSION; }
 
 ixa_status ixa_report_open(const char* path, int strict, ixa_report** report) {
   IXA_NEED(path);

@@ -370,7 +370,8 @@ TextFit ReportCanvas::TextBox(const Box& box, std::string_view utf8, const TextB
     bool endsParagraph = line.EndsParagraph;
     fit.Used = std::min(line.Next, utf8.size());
     const bool cut = i + 1 == count && !fit.Complete;
-    const bool tooWide = font->Width(text) > width + 0.5;
+    // Only clipping and the ellipsis need to know.
+    const bool tooWide = (options.Clip || options.Ellipsis) && font->Width(text) > width + 0.5;
     if (options.Ellipsis && (cut || tooWide)) {
       // The line is shortened until it and the ellipsis fit.
       const std::u16string ellipsis = u"\u2026";
@@ -757,10 +758,13 @@ void ReportWriter::Save(const std::string& path) {
 }
 
 std::shared_ptr<TIxaRealisedFont> ReportWriter::Realise(const Font& font) const {
+  if (FMeasured && FMeasuredFont && SameFont(*FMeasuredFont, font)) return FMeasured;
   TFont f = FrameworkFont(font, FResolution);
   LOGFONTW lf;
   GetObjectInfo(f.Handle(), sizeof lf, &lf);
-  return RealiseFont(lf, 0);
+  FMeasured = RealiseFont(lf, 0);
+  FMeasuredFont = font;
+  return FMeasured;
 }
 
 double ReportWriter::TextWidth(std::string_view utf8, const Font& font) const {

@@ -300,6 +300,9 @@ class ReportWriter {
   std::shared_ptr<TIxaRealisedFont> Realise(const Font& font) const;
   int32_t ToDots(double v, const char* what) const;
 
+  // The font measured last: a page measures in few fonts many times.
+  mutable std::optional<Font> FMeasuredFont;
+  mutable std::shared_ptr<TIxaRealisedFont> FMeasured;
   std::unique_ptr<TIxaOutput> FOutput;
   // Every page's canvas, so that one kept from an earlier page can refuse.
   std::vector<std::unique_ptr<ReportCanvas>> FCanvases;
