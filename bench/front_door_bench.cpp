@@ -71,7 +71,8 @@ double Canvas(int pages) {
     clear.SetStyle(bsClear);
     c.SetBrush(clear);
     c.SetTextAlign(TA_LEFT | TA_TOP);
-    c.Textout(96, 60, u"Invoice " + std::u16string(std::to_string(p).begin(), std::to_string(p).end()));
+    const std::string title = "Invoice " + std::to_string(p);
+    c.Textout(96, 60, std::u16string(title.begin(), title.end()));
     TPen pen;
     pen.SetColor(0x794E1F);
     pen.SetWidth(1);
