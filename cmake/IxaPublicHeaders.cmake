@@ -20,6 +20,7 @@ set(IXA_PUBLIC_HEADERS
   output/IxaReportCanvas.h
   output/api/IxaReport.h
   output/api/IxaReportWriter.h
+  output/api/ixa.h
   platform/base/IxaErrors.h
   platform/dc/IxaGdi.h
   platform/dc/IxaGdiTypes.h

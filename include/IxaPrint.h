@@ -19,6 +19,7 @@
 #include "output/IxaReportCanvas.h"
 #include "output/api/IxaReport.h"
 #include "output/api/IxaReportWriter.h"
+#include "output/api/ixa.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/dc/IxaGdiTypes.h"

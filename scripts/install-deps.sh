@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils qpdf zbar-tools imagemagick xvfb xauth xdotool
   clang libclang-rt-14-dev
+  pybind11-dev python3-pybind11 python3-pytest python3-dev
   dbus avahi-daemon
   shared-mime-info xdg-utils desktop-file-utils man-db bash-completion
 )

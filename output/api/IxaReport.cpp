@@ -1,12 +1,14 @@
 #include "output/api/IxaReport.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
 #include "document/IxaFile.h"
 #include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaGdi.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
@@ -22,16 +24,74 @@ TIxaExportFormat ExportFormatOf(ReportFormat format) {
   throw EIxaError("unknown report format " + std::to_string(static_cast<int>(format)));
 }
 
+// The offset the message names ("... at offset 1234 ..."), or -1.
+int64_t OffsetIn(const std::string& message) {
+  const size_t at = message.find("offset ");
+  if (at == std::string::npos) return -1;
+  const char* digits = message.c_str() + at + 7;
+  if (*digits < '0' || *digits > '9') return -1;
+  return std::strtoll(digits, nullptr, 10);
+}
+
 }  // namespace
 
-Report::Report(const std::string& path) : FDocument(std::make_unique<TIxaIxaFile>()) {
+struct Report::TDamageLog {
+  std::string Path;
+  bool Strict = false;
+  std::vector<Damage> Seen;
+};
+
+Report::Report(const std::string& path, const OpenOptions& options)
+    : FDocument(std::make_unique<TIxaIxaFile>()), FDamage(std::make_unique<TDamageLog>()) {
   try {
     FDocument->LoadFromFile(path);
   } catch (const std::exception& e) {
     // The loader names the section and the offset; the caller may hold many files.
     throw EIxaError(path + ": " + e.what());
   }
+  FDamage->Path = path;
+  FDamage->Strict = options.Strict;
+  // The log lives on the heap, so the handler stays valid when the report moves.
+  TDamageLog* log = FDamage.get();
+  FDocument->SetOnDamagedRecord([log](int32_t page, const std::string& message) {
+    if (log->Strict) throw EIxaError(log->Path + ": page " + std::to_string(page) + ": " + message);
+    for (const Damage& d : log->Seen)
+      if (d.Page == page && d.Message == message) return;
+    log->Seen.push_back({page, OffsetIn(message), message});
+  });
+  if (options.Strict) Check();
 }
+
+std::vector<Damage> Report::Check() {
+  // A memory context without a bitmap: playback walks every record and draws nothing.
+  const HDC dc = CreateCompatibleDC(0);
+  if (dc == 0) throw EIxaError("cannot check " + FDamage->Path + ": no drawing context");
+  struct TDropDC {
+    HDC DC;
+    ~TDropDC() { DeleteDC(DC); }
+  } drop{dc};
+  // Damage met again belongs to this check's answer too, and stays once in the log.
+  std::vector<Damage> earlier;
+  earlier.swap(FDamage->Seen);
+  auto mergeEarlier = [&] {
+    for (const Damage& d : earlier) {
+      bool again = false;
+      for (const Damage& s : FDamage->Seen) again = again || (s.Page == d.Page && s.Message == d.Message);
+      if (!again) FDamage->Seen.push_back(d);
+    }
+  };
+  try {
+    for (int32_t page = 1; page <= FDocument->PageCount(); ++page) FDocument->PlayPage(dc, page);
+  } catch (...) {
+    mergeEarlier();
+    throw;
+  }
+  std::vector<Damage> found = FDamage->Seen;
+  mergeEarlier();
+  return found;
+}
+
+const std::vector<Damage>& Report::Warnings() const { return FDamage->Seen; }
 
 Report::~Report() = default;
 Report::Report(Report&&) noexcept = default;

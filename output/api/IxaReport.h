@@ -1,10 +1,12 @@
 // The front door for reading reports: open a report file, ask how many pages
 // it has, and turn pages into PDF, PNG, SVG or PostScript files. Names are
 // UTF-8; every failure is an EIxaError (platform/base/IxaErrors.h) that says
-// what went wrong and where. The classes underneath keep their own names and
-// stay reachable for what this door leaves out.
+// what went wrong and where. Damaged records are warnings a caller can read,
+// or errors when the report is opened strict. The classes underneath keep
+// their own names and stay reachable for what this door leaves out.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +26,25 @@ struct ConvertOptions {
   int Zoom = 100;  // percent
 };
 
+// A record playback could not use (a style index outside the table, a type
+// the format lacks, a record cut short) and passed over.
+struct Damage {
+  int Page = 0;         // 1-based
+  int64_t Offset = -1;  // of the record in the file; -1 when not known
+  std::string Message;  // names the page's record and its offset
+};
+
+struct OpenOptions {
+  // Every page is checked on opening, and the first damaged record raises
+  // an error naming the page and the offset; so does one met converting.
+  bool Strict = false;
+};
+
 class Report {
  public:
   // Loads the report at path; an unreadable or damaged file raises an error
   // naming the file, the section and the offset.
-  explicit Report(const std::string& path);
+  explicit Report(const std::string& path, const OpenOptions& options = {});
   ~Report();
   Report(Report&&) noexcept;
   Report& operator=(Report&&) noexcept;
@@ -45,11 +61,19 @@ class Report {
   // the report is an error, and nothing is written then.
   void Convert(const std::string& output, ReportFormat format, const ConvertOptions& options = {});
 
+  // Plays every page without drawing and gives the damaged records met;
+  // they are added to Warnings.
+  std::vector<Damage> Check();
+  // The damaged records met so far, by Check and Convert, each once.
+  const std::vector<Damage>& Warnings() const;
+
   // The report document underneath.
   TIxaIxaFile& Document() { return *FDocument; }
 
  private:
+  struct TDamageLog;
   std::unique_ptr<TIxaIxaFile> FDocument;
+  std::unique_ptr<TDamageLog> FDamage;
 };
 
 }  // namespace ixa

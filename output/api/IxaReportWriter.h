@@ -1,80 +1,315 @@
-// The front door for writing reports: pages drawn on a canvas with UTF-8
-// text, recorded in memory and saved as an IXA file when asked. Drawing
-// when no page is open (before the first NewPage or after Save) raises an
-// error instead of vanishing, and a writer dropped unsaved leaves nothing
-// behind.
+// The front door for writing reports: pages drawn on a canvas in units the
+// producer chooses (points, millimetres, inches), UTF-8 text, colours as
+// 0xRRGGBB, recorded in memory and saved as an IXA file when asked.
+//
+// Nothing a call sets leaks into another: every drawing call records the
+// font, pen, brush and alignment it needs itself, so a fill chosen for a
+// table header never shows behind later text or in a bar code, and every
+// page starts from the same defaults. Text has a background only when a call
+// asks for one. Drawing when no page is open, or on the canvas of a page
+// that is no longer the current one, raises an error instead of vanishing;
+// so do bad bar-code data, an unknown paper, a picture no decoder reads and
+// rich text that is not RTF. A writer dropped unsaved leaves nothing behind.
+//
+// Boxes are (X, Y, Width, Height) with Y growing down the page from its top
+// left corner; a box covers X up to X + Width. This header compiles as
+// C++17 and names no Windows type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ixa {
 
 class TIxaCanvas;
 class TIxaOutput;
+class TIxaRealisedFont;
 
-struct PageSetup {
-  // A DMPAPER code (9 is A4, 1 Letter); 0 keeps the paper of the page
-  // before, or the printer's default on the first page.
-  int PaperSize = 0;
-  bool Landscape = false;
+// Drawing units. Pixel is 1/dpi inch of a writer made with a resolution.
+enum class Unit { Point, Millimetre, Inch, Pixel };
+
+// Named papers, by the numbers printer drivers know them.
+enum class Paper {
+  Letter = 1,
+  Tabloid = 3,
+  Legal = 5,
+  Statement = 6,
+  Executive = 7,
+  A3 = 8,
+  A4 = 9,
+  A5 = 11,
+  B4 = 12,  // JIS
+  B5 = 13,  // JIS
+  Folio = 14,
+  Envelope10 = 20,
+  EnvelopeDL = 27,
+  EnvelopeC5 = 28,
+  EnvelopeC4 = 30,
+  A2 = 66,
+  A6 = 70,
+  // Width and length of the page's own (PageSetup::Custom).
+  Custom = 256,
 };
 
-// Colours are 0xRRGGBB.
+enum class Orientation { Portrait, Landscape };
+
+enum class Duplex {
+  Printer,    // as the printer is set up
+  Simplex,    // one-sided
+  LongEdge,   // two-sided, turned on the long edge
+  ShortEdge,  // two-sided, turned on the short edge
+};
+
+struct PageSetup {
+  Paper PaperSize = Paper::A4;
+  // For Paper::Custom: the upright sheet in CustomUnit (not Pixel).
+  double CustomWidth = 0;
+  double CustomLength = 0;
+  Unit CustomUnit = Unit::Millimetre;
+  Orientation PageOrientation = Orientation::Portrait;
+  // The printer's paper bin (a Windows bin number: 1 upper, 2 lower,
+  // 4 manual, ...); 0 lets the printer choose.
+  int Tray = 0;
+  Duplex Sides = Duplex::Printer;
+  int Copies = 1;
+
+  static PageSetup Custom(double width, double length, Unit unit) {
+    PageSetup s;
+    s.PaperSize = Paper::Custom;
+    s.CustomWidth = width;
+    s.CustomLength = length;
+    s.CustomUnit = unit;
+    return s;
+  }
+};
+
+// A font as playback realises it: whole points, as the file stores them.
+struct Font {
+  std::string Face = "DejaVu Sans";
+  int Size = 10;  // points
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  uint32_t Color = 0x000000;
+};
+
+// In the writer's units.
+struct FontMetrics {
+  double Ascent = 0;      // top of the line to the baseline
+  double Descent = 0;     // baseline to the bottom of the line
+  double LineHeight = 0;  // Ascent + Descent: one line of a text box
+};
+
+struct Box {
+  double X = 0;
+  double Y = 0;
+  double Width = 0;
+  double Height = 0;
+};
+
+enum class Align { Left, Centre, Right, Justify };
+
+struct TextOptions {
+  // Painted behind the text; none by default.
+  std::optional<uint32_t> Background = std::nullopt;
+};
+
+struct TextBoxOptions {
+  Align Alignment = Align::Left;
+  // Breaks lines at spaces to fit the box; without it, each paragraph (text
+  // between line feeds) is one line.
+  bool Wrap = true;
+  // Lines that would pass the box's bottom are not drawn (they are left for
+  // the next box, see TextFit), and a line wider than the box is cut at its
+  // edges. Without it every line is drawn.
+  bool Clip = true;
+  // Text that does not fit ends in "…" instead of being cut.
+  bool Ellipsis = false;
+  // Line pitch as a multiple of the font's line height.
+  double LineSpacing = 1.0;
+  std::optional<uint32_t> Background = std::nullopt;
+};
+
+// What a text box drew.
+struct TextFit {
+  // Bytes of the text drawn (or passed over: the spaces and the line feed at
+  // a break); the caller continues with text.substr(Used) in the next box.
+  std::size_t Used = 0;
+  int Lines = 0;
+  double Height = 0;  // of the lines drawn
+  bool Complete = false;  // the whole text was drawn
+};
+
+// What rich text drew; continue with the same RTF and Next as the start.
+struct RichTextFit {
+  int Next = 0;  // first character not drawn
+  bool Complete = false;
+};
+
+enum class Shade { VeryDark, Dark, MediumDark, Medium, MediumLight, Light };
+
+enum class BarcodeKind { Code39, Interleaved2of5 };
+
+struct BarcodeOptions {
+  BarcodeKind Kind = BarcodeKind::Code39;
+  uint32_t Color = 0x000000;
+  // Wide elements are this many times the narrow ones (2 to 3).
+  double Ratio = 2.5;
+  // Bars lie flat and the code reads top to bottom.
+  bool Vertical = false;
+};
+
+struct PictureOptions {
+  // Fitted into the box, keeping the aspect ratio, centred; false stretches
+  // it to the box.
+  bool KeepAspect = true;
+};
+
+class ReportWriter;
+
+// The canvas of one page. It is valid until the next NewPage or Save; using
+// it afterwards raises an error.
 class ReportCanvas {
  public:
+  ReportCanvas(const ReportCanvas&) = delete;
+  ReportCanvas& operator=(const ReportCanvas&) = delete;
+  ~ReportCanvas();
+
+  // ---- Settings of this canvas (they start from the defaults on every page)
+  // The font of later text calls.
+  void SetFont(const Font& font);
   void SetFont(std::string_view face, int points, bool bold = false, bool italic = false);
+  const Font& CurrentFont() const { return FFont; }
+  // The colour of later text (the current font's colour).
   void SetTextColor(uint32_t rgb);
-  void SetPen(uint32_t rgb, int width = 1);
-  // Fills shapes with rgb; NoFill leaves their inside as it is.
+  // The outline of later shapes and lines; width in the writer's units, 0
+  // the thinnest line the device draws.
+  void SetPen(uint32_t rgb, double width = 0);
+  // The inside of later rectangles, ellipses and rounded rectangles; never
+  // text, lines or bar codes. NoFill (the default) leaves it as it is.
   void SetFill(uint32_t rgb);
   void NoFill();
 
-  // x, y is the text's top left corner, unless the alignment was changed
-  // through Native().
-  void Text(int x, int y, std::string_view utf8);
-  void Line(int x1, int y1, int x2, int y2);
-  void Rectangle(int left, int top, int right, int bottom);
-  void Ellipse(int left, int top, int right, int bottom);
-  // A Code 39 bar code with narrow and wide bars of the given widths.
-  void Barcode39(int left, int top, int width, int height, std::string_view data, int narrow = 2, int wide = 5);
+  // ---- Text
+  // x, y is the text's top left corner.
+  void Text(double x, double y, std::string_view utf8, const TextOptions& options = {});
+  // Lines broken to fit the box and aligned in it; see TextBoxOptions.
+  TextFit TextBox(const Box& box, std::string_view utf8, const TextBoxOptions& options = {});
+  double TextWidth(std::string_view utf8) const;
+  FontMetrics Metrics() const;
 
-  // The canvas underneath, for everything not offered here; raises the
-  // same error as drawing when no page is open.
+  // ---- Shapes (pen and fill as set)
+  void Line(double x1, double y1, double x2, double y2);
+  void Rectangle(const Box& box);
+  void RoundRectangle(const Box& box, double cornerRadius);
+  void Ellipse(const Box& box);
+  // A solid area in rgb, whatever the pen and fill.
+  void FillRectangle(const Box& box, uint32_t rgb);
+  // A dotted shade of black on white.
+  void ShadeRectangle(const Box& box, Shade shade);
+  // A frame in rgb with a check mark inside when checked.
+  void CheckBox(const Box& box, bool checked, uint32_t rgb = 0x000000);
+
+  // ---- Pictures (BMP, PNG, JPEG, GIF, ICO, EMF, WMF)
+  // At the picture's own size (raster pictures at 96 pixels an inch).
+  void Picture(double x, double y, const std::string& path);
+  void PictureBytes(double x, double y, const void* data, std::size_t size);
+  // Into the box.
+  void Picture(const Box& box, const std::string& path, const PictureOptions& options = {});
+  void PictureBytes(const Box& box, const void* data, std::size_t size, const PictureOptions& options = {});
+
+  // ---- Rich text: an RTF document into the box, from character `from`;
+  // what the document leaves unset comes from the current font.
+  RichTextFit RichText(const Box& box, std::string_view rtf, int from = 0);
+
+  // ---- Bar codes, with the bars filling the box's height (its width when
+  // vertical) and their widths chosen so that the code spans the box.
+  // Invalid data raises an error naming the character.
+  void Barcode(const Box& box, std::string_view data, const BarcodeOptions& options = {});
+  void Barcode39(const Box& box, std::string_view data, uint32_t rgb = 0x000000);
+
+  // The canvas underneath, for everything not offered here. What is set
+  // through it may show in later calls of this canvas until the next page.
   TIxaCanvas& Native();
 
  private:
   friend class ReportWriter;
-  explicit ReportCanvas(TIxaOutput& output) : FOutput(output) {}
-  TIxaCanvas& Open();
+  struct TState;
+  ReportCanvas(ReportWriter& writer, int page);
+  TIxaCanvas& Open() const;
+  void UseFont(const Font& font);
+  void UsePen(uint32_t rgb, int32_t width, bool clear);
+  void UseBrush(std::optional<uint32_t> rgb);
+  void UseAlign(uint16_t flags);
+  void DrawPicture(const Box* box, double x, double y, const std::string& what, const void* data, std::size_t size,
+                   const PictureOptions& options);
 
-  TIxaOutput& FOutput;
-  const char* FClosedReason = "no page is open yet; call NewPage first";
+  ReportWriter& FWriter;
+  int FPage;
+  Font FFont;
+  uint32_t FPenColor = 0x000000;
+  double FPenWidth = 0;
+  std::optional<uint32_t> FFill;
+  std::unique_ptr<TState> FState;
 };
 
 class ReportWriter {
  public:
-  // Drawing units are 1/dpi inch.
-  explicit ReportWriter(std::string_view description = {}, int dpi = 96);
+  // Drawing units are 1/dpi inch (Unit::Pixel), as in the first versions
+  // of this writer.
+  ReportWriter(std::string_view description, int dpi);
+  // Drawing units chosen once; the file records at `resolution` dots an
+  // inch, to which every length is rounded.
+  explicit ReportWriter(std::string_view description = {}, Unit units = Unit::Point, int resolution = 600);
   // An unsaved recording is dropped with its temporary files.
   ~ReportWriter();
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  // Begins the next page, the first on the first call, and gives its canvas.
-  ReportCanvas& NewPage(const PageSetup& setup = {});
+  // The setup of pages begun without one (A4 portrait unless changed).
+  void SetDefaultPage(const PageSetup& setup);
+  // Begins the next page, the first on the first call, and gives its canvas,
+  // which starts from the defaults. An unknown paper raises an error.
+  ReportCanvas& NewPage();
+  ReportCanvas& NewPage(const PageSetup& setup);
   int PageCount() const { return FPages; }
   // Ends the recording and writes it to path, whole or not at all. No page
   // can be added afterwards; saving again writes the same report.
   void Save(const std::string& path);
 
- private:
-  void Apply(const PageSetup& setup);
+  // The writer's units.
+  Unit Units() const { return FUnits; }
+  // Width of text in the font, and the font's metrics, in the writer's
+  // units, from the fonts playback draws with.
+  double TextWidth(std::string_view utf8, const Font& font) const;
+  FontMetrics Metrics(const Font& font) const;
+  // Lengths in the writer's units to the file's dots and back.
+  int32_t ToDotsX(double v) const;
+  int32_t ToDotsY(double v) const;
+  double FromDots(double dots) const { return dots / FScale; }
 
+ private:
+  friend class ReportCanvas;
+  void Init(std::string_view description, int dpi, Unit units);
+  void Apply(const PageSetup& setup);
+  std::shared_ptr<TIxaRealisedFont> Realise(const Font& font) const;
+  int32_t ToDots(double v, const char* what) const;
+
+  // The font measured last: a page measures in few fonts many times.
+  mutable std::optional<Font> FMeasuredFont;
+  mutable std::shared_ptr<TIxaRealisedFont> FMeasured;
   std::unique_ptr<TIxaOutput> FOutput;
-  ReportCanvas FCanvas;
+  // Every page's canvas, so that one kept from an earlier page can refuse.
+  std::vector<std::unique_ptr<ReportCanvas>> FCanvases;
+  std::unique_ptr<PageSetup> FDefaultPage;
+  Unit FUnits = Unit::Point;
+  int FResolution = 600;
+  double FScale = 1;  // dots per unit
   int FPages = 0;
   bool FSaved = false;
 };

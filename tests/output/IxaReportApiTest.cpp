@@ -25,13 +25,13 @@ class ReportApiTest : public test::TempDirTest {
   // Two pages: A4 portrait with text, then landscape with a bar code.
   void WriteTwoPages(const std::string& path) {
     ReportWriter writer("Lieferschein 17 – Müller", 96);
-    ReportCanvas& page = writer.NewPage({.PaperSize = 9});
+    ReportCanvas& page = writer.NewPage({.PaperSize = Paper::A4});
     page.SetFont("DejaVu Sans", 12, true);
     page.Text(96, 96, "Größe: 3 × Paletten");
     page.SetPen(0xFF0000, 2);
     page.SetFill(0x00FF00);
-    page.Rectangle(96, 200, 300, 300);
-    writer.NewPage({.Landscape = true}).Barcode39(96, 96, 300, 60, "DN17");
+    page.Rectangle({96, 200, 204, 100});
+    writer.NewPage({.PageOrientation = Orientation::Landscape}).Barcode39({96, 96, 300, 60}, "DN17");
     EXPECT_EQ(writer.PageCount(), 2);
     writer.Save(path);
   }
@@ -98,11 +98,11 @@ TEST_F(ReportApiTest, DrawingWhenNoPageIsOpenIsAnError) {
   const std::vector<std::pair<const char*, std::function<void()>>> calls = {
       {"Text", [&] { canvas->Text(10, 10, "late"); }},
       {"Line", [&] { canvas->Line(0, 0, 10, 10); }},
-      {"Rectangle", [&] { canvas->Rectangle(0, 0, 10, 10); }},
-      {"Ellipse", [&] { canvas->Ellipse(0, 0, 10, 10); }},
+      {"Rectangle", [&] { canvas->Rectangle({0, 0, 10, 10}); }},
+      {"Ellipse", [&] { canvas->Ellipse({0, 0, 10, 10}); }},
       {"SetFont", [&] { canvas->SetFont("DejaVu Sans", 10); }},
       {"SetPen", [&] { canvas->SetPen(0, 1); }},
-      {"Barcode39", [&] { canvas->Barcode39(0, 0, 100, 20, "A"); }},
+      {"Barcode39", [&] { canvas->Barcode39({0, 0, 100, 20}, "A"); }},
       {"Native", [&] { canvas->Native(); }},
   };
   for (const auto& [name, call] : calls) {
