@@ -283,10 +283,15 @@ TEST_F(PrintRoad, AJobTheSchedulerLostIsNamedAndCancelledByTheNextRun) {
     const size_t idAt = err.find('-', at + 10 + std::strlen(server) + 1) + 1;
     jobId = err.substr(idAt, err.find_first_not_of("0123456789", idAt) - idAt);
     ASSERT_FALSE(jobId.empty()) << err;
+    EXPECT_NE(err.find("IxaPrint: the spooler at " + std::string(server) + " is out of reach"), std::string::npos)
+        << err;
   }
   // The record holds that job, and only the user may read it.
   const fs::path record = state / "ixaprint" / "unfinished-jobs";
-  EXPECT_EQ(TIxaPrintChild::Slurp(record), std::string(server) + "\t" + queue + "\t" + jobId + "\n");
+  // The job is recorded with its identity at the scheduler, so that the next
+  // run can tell it from a later job given the same id.
+  const std::string recorded = TIxaPrintChild::Slurp(record);
+  EXPECT_EQ(recorded.rfind(std::string(server) + "\t" + queue + "\t" + jobId + "\turn:uuid:", 0), 0u) << recorded;
   EXPECT_EQ(fs::status(record).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
   restart.Stopped = false;
