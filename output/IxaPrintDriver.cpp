@@ -251,9 +251,10 @@ void TIxaPrinter::SetUp(TIxaPrinterSetup& s, int32_t page) {
     const std::string value = std::to_string(refused.Value);
     if (refused.Index == psDuplex) {
       const bool twoSided = refused.Value == DMDUP_VERTICAL || refused.Value == DMDUP_HORIZONTAL;
-      Warn(kWarnDuplex, on + (twoSided ? "two-sided printing (duplex mode " + value +
-                                             "), which the printer cannot do: it prints on one side"
-                                       : "duplex mode " + value + ", which is no duplex mode: the printer keeps its own"));
+      Warn(kWarnDuplex,
+           on + (twoSided ? "two-sided printing (duplex mode " + value +
+                                "), which the printer cannot do: it prints on one side"
+                          : "duplex mode " + value + ", which is no duplex mode: the printer keeps its own"));
     } else if (refused.Index == psDefaultSource) {
       Warn(kWarnBin, on + "paper bin " + value + ", which the printer does not have: it keeps the bin it has");
     }

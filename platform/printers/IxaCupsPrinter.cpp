@@ -147,12 +147,13 @@ std::optional<TJobIdentity> AskJobIdentity(http_t* http, int jobId) {
     if (const char* u = ippGetString(a, 0, nullptr)) identity.Uuid = u;
   if (ipp_attribute_t* a = ippFindAttribute(response.get(), "time-at-creation", IPP_TAG_INTEGER))
     identity.Created = ippGetInteger(a, 0);
-  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) identity.State = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
+    identity.State = ippGetInteger(a, 0);
   return identity;
 }
 
-// How long a scheduler that took the connection gets to answer, in all, and
-// how often the wait for it is looked at.
+// How long a scheduler gets to take the connection, then to answer for a
+// job (its two requests together), and how often that wait is looked at.
 constexpr int kSettleConnectMs = 3000;
 constexpr double kSettleAnswerSeconds = 3.0;
 constexpr double kSettleTickSeconds = 0.25;
@@ -351,7 +352,7 @@ class TCupsJob : public TIxaSpoolJob {
   TOwned<http_t> FHttp;
   TOwned<cups_dinfo_t> FInfo;
   int FJobId = 0;
-  std::string FUuid;      // the job's identity at its scheduler,
+  std::string FUuid;       // the job's identity at its scheduler,
   long long FCreated = 0;  // as far as it told
   bool FOpen = false;
   bool FDone = false;

@@ -236,7 +236,7 @@ TEST_F(PrintDriverTest, RecordedCopiesAreHeldToWhatLpTakesWithOneWarning) {
     const char* Name;
     int32_t First, Second;  // the copies recorded with pages 1 and 2
     bool Collated;
-    size_t Pages;  // printed in all
+    size_t Pages;         // printed in all
     const char* Warning;  // a part of the one warning, or none
   };
   const TCase cases[] = {
@@ -293,11 +293,17 @@ TEST_F(PrintDriverOneSided, WhatThePrinterCannotHoldIsToldOnceAndStartsNoJob) {
     std::vector<const char*> Warnings;  // a part of each, in order
   };
   const TCase cases[] = {
-      {"a damaged setup", 28271, 26214, false,
+      {"a damaged setup",
+       28271,
+       26214,
+       false,
        {"page 1 asks for paper bin 26214, which the printer does not have",
         "page 1 asks for duplex mode 28271, which is no duplex mode"}},
       {"two-sided", DMDUP_VERTICAL, 7, false, {"page 1 asks for two-sided printing (duplex mode 2)"}},
-      {"a damaged setup, jobs split where the duplex mode changes", 28271, 7, true,
+      {"a damaged setup, jobs split where the duplex mode changes",
+       28271,
+       7,
+       true,
        {"page 1 asks for duplex mode 28271"}},
   };
   for (const TCase& c : cases) {

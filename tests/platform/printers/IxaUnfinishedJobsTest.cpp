@@ -71,7 +71,8 @@ TEST_F(UnfinishedJobsTest, TheRecordLivesInTheStateFolderOwnerOnly) {
   // The same job twice is one entry.
   ASSERT_TRUE(RecordUnfinishedJob(Job("127.0.0.1:631", "Office", 17)));
   ASSERT_TRUE(RecordUnfinishedJob({"/run/cups/cups.sock", "Lab", 3, "", 1765000000}));
-  EXPECT_EQ(Record(), "127.0.0.1:631\tOffice\t17\t" + std::string(kUuid) + "\t0\n/run/cups/cups.sock\tLab\t3\t-\t1765000000\n");
+  EXPECT_EQ(Record(),
+            "127.0.0.1:631\tOffice\t17\t" + std::string(kUuid) + "\t0\n/run/cups/cups.sock\tLab\t3\t-\t1765000000\n");
 }
 
 TEST_F(UnfinishedJobsTest, AJobWithoutAnIdentityIsNotRecorded) {
