@@ -253,6 +253,7 @@ int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
       j.Bool("setupRecorded", p.HasSetup);
       WriteSheetJson(j, "asked", p.Asked);
       WriteSheetJson(j, "landed", p.Landed);
+      j.Integer("copies", p.Copies);
       j.BeginArray("fallbacks");
       for (const std::string& f : p.Fallbacks) j.String("", f);
       j.EndArray();
@@ -267,8 +268,8 @@ int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
   std::printf("Printer:       %s\n", o.PrinterName->c_str());
   std::printf("Pages:         %d\n", doc.PageCount());
   for (const TIxaPageLanding& p : pages) {
-    std::printf("  page %d: %s%s\n", p.Page, SheetText(p.Landed).c_str(),
-                p.HasSetup ? "" : " (no setup recorded: the report's own)");
+    std::printf("  page %d: %s, %d %s%s\n", p.Page, SheetText(p.Landed).c_str(), p.Copies,
+                p.Copies == 1 ? "copy" : "copies", p.HasSetup ? "" : " (no setup recorded: the report's own)");
     for (const std::string& f : p.Fallbacks) std::printf("    falls back: %s\n", f.c_str());
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrintFile.h"
+#include "output/IxaPrintDriver.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/base/IxaErrors.h"
 
@@ -64,8 +65,6 @@ constexpr const char* kOptionsHelp =
     "missing, is not an IXA file, or cannot be loaded or printed, or the printer\n"
     "does not exist, 2 on bad usage.";
 
-constexpr int kCopiesLimit = 9999;
-
 enum : int { kHelpOption = kIxaLongOnly, kVersionOption, kStrictOption };
 
 // lp's options; the one table of the program's command line.
@@ -106,8 +105,8 @@ void WriteUsage() {
 int32_t ParseCopies(const std::string& text) {
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kCopiesLimit)
-    throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(kCopiesLimit) + ")");
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxCopies)
+    throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(MaxCopies) + ")");
   return value;
 }
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,11 @@ TIxaPrintResult PrintIxaFile(const std::string& fileName, const TIxaPrintRequest
         if (PendingSignal() != 0) p.SetAbortPrinting(true);
       };
       printer.SetOnStatus(watch);
+      printer.SetOnWarning([&fileName](TIxaPrinter&, const std::string& message) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "IxaPrint: warning: %s: %s\n", fileName.c_str(), message.c_str());
+        std::fflush(stderr);
+      });
       printer.SetOnProcessMessages(watch);
       printer.SetCopies(request.Copies);
       if (request.Pages) {

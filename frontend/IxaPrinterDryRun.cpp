@@ -174,6 +174,11 @@ std::vector<TIxaPageLanding> DryRunOnPrinter(TIxaIxaFile& doc, const std::string
     running.SetData();
     landing.Landed = Landed(info);
     landing.Fallbacks = Fallbacks(landing.Asked, landing.Landed, info);
+    landing.Copies = std::clamp(recorded.Copies(), 1, MaxCopies);
+    if (landing.Copies != recorded.Copies())
+      landing.Fallbacks.push_back(std::to_string(recorded.Copies()) + " copies are not what lp takes (1 to " +
+                                  std::to_string(MaxCopies) + "); the printer prints " +
+                                  std::to_string(landing.Copies));
     pages.push_back(std::move(landing));
   }
   return pages;

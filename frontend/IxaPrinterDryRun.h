@@ -28,6 +28,9 @@ struct TIxaPageLanding {
   bool HasSetup = false;  // false: the page records none and keeps the report's
   TIxaSheetSetup Asked;
   TIxaSheetSetup Landed;
+  // The copies a print run makes of the page: those recorded, held to what
+  // lp takes (1 to 9999).
+  int32_t Copies = 1;
   // One sentence for each setting the printer cannot give the page.
   std::vector<std::string> Fallbacks;
 };

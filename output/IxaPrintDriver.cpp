@@ -1,11 +1,14 @@
 #include "output/IxaPrintDriver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "output/IxaOutput.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaStream.h"
+#include "printing/IxaPrinterInfo.h"
 #include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
@@ -35,6 +38,9 @@ int32_t ClampPage(const TIxaFile& ixaFile, int32_t page) {
 }
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// The kinds of warning a run gives, each once.
+enum : int { kWarnCopies, kWarnDuplex, kWarnBin };
 
 // A job of its own for what follows: the output closes the current one and
 // opens the next with setup s on one copy.
@@ -95,6 +101,7 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
   TIxaPrinterSetup prev;
   TIxaOutput out;
   TIxaPrinterSetup& s = doc.IxaPrinterSetup();
+  FWarned = 0;
   out.SetDescription(doc.Description());
   out.SetDestination(adPrinter);
   ReadPageSetup(doc, s, pages.front());
@@ -104,10 +111,10 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
   int32_t copies;
   bool collated;
   if (!IgnorePrinterSettings()) {
-    copies = FCopies > 0 ? FCopies : s.Copies();
+    copies = FCopies > 0 ? FCopies : RecordedCopies(s.Copies(), pages.front());
     s.SetCopies(1);
     collated = s.CollatedCopies();
-    s.SetData();
+    SetUp(s, pages.front());
     s.GetData();
   } else {
     s.GetData();
@@ -120,6 +127,10 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
   }
   out.SetIxaPrinterSetup(s);
   prev.Assign(&s);
+  // The duplex mode the printer holds for the page, which differs from the
+  // one recorded where the printer cannot print that; playing a page puts
+  // the recorded one back into s.
+  int32_t printedDuplex = s.Duplex();
 
   FPageNumber = pages.front();
   Status();
@@ -143,7 +154,8 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
       if (printing) {
         if (lastDuplex != -1 && NewJobOnDuplexChange) {
           ReadPageSetup(doc, s, page);
-          if (s.Duplex() != lastDuplex) {
+          // A mode the printer does not have changes nothing it prints.
+          if (s.Duplex() != lastDuplex && TIxaPrinterInfo().HoldsDuplex(s.Duplex())) {
             NewJob(out, s);
             pageBegun = true;
           }
@@ -160,12 +172,13 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
             }
             // Set up again only where a setting that matters mid-job differs.
             if (changed) {
-              if (!collated && FCopies == 0) copies = s.Copies();
+              if (!collated && FCopies == 0) copies = RecordedCopies(s.Copies(), page);
               s.SetCopies(1);
-              s.SetData();
+              SetUp(s, page);
             }
           }
           s.GetData();
+          printedDuplex = s.Duplex();
           if (!pageBegun) out.StartPage();
         }
         pageBegun = false;
@@ -187,7 +200,7 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
             at = 0;
             // Two-sided sets are jobs of their own, so that no set begins on
             // the back of the one before. A cancelled run opens no more jobs.
-            if (s.Duplex() != 1 && !FAbortPrinting && !FStopPrinting) {
+            if (printedDuplex != DMDUP_SIMPLEX && !FAbortPrinting && !FStopPrinting) {
               NewJob(out, s);
               pageBegun = true;
             }
@@ -200,7 +213,7 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
           ++at;
         }
       }
-      lastDuplex = s.Duplex();
+      lastDuplex = printedDuplex;
     }
     doc.SetSetOrigin(false);
     open = false;
@@ -220,6 +233,39 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
     throw;
   }
   Status();
+}
+
+int32_t TIxaPrinter::RecordedCopies(int32_t copies, int32_t page) {
+  const int32_t held = std::clamp(copies, 1, MaxCopies);
+  if (held != copies)
+    Warn(kWarnCopies, "page " + std::to_string(page) + " records " + std::to_string(copies) + " copies; " +
+                          std::to_string(held) + (held == 1 ? " copy is" : " copies are") + " printed (lp takes 1 to " +
+                          std::to_string(MaxCopies) + ")");
+  return held;
+}
+
+void TIxaPrinter::SetUp(TIxaPrinterSetup& s, int32_t page) {
+  s.SetData();
+  const std::string on = "page " + std::to_string(page) + " asks for ";
+  for (const TIxaRefusedSetting& refused : s.PrinterSettings().Refused()) {
+    const std::string value = std::to_string(refused.Value);
+    if (refused.Index == psDuplex) {
+      const bool twoSided = refused.Value == DMDUP_VERTICAL || refused.Value == DMDUP_HORIZONTAL;
+      Warn(kWarnDuplex,
+           on + (twoSided ? "two-sided printing (duplex mode " + value +
+                                "), which the printer cannot do: it prints on one side"
+                          : "duplex mode " + value + ", which is no duplex mode: the printer keeps its own"));
+    } else if (refused.Index == psDefaultSource) {
+      Warn(kWarnBin, on + "paper bin " + value + ", which the printer does not have: it keeps the bin it has");
+    }
+  }
+}
+
+void TIxaPrinter::Warn(int kind, const std::string& message) {
+  const uint32_t bit = 1u << kind;
+  if ((FWarned & bit) != 0) return;
+  FWarned |= bit;
+  if (FOnWarning) FOnWarning(*this, message);
 }
 
 void TIxaPageSink::LoadFromFile(const std::string& fileName) {

@@ -22,6 +22,11 @@ class TIxaPrinterSetup;
 // from one page to the next. False at start.
 extern bool NewJobOnDuplexChange;
 
+// The most copies a run makes, as lp takes them (CUPS's MaxCopies): copies
+// recorded in a report are held to 1..MaxCopies, since the run makes every
+// copy itself, page by page.
+inline constexpr int32_t MaxCopies = 9999;
+
 // Fills s with the setup recorded for page, as a print run applies it.
 // Orientation and paper are in every page record, but a setting reaches the
 // printer only when flagged, and reading flags only what differs from the
@@ -74,6 +79,12 @@ class TIxaPrinter : public TIxaPageSink {
   // End the run early: the job is completed with the pages printed so far.
   bool StopPrinting() const { return FStopPrinting; }
   void SetStopPrinting(bool v) { FStopPrinting = v; }
+  // What the run does otherwise than the report asks: copies beyond what
+  // lp allows, a duplex mode or bin the printer does not have. Each kind is
+  // told once per run, as one sentence.
+  using TWarningEvent = std::function<void(TIxaPrinter& sender, const std::string& message)>;
+  const TWarningEvent& OnWarning() const { return FOnWarning; }
+  void SetOnWarning(TWarningEvent v) { FOnWarning = std::move(v); }
   // Fired before the job opens, at every pass and after the job ends.
   const TStatusEvent& OnStatus() const { return FOnStatus; }
   void SetOnStatus(TStatusEvent v) { FOnStatus = std::move(v); }
@@ -89,11 +100,18 @@ class TIxaPrinter : public TIxaPageSink {
     if (FOnStatus) FOnStatus(*this);
   }
   void Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages);
+  // The recorded copies of page, held to 1..MaxCopies.
+  int32_t RecordedCopies(int32_t copies, int32_t page);
+  // Applies s to the printer for page, and tells what the printer refused.
+  void SetUp(TIxaPrinterSetup& s, int32_t page);
+  void Warn(int kind, const std::string& message);
 
   bool FAbortPrinting = false;
   bool FStopPrinting = false;
   TStatusEvent FOnStatus;
   TStatusEvent FOnProcessMessages;
+  TWarningEvent FOnWarning;
+  uint32_t FWarned = 0;  // the kinds told in this run, one bit each
   int32_t FPageNumber = 0;
   int32_t FCopies = 0;
 };

@@ -274,6 +274,10 @@ const TIxaBinInfo* TIxaPrinterInfo::GetBinByNum(int number) const {
   return nullptr;
 }
 
+bool TIxaPrinterInfo::HoldsDuplex(int32_t mode) const {
+  return mode == DMDUP_SIMPLEX || ((mode == DMDUP_VERTICAL || mode == DMDUP_HORIZONTAL) && FDuplex);
+}
+
 const TIxaBinInfo* TIxaPrinterInfo::FindBinByNum(int binNum) const {
   if (const TIxaBinInfo* b = GetBinByNum(binNum)) return b;
   const std::u16string name = GetBinName(binNum);

@@ -77,6 +77,9 @@ class TIxaPrinterInfo {
   void SetCopies(int32_t v) { FCopies = v; }
   bool Duplex() const { return FDuplex; }
   void SetDuplex(bool v) { FDuplex = v; }
+  // Whether the printer prints duplex mode mode: one-sided always, the two
+  // two-sided modes with a duplex unit, no other number.
+  bool HoldsDuplex(int32_t mode) const;
   int32_t TrueType() const { return FTrueType; }
   void SetTrueType(int32_t v) { FTrueType = v; }
   const std::string& PrinterName() const { return FPrinterName; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ixa {
 
@@ -25,6 +26,14 @@ enum TIxaPrinterSettingIndex : int {
   psTTOption = 11,
   psCollate = 12,
   psFormName = 13,
+};
+
+// A setting the current printer cannot hold: its index and the value asked
+// for. The printer keeps what it had for it.
+struct TIxaRefusedSetting {
+  int Index = 0;
+  int32_t Value = 0;
+  bool operator==(const TIxaRefusedSetting&) const = default;
 };
 
 class TIxaPrinterSettings {
@@ -90,16 +99,22 @@ class TIxaPrinterSettings {
   // going back to the driver's defaults); while a job is open the printer's
   // device context takes the new mode from the next page on.
   void SetValues(bool reset);
+  // The settings of this object that the last SetValues found the printer
+  // cannot hold (a duplex mode or a bin it does not have), in index order.
+  const std::vector<TIxaRefusedSetting>& Refused() const { return FRefused; }
 
  private:
   // A value for setting i: ours when set, else the printer's default when
   // that is set; false when neither is.
   bool GetSettingValue(const TIxaPrinterSettings& defaults, int index, int32_t& value) const;
+  // Notes value of setting index as one the printer cannot hold.
+  void Refuse(int index, int32_t value);
 
   std::array<int32_t, ValueCount> FPSProperties{};
   std::u16string FFormName;
   std::array<bool, PropCount> FPrintSet{};
   bool FCustomPaperSize = false;
+  std::vector<TIxaRefusedSetting> FRefused;
 };
 
 }  // namespace ixa

@@ -78,7 +78,14 @@ void TIxaPrinterSettings::GetValues() {
   }
 }
 
+void TIxaPrinterSettings::Refuse(int index, int32_t value) {
+  // Only a value of this object's own is told of: the printer's defaults
+  // are what it has.
+  if (IsSet(index)) FRefused.push_back({index, value});
+}
+
 void TIxaPrinterSettings::SetValues(bool reset) {
+  FRefused.clear();
   TLockedInfo locked(reset);
   TIxaPrinterInfo& info = locked.Info;
   const TIxaPrinterSettings& defaults = info.PrinterSettings();
@@ -114,13 +121,26 @@ void TIxaPrinterSettings::SetValues(bool reset) {
 
     if (GetSettingValue(defaults, psScale, v)) WriteField(*dm, psScale, v);
     if (GetSettingValue(defaults, psCopies, v)) WriteField(*dm, psCopies, v);
-    if (GetSettingValue(defaults, psDefaultSource, v))
-      if (const TIxaBinInfo* bin = info.FindBinByNum(v)) WriteField(*dm, psDefaultSource, bin->binNumber);
+    // A bin or a duplex mode the printer does not have is not written: what
+    // a report recorded for another printer (or what a damaged one holds)
+    // leaves the printer as it is, at its default or as the page before
+    // set it, and the caller hears of it.
+    if (GetSettingValue(defaults, psDefaultSource, v)) {
+      if (const TIxaBinInfo* bin = info.FindBinByNum(v))
+        WriteField(*dm, psDefaultSource, bin->binNumber);
+      else if (v != DMBIN_UPPER)  // also "the only bin": what every report records unless told otherwise
+        Refuse(psDefaultSource, v);
+    }
     if (GetSettingValue(defaults, psPrintQuality, v) && v >= DMRES_HIGH && v <= DMRES_DRAFT)
       WriteField(*dm, psPrintQuality, v);
     if (GetSettingValue(defaults, psColor, v) && (v == DMCOLOR_MONOCHROME || v == DMCOLOR_COLOR))
       WriteField(*dm, psColor, v);
-    if (GetSettingValue(defaults, psDuplex, v)) WriteField(*dm, psDuplex, v);
+    if (GetSettingValue(defaults, psDuplex, v)) {
+      if (info.HoldsDuplex(v))
+        WriteField(*dm, psDuplex, v);
+      else
+        Refuse(psDuplex, v);
+    }
     // The vertical resolution is never written: it goes with the quality.
     if (GetSettingValue(defaults, psTTOption, v) && info.TrueType() > 0) WriteField(*dm, psTTOption, v);
     if (GetSettingValue(defaults, psCollate, v)) WriteField(*dm, psCollate, v);

@@ -13,6 +13,10 @@ template <>
 void TRelease<http_t>::operator()(http_t* http) const noexcept {
   httpClose(http);
 }
+template <>
+void TRelease<ipp_t>::operator()(ipp_t* ipp) const noexcept {
+  ippDelete(ipp);
+}
 // The PPD interface is deprecated; a queue's InputSlot choices are still
 // read through it.
 #pragma GCC diagnostic push

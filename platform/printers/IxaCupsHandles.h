@@ -10,6 +10,7 @@ typedef struct cups_dest_s cups_dest_t;
 typedef struct cups_option_s cups_option_t;
 typedef struct _cups_dinfo_s cups_dinfo_t;
 typedef struct _http_s http_t;
+typedef struct _ipp_s ipp_t;
 typedef struct ppd_file_s ppd_file_t;
 
 namespace ixa {
@@ -18,6 +19,8 @@ template <>
 void TRelease<cups_dinfo_t>::operator()(cups_dinfo_t* info) const noexcept;
 template <>
 void TRelease<http_t>::operator()(http_t* http) const noexcept;
+template <>
+void TRelease<ipp_t>::operator()(ipp_t* ipp) const noexcept;
 template <>
 void TRelease<ppd_file_t>::operator()(ppd_file_t* ppd) const noexcept;
 

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <set>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaCupsHandles.h"
@@ -112,9 +115,77 @@ std::string SchedulerName() {
   return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(ippPort());
 }
 
-// Cancels a job left unfinished by an earlier run; true when the scheduler
-// no longer has it waiting.
-bool CancelUnfinishedJob(const TIxaUnfinishedJob& job) {
+// The program's name, which the lines this file writes on standard error begin with.
+const char* ProgramName() { return program_invocation_short_name; }
+
+// What tells a job apart from a later one given its id: the job's attributes
+// as its scheduler has them. Found is false when the scheduler has no job of
+// that id.
+struct TJobIdentity {
+  bool Found = false;
+  std::string Uuid;
+  long long Created = 0;
+  int State = 0;
+};
+
+// Get-Job-Attributes on http for the job's identity and state; nullopt when
+// the request failed, with the reason in cupsLastError() and httpError().
+std::optional<TJobIdentity> AskJobIdentity(http_t* http, int jobId) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const kWanted[] = {"job-uuid", "time-at-creation", "job-state"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  const TOwned<ipp_t> response{cupsDoRequest(http, request, "/")};
+  const ipp_status_t st = cupsLastError();
+  TJobIdentity identity;
+  if (st == IPP_STATUS_ERROR_NOT_FOUND) return identity;
+  if (!response || st > IPP_STATUS_OK_CONFLICTING) return std::nullopt;
+  identity.Found = true;
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-uuid", IPP_TAG_URI))
+    if (const char* u = ippGetString(a, 0, nullptr)) identity.Uuid = u;
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "time-at-creation", IPP_TAG_INTEGER))
+    identity.Created = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
+    identity.State = ippGetInteger(a, 0);
+  return identity;
+}
+
+// How long a scheduler gets to take the connection, then to answer for a
+// job (its two requests together), and how often that wait is looked at.
+constexpr int kSettleConnectMs = 3000;
+constexpr double kSettleAnswerSeconds = 3.0;
+constexpr double kSettleTickSeconds = 0.25;
+
+// A wait on a scheduler's answer while settling a recorded job: it is named on
+// standard error once it lasts, and given up after kSettleAnswerSeconds.
+struct TSettleWait {
+  std::string Server;
+  std::string Job;
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  bool Told = false;
+  bool GaveUp = false;
+};
+
+int KeepWaiting(http_t*, void* data) {
+  auto& wait = *static_cast<TSettleWait*>(data);
+  if (!wait.Told) {
+    wait.Told = true;
+    std::cerr << ProgramName() << ": waiting for the spooler at " << wait.Server << " to cancel job " << wait.Job
+              << "\u2026" << std::endl;
+  }
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - wait.Start;
+  wait.GaveUp = waited.count() >= kSettleAnswerSeconds;
+  return wait.GaveUp ? 0 : 1;
+}
+
+// Cancels a job left unfinished by an earlier run, if it is still that job;
+// true when nothing of it is left waiting at its scheduler, false when the
+// scheduler is out of reach or did not answer in time (it is then added to
+// unanswered and not asked again in this run).
+bool CancelUnfinishedJob(const TIxaUnfinishedJob& job, std::set<std::string>& unanswered) {
+  if (unanswered.count(job.Server) != 0) return false;
   std::string host = job.Server;
   int port = ippPort();
   if (host[0] != '/') {
@@ -125,13 +196,52 @@ bool CancelUnfinishedJob(const TIxaUnfinishedJob& job) {
     if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   }
   if (port <= 0 || port > 65535) return true;
-  const TOwned<http_t> http{httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr)};
-  if (!http) return false;  // still out of reach: try again next time
+  const TOwned<http_t> http{
+      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kSettleConnectMs, nullptr)};
+  if (!http) {  // still out of reach: try again next time
+    unanswered.insert(job.Server);
+    return false;
+  }
+  const std::string name = job.Queue + "-" + std::to_string(job.JobId);
+  TSettleWait wait{job.Server, name};
+  httpSetTimeout(http.get(), kSettleTickSeconds, KeepWaiting, &wait);
+  auto unreachable = [&] {
+    unanswered.insert(job.Server);
+    if (wait.GaveUp)
+      std::cerr << ProgramName() << ": the spooler at " << job.Server << " did not answer within "
+                << kSettleAnswerSeconds << " s; job " << name << " is left for the next print run" << std::endl;
+    return false;
+  };
+  const std::optional<TJobIdentity> now = AskJobIdentity(http.get(), job.JobId);
+  if (!now) {
+    const ipp_status_t st = cupsLastError();
+    // A scheduler that answers, but will not say, keeps the job for a later run too.
+    if (wait.GaveUp || httpError(http.get()) != 0 || st == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+        st == IPP_STATUS_ERROR_INTERNAL || st < IPP_STATUS_ERROR_BAD_REQUEST)
+      return unreachable();
+    // Refused outright (not ours to see, for one): nothing this program
+    // can ever do about it.
+    return true;
+  }
+  if (!now->Found) return true;  // gone with the scheduler's crash, or ended
+  const bool same = !job.Uuid.empty() ? now->Uuid == job.Uuid : now->Created == job.Created;
+  if (!same) {
+    // The scheduler came back without the job and gave its id to another.
+    std::cerr << ProgramName() << ": job " << name << " at " << job.Server
+              << ", left unfinished by an earlier print run, is gone; the job that has its id now is another and "
+                 "is left alone"
+              << std::endl;
+    return true;
+  }
+  if (now->State >= IPP_JSTATE_CANCELED) return true;  // ended meanwhile
   const ipp_status_t st = cupsCancelJob2(http.get(), job.Queue.c_str(), job.JobId, 0);
   // Done with, or never known there: nothing is left waiting either way.
   if (st <= IPP_STATUS_OK_CONFLICTING || st == IPP_STATUS_ERROR_NOT_FOUND || st == IPP_STATUS_ERROR_NOT_POSSIBLE)
     return true;
-  return httpError(http.get()) == 0 && st != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && st != IPP_STATUS_ERROR_INTERNAL;
+  if (wait.GaveUp || httpError(http.get()) != 0 || st == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+      st == IPP_STATUS_ERROR_INTERNAL)
+    return unreachable();
+  return true;
 }
 
 // Bins: Windows numbers where the source means the same, numbers of our own
@@ -159,6 +269,13 @@ class TCupsJob : public TIxaSpoolJob {
         cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), opts.Count(), opts.Options());
     if (st > IPP_STATUS_OK_CONFLICTING || FJobId <= 0)
       throw EPrinter("Printer \"" + name + "\" refused the job: " + LastError());
+    // Asked now, while the scheduler is there: should it go away in the
+    // middle of the job, the record left for the next run must tell this job
+    // from a later one given the same id.
+    if (const std::optional<TJobIdentity> identity = AskJobIdentity(FHttp.get(), FJobId)) {
+      FUuid = identity->Uuid;
+      FCreated = identity->Created;
+    }
     if (cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       const std::string message = "Printer \"" + name + "\" refused the document: " + LastError();
@@ -218,10 +335,10 @@ class TCupsJob : public TIxaSpoolJob {
   // comes back: the next print run cancels it, and the user hears of it now.
   void LeaveForNextRun() noexcept {
     try {
-      const TIxaUnfinishedJob job{FServer, FQueue, FJobId};
+      const TIxaUnfinishedJob job{FServer, FQueue, FJobId, FUuid, FCreated};
       const bool recorded = RecordUnfinishedJob(job);
-      std::cerr << "The spooler at " << FServer << " is out of reach: job " << FQueue << "-" << FJobId
-                << " could not be cancelled; "
+      std::cerr << ProgramName() << ": the spooler at " << FServer << " is out of reach: job " << FQueue << "-"
+                << FJobId << " could not be cancelled; "
                 << (recorded ? "the next print run cancels it, or cancel it with: " : "cancel it with: ")
                 << "cancel -h " << FServer << " " << FQueue << "-" << FJobId << std::endl;
     } catch (...) {
@@ -235,6 +352,8 @@ class TCupsJob : public TIxaSpoolJob {
   TOwned<http_t> FHttp;
   TOwned<cups_dinfo_t> FInfo;
   int FJobId = 0;
+  std::string FUuid;       // the job's identity at its scheduler,
+  long long FCreated = 0;  // as far as it told
   bool FOpen = false;
   bool FDone = false;
 };
@@ -398,7 +517,7 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     // is reachable again.
     if (!FSettled) {
       FSettled = true;
-      SettleUnfinishedJobs(CancelUnfinishedJob);
+      SettleUnfinishedCupsJobs();
     }
     return std::make_unique<TCupsJob>(name, title, CupsJobOptions(mode, caps));
   }
@@ -497,6 +616,17 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMod
       o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_COLOR);
   }
   return o;
+}
+
+void SettleUnfinishedCupsJobs() {
+  std::set<std::string> unanswered;
+  const size_t dropped =
+      SettleUnfinishedJobs([&](const TIxaUnfinishedJob& job) { return CancelUnfinishedJob(job, unanswered); });
+  if (dropped > 0)
+    std::cerr << ProgramName() << ": " << dropped << " job(s) in " << UnfinishedJobsFile()
+              << " were left by an older version, which did not record which job each was: they are dropped "
+                 "from the record, not cancelled (lpstat -o shows what is still queued)"
+              << std::endl;
 }
 
 std::unique_ptr<TIxaPrinterBackend> CreateCupsPrinterBackend() { return std::make_unique<TCupsPrinterBackend>(); }

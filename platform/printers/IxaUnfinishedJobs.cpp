@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace {
 constexpr size_t kMaxRecordBytes = 64 * 1024;
 constexpr size_t kMaxServer = 255;
 constexpr size_t kMaxQueue = 127;
+constexpr size_t kMaxUuid = 64;
+constexpr size_t kMaxDigits = 12;  // ids and times of creation both
+constexpr size_t kMaxLine = kMaxServer + kMaxQueue + kMaxUuid + 2 * kMaxDigits + 5;
+constexpr std::string_view kUuidScheme = "urn:uuid:";
 
 bool Sane(std::string_view text, size_t max) {
   if (text.empty() || text.size() > max) return false;
@@ -25,6 +30,34 @@ bool Sane(std::string_view text, size_t max) {
     if (u <= 0x20 || u == 0x7F) return false;
   }
   return true;
+}
+
+// A positive number of at most kMaxDigits digits, or 0.
+long long Number(std::string_view text) {
+  if (text.empty() || text.size() > kMaxDigits || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  long long n = 0;
+  for (char c : text) n = n * 10 + (c - '0');
+  return n;
+}
+
+bool SaneUuid(std::string_view uuid) { return Sane(uuid, kMaxUuid) && uuid.starts_with(kUuidScheme); }
+
+bool SaneJob(const TIxaUnfinishedJob& job) {
+  return Sane(job.Server, kMaxServer) && Sane(job.Queue, kMaxQueue) && job.JobId > 0 &&
+         std::to_string(job.JobId).size() <= kMaxDigits && (job.Uuid.empty() || SaneUuid(job.Uuid)) &&
+         job.Created >= 0 && std::to_string(job.Created).size() <= kMaxDigits;
+}
+
+// Splits line at its tabs.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
 }
 
 std::string StateHome() {
@@ -117,27 +150,38 @@ std::string UnfinishedJobsFile() {
 }
 
 std::string UnfinishedJobLine(const TIxaUnfinishedJob& job) {
-  return job.Server + "\t" + job.Queue + "\t" + std::to_string(job.JobId);
+  std::string line = job.Server + "\t" + job.Queue + "\t" + std::to_string(job.JobId);
+  // Lines without an identity are what older programs wrote, and are only read.
+  if (job.Identified())
+    line += "\t" + (job.Uuid.empty() ? std::string("-") : job.Uuid) + "\t" + std::to_string(job.Created);
+  return line;
 }
 
 std::optional<TIxaUnfinishedJob> ParseUnfinishedJobLine(const std::string& line) {
-  const size_t tab1 = line.find('\t');
-  const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-  if (tab2 == std::string::npos) return std::nullopt;
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields.size() != 3 && fields.size() != 5) return std::nullopt;
   TIxaUnfinishedJob job;
-  job.Server = line.substr(0, tab1);
-  job.Queue = line.substr(tab1 + 1, tab2 - tab1 - 1);
-  const std::string id = line.substr(tab2 + 1);
-  if (!Sane(job.Server, kMaxServer) || !Sane(job.Queue, kMaxQueue) || id.empty() || id.size() > 9 ||
-      id.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  job.JobId = std::atoi(id.c_str());
-  if (job.JobId <= 0) return std::nullopt;
+  job.Server = fields[0];
+  job.Queue = fields[1];
+  if (fields[2].size() > 9) return std::nullopt;
+  job.JobId = static_cast<int>(Number(fields[2]));
+  if (fields.size() == 5) {
+    if (fields[3] != "-") {
+      if (!SaneUuid(fields[3])) return std::nullopt;
+      job.Uuid = fields[3];
+    }
+    if (fields[4] != "0" && Number(fields[4]) == 0) return std::nullopt;
+    job.Created = Number(fields[4]);
+    if (!job.Identified()) return std::nullopt;  // never written so
+  }
+  if (!SaneJob(job)) return std::nullopt;
   return job;
 }
 
 bool RecordUnfinishedJob(const TIxaUnfinishedJob& job) {
-  if (!Sane(job.Server, kMaxServer) || !Sane(job.Queue, kMaxQueue) || job.JobId <= 0) return false;
+  // A job that cannot be told apart from a later one with its id is not
+  // left for a run that could only cancel whatever holds the id then.
+  if (!SaneJob(job) || !job.Identified()) return false;
   const TLockedRecord record(true);
   if (!record.Open()) return false;
   std::vector<TIxaUnfinishedJob> jobs = record.Read();
@@ -145,19 +189,37 @@ bool RecordUnfinishedJob(const TIxaUnfinishedJob& job) {
     if (known == job) return true;
   jobs.push_back(job);
   // The record stays within what Read takes: the oldest entries go first.
-  constexpr size_t kMaxLine = kMaxServer + kMaxQueue + 12;
   while (jobs.size() * kMaxLine > kMaxRecordBytes) jobs.erase(jobs.begin());
   return record.Write(jobs);
 }
 
-void SettleUnfinishedJobs(const std::function<bool(const TIxaUnfinishedJob&)>& cancel) {
+size_t SettleUnfinishedJobs(const std::function<bool(const TIxaUnfinishedJob&)>& cancel) {
+  std::vector<TIxaUnfinishedJob> jobs;
+  {
+    const TLockedRecord record(false);
+    if (!record.Open()) return 0;  // no record: nothing was left unfinished
+    jobs = record.Read();
+  }
+  // Settled: cancelled, gone, or never to be offered.
+  std::vector<TIxaUnfinishedJob> settled;
+  size_t unidentified = 0;
+  for (const TIxaUnfinishedJob& job : jobs) {
+    if (!job.Identified()) {
+      ++unidentified;
+      settled.push_back(job);
+    } else if (cancel(job)) {
+      settled.push_back(job);
+    }
+  }
   const TLockedRecord record(false);
-  if (!record.Open()) return;  // no record: nothing was left unfinished
-  const std::vector<TIxaUnfinishedJob> jobs = record.Read();
+  if (!record.Open()) return unidentified;
+  // The record as it is now, which another run may have changed meanwhile,
+  // less what this run settled; lines that do not hold a job go as well.
   std::vector<TIxaUnfinishedJob> left;
-  for (const TIxaUnfinishedJob& job : jobs)
-    if (!cancel(job)) left.push_back(job);
+  for (const TIxaUnfinishedJob& job : record.Read())
+    if (std::find(settled.begin(), settled.end(), job) == settled.end()) left.push_back(job);
   record.Write(left);
+  return unidentified;
 }
 
 }  // namespace ixa

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "printing/IxaPrinterSetup.h"
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
 #include "tests/support/CommandOutput.h"
@@ -283,10 +284,15 @@ TEST_F(PrintRoad, AJobTheSchedulerLostIsNamedAndCancelledByTheNextRun) {
     const size_t idAt = err.find('-', at + 10 + std::strlen(server) + 1) + 1;
     jobId = err.substr(idAt, err.find_first_not_of("0123456789", idAt) - idAt);
     ASSERT_FALSE(jobId.empty()) << err;
+    EXPECT_NE(err.find("IxaPrint: the spooler at " + std::string(server) + " is out of reach"), std::string::npos)
+        << err;
   }
   // The record holds that job, and only the user may read it.
   const fs::path record = state / "ixaprint" / "unfinished-jobs";
-  EXPECT_EQ(TIxaPrintChild::Slurp(record), std::string(server) + "\t" + queue + "\t" + jobId + "\n");
+  // The job is recorded with its identity at the scheduler, so that the next
+  // run can tell it from a later job given the same id.
+  const std::string recorded = TIxaPrintChild::Slurp(record);
+  EXPECT_EQ(recorded.rfind(std::string(server) + "\t" + queue + "\t" + jobId + "\turn:uuid:", 0), 0u) << recorded;
   EXPECT_EQ(fs::status(record).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
   restart.Stopped = false;
@@ -448,6 +454,41 @@ TEST_F(PrintRoad, PagesAndCopiesAskedForOnTheBuiltInPrinter) {
     // The title is the report's description.
     EXPECT_NE(info.find("Title:           IxaPrint demonstration report"), std::string::npos) << info;
     fs::remove(pdf);
+  }
+}
+
+TEST_F(PrintRoad, ASetupThePdfPrinterCannotHoldGivesOneFileAndOneWarningEach) {
+  // Page 1 of a damaged report: collated copies, a duplex mode and a bin
+  // that are none, as a mutated file holds them.
+  const fs::path report = FDir / "damaged setup.ixa";
+  {
+    TIxaIxaFile doc;
+    doc.SetPixelsPerInchX(96);
+    doc.SetPixelsPerInchY(96);
+    doc.SetFileName(report.string());
+    doc.SetCreateFile(true);
+    doc.SetDescription(u"Damaged setup");
+    doc.IxaPrinterSetup().SetCopies(30);
+    doc.IxaPrinterSetup().SetCollatedCopies(true);
+    doc.IxaPrinterSetup().SetDuplex(28271);
+    doc.IxaPrinterSetup().SetSource(26214);
+    doc.BeginDoc();
+    doc.Textout(72, 72, u"One page");
+    doc.EndDoc();
+  }
+  TIxaPrintChild child(FDir, report.string());
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+  const std::vector<fs::path> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 1u) << "a new file for each copy";
+  const std::string info = test::CommandOutput("pdfinfo " + Quote(pdfs[0]));
+  EXPECT_NE(info.find("Pages:           30\n"), std::string::npos) << info;
+  const std::string err = child.Err();
+  const std::string warning = "IxaPrint: warning: " + report.string() + ": page 1 asks for ";
+  for (const std::string& told : {warning + "duplex mode 28271", warning + "paper bin 26214"}) {
+    const size_t at = err.find(told);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(told, at + 1), std::string::npos) << "told more than once: " << err;
   }
 }
 

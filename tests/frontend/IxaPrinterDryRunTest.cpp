@@ -172,6 +172,29 @@ TEST_F(PrinterDryRunTest, PagesFollowEachOtherAsInAPrintRun) {
   EXPECT_TRUE(Log->Jobs.empty());
 }
 
+TEST_F(PrinterDryRunTest, CopiesAreThoseAPrintMakes) {
+  struct TCase {
+    int32_t Recorded, Printed;
+    const char* Fallback;  // or none
+  };
+  const TCase cases[] = {
+      {3, 3, nullptr},
+      {32767, 9999, "32767 copies are not what lp takes (1 to 9999); the printer prints 9999"},
+      {0, 1, "0 copies are not what lp takes (1 to 9999); the printer prints 1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Recorded);
+    auto doc = NumberedReport(1, [&](TIxaPrinterSetup& s) { s.SetCopies(c.Recorded); });
+    const std::vector<TIxaPageLanding> pages = DryRunOnPrinter(*doc, "Office");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Copies, c.Printed);
+    if (c.Fallback == nullptr)
+      EXPECT_TRUE(pages[0].Fallbacks.empty()) << ::testing::PrintToString(pages[0].Fallbacks);
+    else
+      EXPECT_THAT(pages[0].Fallbacks, ::testing::ElementsAre(HasSubstr(c.Fallback)));
+  }
+}
+
 TEST_F(PrinterDryRunTest, AnUnknownPrinterIsNamedWithThePrintersThereAre) {
   auto doc = NumberedReport(1);
   try {

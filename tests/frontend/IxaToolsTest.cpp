@@ -441,10 +441,11 @@ TEST_F(ToolsTest, InfoJsonAndFonts) {
 TEST_F(ToolsTest, InfoDryRunOnTheBuiltInPdfPrinter) {
   ProgramResult r = Info({"--printer", "Print to PDF", kSample});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"  page 1: paper 1 \"Letter\" (8.50 x 11.00 in), portrait, bin 7 \"Auto\", one-sided\n",
-                           "  page 2: paper 9 \"A4\" (11.69 x 8.27 in), landscape, bin 7 \"Auto\", one-sided\n",
-                           "  page 3: paper 5 \"Legal\" (8.50 x 14.00 in), portrait, bin 7 \"Auto\", one-sided\n",
-                           "  page 4: paper 11 \"A5\" (8.27 x 5.83 in), landscape, bin 7 \"Auto\", one-sided\n"})
+  for (const char* line :
+       {"  page 1: paper 1 \"Letter\" (8.50 x 11.00 in), portrait, bin 7 \"Auto\", one-sided, 1 copy\n",
+        "  page 2: paper 9 \"A4\" (11.69 x 8.27 in), landscape, bin 7 \"Auto\", one-sided, 1 copy\n",
+        "  page 3: paper 5 \"Legal\" (8.50 x 14.00 in), portrait, bin 7 \"Auto\", one-sided, 1 copy\n",
+        "  page 4: paper 11 \"A5\" (8.27 x 5.83 in), landscape, bin 7 \"Auto\", one-sided, 1 copy\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
   EXPECT_EQ(r.out.find("falls back"), std::string::npos) << r.out;
 

@@ -230,6 +230,119 @@ TEST_F(PrintDriverTest, ADuplexChangeOpensANewJobWhenAskedTo) {
   EXPECT_EQ(Log->Jobs.at(1).Mode.dmDuplex, DMDUP_VERTICAL);
 }
 
+// Copies a report records, whatever the file holds, are what lp would take.
+TEST_F(PrintDriverTest, RecordedCopiesAreHeldToWhatLpTakesWithOneWarning) {
+  struct TCase {
+    const char* Name;
+    int32_t First, Second;  // the copies recorded with pages 1 and 2
+    bool Collated;
+    size_t Pages;         // printed in all
+    const char* Warning;  // a part of the one warning, or none
+  };
+  const TCase cases[] = {
+      {"as recorded", 3, 3, true, 6, nullptr},
+      {"the most a report can record", 32767, 32767, true, 2 * 9999, "page 1 records 32767 copies; 9999 copies are"},
+      {"none", 0, 0, true, 2, "page 1 records 0 copies; 1 copy is printed (lp takes 1 to 9999)"},
+      {"below none", -5, -5, true, 2, "page 1 records -5 copies"},
+      {"uncollated, page by page", 2, 20000, false, 2 + 9999, "page 2 records 20000 copies"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log->Jobs.clear();
+    auto doc = NumberedReport({[&](TIxaPrinterSetup& s) {
+                                 s.SetCopies(c.First);
+                                 s.SetCollatedCopies(c.Collated);
+                               },
+                               [&](TIxaPrinterSetup& s) { s.SetCopies(c.Second); }});
+    std::vector<std::string> warnings;
+    TIxaPrinter printer;
+    printer.SetOnWarning([&](TIxaPrinter&, const std::string& w) { warnings.push_back(w); });
+    printer.LoadPages(*doc, 1, 2);
+    size_t pages = 0;
+    for (const TTestPrintedJob& job : Log->Jobs) pages += job.Pages.size();
+    EXPECT_EQ(pages, c.Pages);
+    if (c.Warning == nullptr) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.Warning), std::string::npos) << warnings[0];
+    }
+  }
+}
+
+// A printer without a duplex unit, as the built-in PDF printer is.
+class PrintDriverOneSided : public TestPrinterFixture {
+ protected:
+  std::vector<TTestPrinterDef> Printers() override {
+    TTestPrinterDef def = OfficeTestPrinter("One-sided");
+    def.Caps.Duplex = false;
+    return {def};
+  }
+  std::string DefaultPrinter() override { return "One-sided"; }
+  void TearDown() override {
+    NewJobOnDuplexChange = false;
+    TestPrinterFixture::TearDown();
+  }
+};
+
+TEST_F(PrintDriverOneSided, WhatThePrinterCannotHoldIsToldOnceAndStartsNoJob) {
+  struct TCase {
+    const char* Name;
+    int32_t Duplex, Bin;
+    bool SplitOnDuplexChange;
+    std::vector<const char*> Warnings;  // a part of each, in order
+  };
+  const TCase cases[] = {
+      {"a damaged setup",
+       28271,
+       26214,
+       false,
+       {"page 1 asks for paper bin 26214, which the printer does not have",
+        "page 1 asks for duplex mode 28271, which is no duplex mode"}},
+      {"two-sided", DMDUP_VERTICAL, 7, false, {"page 1 asks for two-sided printing (duplex mode 2)"}},
+      {"a damaged setup, jobs split where the duplex mode changes",
+       28271,
+       7,
+       true,
+       {"page 1 asks for duplex mode 28271"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log->Jobs.clear();
+    NewJobOnDuplexChange = c.SplitOnDuplexChange;
+    // Page 2 asks for what the printer does by default, page 3 for the same
+    // as page 1.
+    auto doc = NumberedReport({[&](TIxaPrinterSetup& s) {
+                                 s.SetCopies(3);
+                                 s.SetCollatedCopies(true);
+                                 s.SetDuplex(c.Duplex);
+                                 s.SetSource(c.Bin);
+                               },
+                               [](TIxaPrinterSetup& s) {
+                                 s.SetDuplex(DMDUP_SIMPLEX);
+                                 s.SetSource(7);
+                               },
+                               [&](TIxaPrinterSetup& s) {
+                                 s.SetDuplex(c.Duplex);
+                                 s.SetSource(c.Bin);
+                               }});
+    std::vector<std::string> warnings;
+    TIxaPrinter printer;
+    printer.SetOnWarning([&](TIxaPrinter&, const std::string& w) { warnings.push_back(w); });
+    printer.LoadPages(*doc, 1, 3);
+    // One job for the three sets: nothing the printer could print differs.
+    EXPECT_EQ(JobPages(*Log), VS{"P1 P2 P3 P1 P2 P3 P1 P2 P3"});
+    ASSERT_EQ(warnings.size(), c.Warnings.size());
+    for (size_t i = 0; i < warnings.size(); ++i)
+      EXPECT_NE(warnings[i].find(c.Warnings[i]), std::string::npos) << warnings[i];
+    for (const TTestPrintedJob& job : Log->Jobs)
+      for (const TTestPrintedPage& page : job.Pages) {
+        EXPECT_EQ(page.Mode.dmDuplex, DMDUP_SIMPLEX);
+        EXPECT_EQ(page.Mode.dmDefaultSource, 7);
+      }
+  }
+}
+
 TEST_F(PrintDriverTest, TheJobIsTitledWithTheReportsDescription) {
   auto doc = NumberedReport(1);
   doc->SetDescription(u"Quarterly figures");
