@@ -43,9 +43,6 @@ bool IsStandardStream(const std::string& name) { return name == "-"; }
 
 void LoadReport(TIxaIxaFile& doc, const std::string& fileName) {
   if (!IsStandardStream(fileName)) {
-    // Our programs write their output beside the input and rename it into
-    // place, so the file they read is never written while they read it.
-    doc.SetReadInPlace(true);
     doc.LoadFromFile(fileName);
     return;
   }

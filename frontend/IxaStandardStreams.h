@@ -16,9 +16,8 @@ class TIxaIxaFile;
 // True for "-".
 bool IsStandardStream(const std::string& name);
 
-// Loads the report named fileName into doc, its record stream read in place
-// (nothing copied to TMPDIR) when it is a regular file; "-" reads standard
-// input to its end first.
+// Loads the report named fileName into doc; "-" reads standard input to its
+// end first.
 void LoadReport(TIxaIxaFile& doc, const std::string& fileName);
 
 // A temporary file ("Ixa..." in $TMPDIR) to write output for standard
