@@ -138,6 +138,14 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // supported", or an EIxaFileError that says what is wrong and where.
   void LoadFromFile(const std::string& fileName) override;
   void LoadFromStream(TStream& loadStream) override;
+  // With this set, LoadFromFile leaves the record stream of a regular file
+  // where it is and reads it from the file as playback goes (a read-only
+  // window on it, see TIxaStream::ReadInPlace) instead of copying it into a
+  // spill stream: nothing is written, however large the report. The file
+  // must then not change while the document holds it, and the document
+  // cannot record into it. Other files (a pipe) are copied as always.
+  void SetReadInPlace(bool value) { FReadInPlace = value; }
+  bool ReadInPlace() const { return FReadInPlace; }
   // Write a version-5.0 file; a document loaded from an older file is
   // converted. Nothing happens while Running; a document that holds no report
   // is refused.
@@ -157,6 +165,10 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // ---- Page playback (IxaPlayback.cpp): draws page (1-based) on dc at the
   // device's resolution, or hands its records to the export filter.
   void PlayPage(HDC dc, int32_t page) override;
+  // Asked before each record PlayPage plays; true ends the page there, as
+  // though its end record came (a caller that draws within a time budget).
+  using TStopPlayback = std::function<bool()>;
+  void SetStopPlayback(TStopPlayback stop) { FStopPlayback = std::move(stop); }
   // Plays one record whose type word has been read; leaves the stream at the
   // start of the next record.
   void PlayRecord(int32_t recType, HDC dc);
@@ -283,7 +295,10 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
 
  private:
   TIxaFieldWriter RecordWriter();
-  void ReadLoadedSections(TStream& loadStream, int64_t base);
+  // inPlace: the file loadStream reads, to keep the record stream in;
+  // null: the record stream is copied.
+  void Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace);
+  void ReadLoadedSections(TStream& loadStream, int64_t base, std::unique_ptr<TFileStream> inPlace);
   // Writes the whole file with the given document printer setup.
   void WriteFile(TStream& target, const TIxaPrinterSetup& documentSetup);
   // Appends an entry unless an equal one exists; selects it; gives its index.
@@ -317,7 +332,9 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   std::vector<uint8_t> FLoadedSetupRecord;
   std::vector<uint8_t> FLoadedSetupWritten;
   int64_t FRecordStreamFileStart = -1;
+  bool FReadInPlace = false;
   TDamagedRecordHandler FOnDamagedRecord;
+  TStopPlayback FStopPlayback;
 };
 
 // Holds one document; loads it only from a stream that carries the signature.

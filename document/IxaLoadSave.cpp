@@ -1,5 +1,6 @@
 // Loading and saving of the report document.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int64_t kHeaderFixedPart = 15;  // Name, Key, Version, HeaderLen
 constexpr int64_t kKeyEnd = 7;            // Name and Key
 constexpr int64_t kPageChunk = 16 * 1024;
+constexpr size_t kPipeChunk = 64 * 1024;
 
 std::vector<uint8_t> WrittenSetup(const TIxaPrinterSetup& setup) {
   TMemoryStream out;
@@ -38,11 +40,26 @@ class TPositionKeeper {
 }  // namespace
 
 void TIxaIxaFile::LoadFromFile(const std::string& fileName) {
-  TFileStream file(fileName, TFileMode::OpenRead);
-  LoadFromStream(file);
+  auto file = std::make_unique<TFileStream>(fileName, TFileMode::OpenRead);
+  if (!file->IsRegularFile()) {
+    // A pipe (/dev/stdin) cannot seek, and its bytes are gone once read:
+    // they are taken into a spill stream first, which keeps them in memory
+    // up to its limit and in a temporary file beyond.
+    TIxaStream copy;
+    std::vector<uint8_t> chunk(kPipeChunk);
+    for (int64_t n; (n = file->Read(chunk.data(), static_cast<int64_t>(chunk.size()))) > 0;)
+      copy.WriteBuffer(chunk.data(), n);
+    copy.SetPosition(0);
+    Load(copy, nullptr);
+    return;
+  }
+  TFileStream& loadStream = *file;
+  Load(loadStream, FReadInPlace ? std::move(file) : nullptr);
 }
 
-void TIxaIxaFile::LoadFromStream(TStream& loadStream) {
+void TIxaIxaFile::LoadFromStream(TStream& loadStream) { Load(loadStream, nullptr); }
+
+void TIxaIxaFile::Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace) {
   if (FStream || !FObjects.empty()) Clear();
   NewStream();
   FRecordStreamFileStart = -1;
@@ -76,13 +93,13 @@ void TIxaIxaFile::LoadFromStream(TStream& loadStream) {
   FDescription = HeaderDescription(IxaFileHeader);
 
   IxaFileInfo = in.Record<TIxaFileInfo>("file information");
-  ReadLoadedSections(loadStream, base);
+  ReadLoadedSections(loadStream, base, std::move(inPlace));
   FPercentDone = 100;
 }
 
 // Sections 3 to 7: printer setup, user data, page positions, style objects
 // and the record stream.
-void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base) {
+void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base, std::unique_ptr<TFileStream> inPlace) {
   TIxaFieldReader in(loadStream, TIxaFieldReader::TSource::File, base);
   const TIxaFormatVersion v = FormatVersion();
 
@@ -178,6 +195,11 @@ void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base) {
     }
   }
   if (recordSize > INT32_MAX) in.Damaged("the record stream is larger than 2 GiB");
+  if (inPlace) {
+    FStream->ReadInPlace(std::move(inPlace), loadStream.Position(), static_cast<int32_t>(recordSize));
+    FRecordStreamFileStart = recordStart;
+    return;
+  }
   try {
     in.CopyTo(*FStream, recordSize, "record stream");
   } catch (...) {

@@ -484,6 +484,7 @@ void TIxaIxaFile::PlayPage(HDC dc, int32_t page) {
   const int64_t next = page < n ? PagePosition(page).Pos : size;
   const int64_t limit = next > start && next < size ? next : size;
   while (stream.Position() + 2 <= limit) {
+    if (FStopPlayback && FStopPlayback()) return;
     const int64_t at = stream.Position();
     const uint16_t recType = ReadType();
     if (recType == rtEndPage) return;

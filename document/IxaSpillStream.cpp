@@ -50,7 +50,7 @@ void TIxaStream::SettleForReaders() {
 
 void TIxaStream::ReopenForThisProcess() {
   if (!FFileStream) return;
-  FFileStream = std::make_unique<TFileStream>(FTempFileName, TFileMode::OpenRead);
+  FFileStream = FFileStream->ReopenForReading();
   FBufferStream->Clear();
   FBufferStart = 0;
   FBufferEnd = 0;
@@ -74,6 +74,8 @@ void TIxaStream::FlushMemory() {
 
 int64_t TIxaStream::Write(const void* buffer, int64_t count) {
   if (count <= 0 || FStreamPos < 0) return 0;
+  // The file read in place is the user's; nothing of ours goes into it.
+  if (FInPlace) throw EWriteError("Stream write error: a record stream read in place cannot be written");
   if (count > kMaxStreamSize - FStreamPos) throw EWriteError("Stream write error: a stream holds less than 2 GiB");
   CheckMemoryUsage();
   if (!FFileStream) {
@@ -128,7 +130,7 @@ int64_t TIxaStream::Read(void* buffer, int64_t count) {
     const int64_t length = std::min<int64_t>(std::max<int64_t>(MinReadWindow, count), FFileStreamSize - FStreamPos);
     FBufferEnd = static_cast<int32_t>(FBufferStart + length);
     FBufferStream->SetSize(length);
-    FFileStream->Seek(FBufferStart, soFromBeginning);
+    FFileStream->Seek(FFileBase + FBufferStart, soFromBeginning);
     try {
       FFileStream->ReadBuffer(FBufferStream->Memory(), length);
     } catch (...) {
@@ -169,11 +171,27 @@ int64_t TIxaStream::Seek(int64_t offset, uint16_t origin) {
 void TIxaStream::RemoveFilePart() noexcept {
   if (!FFileStream) return;
   FFileStream.reset();
+  FFileStreamSize = 0;
+  if (FInPlace) {
+    // The user's file stays; only our handle on it goes.
+    FInPlace = false;
+    FFileBase = 0;
+    return;
+  }
   // A file that cannot be removed is left behind; there is nothing better to do.
   ::unlink(FTempFileName.c_str());
   FRemoveOnSignal.Reset();
   FTempFileName.clear();
-  FFileStreamSize = 0;
+}
+
+void TIxaStream::ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, int32_t size) {
+  Clear();
+  if (!file || start < 0 || size < 0) throw EStreamError("Stream error: no file part to read in place");
+  FFileStream = std::move(file);
+  FInPlace = true;
+  FFileBase = start;
+  FFileStreamSize = size;
+  FStreamSize = size;
 }
 
 void TIxaStream::Clear() {

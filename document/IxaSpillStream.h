@@ -3,6 +3,10 @@
 // collecting new data in memory, appending it to the file whenever the limit is
 // passed again. Reads from the file part go through a read window, because
 // playback reads many small fields in sequence.
+//
+// A stream may instead be a read-only window on part of a file that is
+// already open (the record stream of a report read in place): it then makes
+// no temporary file and refuses every write.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +43,13 @@ class TIxaStream : public TStream {
   // Empties the stream and removes the temporary file.
   void Clear();
 
+  // Makes the stream the size bytes of file from offset start, read where
+  // they are; what the stream held before is gone. The file must be a
+  // regular file that nobody changes while the stream reads it.
+  void ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, int32_t size);
+  // True while the stream is such a window.
+  bool InPlace() const { return FInPlace; }
+
   // For reading in forked processes. Before fork(): moves the memory part
   // into the file part, if there is one, so that no reader ever writes.
   // After fork(), in the child: opens the file part again, so that its reads
@@ -49,7 +60,8 @@ class TIxaStream : public TStream {
   int32_t MaxMemUsage() const { return FMaxMemUsage; }
   void SetMaxMemUsage(int32_t value) { FMaxMemUsage = value; }
 
-  // Full name of the temporary file; empty while the data is all in memory.
+  // Full name of the temporary file; empty while the data is all in memory
+  // and for a stream read in place.
   const std::string& TempFileName() const { return FTempFileName; }
 
  private:
@@ -69,6 +81,8 @@ class TIxaStream : public TStream {
   std::unique_ptr<TMemoryStream> FBufferStream;
   int32_t FBufferStart = 0;
   int32_t FBufferEnd = 0;
+  bool FInPlace = false;
+  int64_t FFileBase = 0;  // where the stream's bytes start in the file part
 };
 
 }  // namespace ixa

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -238,6 +239,9 @@ int RunIxaConvert(int argc, char** argv) {
   } catch (const std::invalid_argument& e) {  // a page list that does not fit the report
     std::fprintf(stderr, "ixaconvert: %s\n", e.what());
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "ixaconvert: %s: out of memory\n", options.Input.c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ixaconvert: %s: %s\n", options.Input.c_str(), e.what());
     return 1;

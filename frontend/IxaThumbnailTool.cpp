@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -70,17 +71,25 @@ int RunIxaThumbnailer(int argc, char** argv) {
     if (argc - optind != 2) throw EUsage(argc - optind < 2 ? "missing operand" : "too many operands");
     const std::string input = argv[optind], output = argv[optind + 1];
     TIxaIxaFile doc;
+    // A thumbnailer runs on every file a file manager shows: it reads page 1
+    // where it lies and writes nothing but the thumbnail.
+    doc.SetReadInPlace(true);
     try {
       doc.LoadFromFile(input);
     } catch (const std::exception& e) {
       // The loader says what and where in the file; which file is ours to say.
       throw EIxaError(input + ": " + e.what());
     }
-    WriteThumbnail(doc, 1, size, output);
+    if (!WriteThumbnail(doc, 1, size, output))
+      std::fprintf(stderr, "ixa-thumbnailer: %s: page 1 took longer than %g seconds to draw; drawn in part\n",
+                   input.c_str(), kThumbnailSeconds);
     return 0;
   } catch (const EUsage& e) {
     std::fprintf(stderr, "ixa-thumbnailer: %s\nTry 'ixa-thumbnailer --help' for more information.\n", e.what());
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "ixa-thumbnailer: out of memory\n");
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ixa-thumbnailer: %s\n", e.what());
     return 1;

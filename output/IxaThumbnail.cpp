@@ -1,6 +1,7 @@
 #include "output/IxaThumbnail.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "document/IxaFile.h"
 #include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/pictures/IxaPictures.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaPngEncode.h"
@@ -47,9 +49,32 @@ std::vector<uint32_t> Shrink(const TIxaRasterSurface& page, int width, int heigh
   return out;
 }
 
+// The picture limits and the time budget of drawing a thumbnail, for as long
+// as it is drawn; what was set before comes back also when drawing fails.
+class TThumbnailDrawing {
+ public:
+  // A thumbnail holds at most a few thousand pixels a side: no picture on it
+  // needs more than a few million, whatever its own size.
+  TThumbnailDrawing(TIxaIxaFile& doc, TIxaIxaFile::TStopPlayback stop) : FDoc(doc), FKept(PictureLimits()) {
+    PictureLimits().WholeUpTo = int64_t(1) << 20;
+    PictureLimits().MaxPixels = std::min<int64_t>(FKept.MaxPixels, int64_t(1) << 24);
+    FDoc.SetStopPlayback(std::move(stop));
+  }
+  ~TThumbnailDrawing() {
+    FDoc.SetStopPlayback(nullptr);
+    PictureLimits() = FKept;
+  }
+  TThumbnailDrawing(const TThumbnailDrawing&) = delete;
+  TThumbnailDrawing& operator=(const TThumbnailDrawing&) = delete;
+
+ private:
+  TIxaIxaFile& FDoc;
+  const TPictureLimits FKept;
+};
+
 }  // namespace
 
-void WriteThumbnail(TIxaIxaFile& doc, int32_t page, int size, const std::string& output) {
+bool WriteThumbnail(TIxaIxaFile& doc, int32_t page, int size, const std::string& output) {
   if (size < 1 || size > kMaxThumbnailSize)
     throw EIxaError("thumbnail size " + std::to_string(size) + " is outside 1 to " + std::to_string(kMaxThumbnailSize));
   if (page < 1 || page > doc.PageCount())
@@ -62,9 +87,16 @@ void WriteThumbnail(TIxaIxaFile& doc, int32_t page, int size, const std::string&
   doc.SetHorzScale(100);
   doc.SetVertScale(100);
   const std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageFormat);
-  surface->StartPage(pageFormat);
-  doc.PlayPage(surface->Handle(), page);
-  surface->EndPage();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(kThumbnailSeconds));
+  bool cut = false;
+  {
+    const TThumbnailDrawing drawing(doc, [&] { return cut = std::chrono::steady_clock::now() >= deadline; });
+    surface->StartPage(pageFormat);
+    doc.PlayPage(surface->Handle(), page);
+    surface->EndPage();
+  }
 
   // The longer side becomes size; the shorter keeps the paper's proportions.
   const int sw = surface->Width(), sh = surface->Height();
@@ -83,6 +115,7 @@ void WriteThumbnail(TIxaIxaFile& doc, int32_t page, int size, const std::string&
     file.Flush();
   }
   out.Commit();
+  return !cut;
 }
 
 }  // namespace ixa

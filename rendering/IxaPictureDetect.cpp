@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 
 #include "platform/base/IxaEndian.h"
 #include "platform/graphics/IxaGraphics.h"
@@ -35,6 +36,8 @@ std::unique_ptr<TGraphic> TryLoadGraphic(TStream& stream, int64_t position, cons
   try {
     graphic->LoadFromStream(stream);
     return graphic;
+  } catch (const std::bad_alloc&) {
+    throw;  // not a question of the kind: the next kind would fail alike
   } catch (const std::exception&) {
     // Not this kind: the next one gets the same bytes.
     stream.SetPosition(position);

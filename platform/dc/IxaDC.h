@@ -12,6 +12,7 @@
 
 #include "platform/dc/IxaDCBackend.h"
 #include "platform/dc/IxaGdiObjects.h"
+#include "platform/pictures/IxaArgbImage.h"
 #include "platform/surfaces/IxaSurface.h"
 
 namespace ixa {
@@ -145,6 +146,9 @@ class TIxaDC {
                     uint32_t usage, uint32_t rop);
   bool StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, const uint32_t* pixels, int32_t width,
                    int32_t height, int32_t stridePixels);
+  bool StretchArgbImage(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest,
+                        const std::shared_ptr<const TArgbImage>& image, const std::string& identity);
+  TSize PictureDrawSize(const TRect& rect) const;
   bool BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIxaDC* src, int32_t xSrc, int32_t ySrc,
                   uint32_t rop);
 

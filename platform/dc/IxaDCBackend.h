@@ -175,6 +175,11 @@ class TIxaDevice {
   virtual void FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
     (void)path, (void)gradient, (void)mode;
   }
+  // What pictures drawn here are decoded for: the device's own pixels, a
+  // document that keeps pictures as pictures, or exactly as given (a device
+  // whose log names what it was given).
+  enum class TPictureTarget { Pixels, Document, Exact };
+  virtual TPictureTarget PictureTarget() const { return TPictureTarget::Exact; }
   // The pixels behind the device, for block copies out of it; null if none.
   virtual cairo_surface_t* Pixels() { return nullptr; }
   // Devices that log get one line per call.

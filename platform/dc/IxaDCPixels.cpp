@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
+#include "platform/dc/IxaGdi.h"
 #include "platform/pictures/IxaDibDecode.h"
 #include "platform/surfaces/IxaCairoHandles.h"
 
@@ -77,7 +81,75 @@ std::vector<uint8_t> HeaderWithPaletteColours(std::span<const uint8_t> header, c
   return out;
 }
 
+// The last picture drawn from a shared image and the source made of it. A
+// document surface holds a source it was given until its page is written,
+// copying it when we let it go; given the same source again it adds nothing.
+// The identity stays on the source for its whole life (its pixels never
+// change), so that the document writes the picture once.
+struct TSharedSource {
+  std::shared_ptr<const TArgbImage> Image;
+  TOwned<cairo_surface_t> Surface;
+};
+
+TSharedSource& LastSharedSource() {
+  static TSharedSource last;
+  return last;
+}
+
 }  // namespace
+
+TSize TIxaDC::PictureDrawSize(const TRect& rect) const {
+  const TIxaDevice::TPictureTarget target = FDevice->PictureTarget();
+  if (target == TIxaDevice::TPictureTarget::Exact) return {0, 0};
+  double x0 = rect.Left, y0 = rect.Top, x1 = rect.Right, y1 = rect.Bottom;
+  const TAffine m = Matrix();
+  m.Apply(x0, y0);
+  m.Apply(x1, y1);
+  double w = std::abs(x1 - x0), h = std::abs(y1 - y0);
+  if (target == TIxaDevice::TPictureTarget::Document) {
+    w *= double(kDocumentPictureDpi) / std::max(1, FPage.DpiX);
+    h *= double(kDocumentPictureDpi) / std::max(1, FPage.DpiY);
+  }
+  // Beyond any picture's size: the picture whole.
+  constexpr double kWhole = double(1 << 30);
+  if (!(w < kWhole && h < kWhole)) return {0, 0};
+  return {std::max(1, static_cast<int32_t>(std::ceil(w))), std::max(1, static_cast<int32_t>(std::ceil(h)))};
+}
+
+bool TIxaDC::StretchArgbImage(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest,
+                              const std::shared_ptr<const TArgbImage>& image, const std::string& identity) {
+  if (!image || image->Empty()) return false;
+  const int32_t width = image->Width, height = image->Height;
+  if (int64_t(width) * height > kMaxPixels) return false;
+  if (Logging())
+    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(width) +
+        "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  TImageSpec imageSpec;
+  if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
+  TSharedSource& last = LastSharedSource();
+  if (last.Image != image) {
+    // The old source goes first: two large pictures are never held at once.
+    last = {};
+    TOwned<cairo_surface_t> copy = ArgbSurface(image->Pixels.data(), width, height, size_t(width));
+    if (!copy) return false;
+    if (!identity.empty()) {
+      auto* held = static_cast<unsigned char*>(std::malloc(identity.size()));
+      if (!held) throw std::bad_alloc();
+      std::memcpy(held, identity.data(), identity.size());
+      if (cairo_surface_set_mime_data(copy.get(), CAIRO_MIME_TYPE_UNIQUE_ID, held, identity.size(), std::free, held) !=
+          CAIRO_STATUS_SUCCESS)
+        std::free(held);
+    }
+    last.Image = image;
+    last.Surface = std::move(copy);
+  }
+  imageSpec.Source = last.Surface.get();
+  imageSpec.SrcW = width;
+  imageSpec.SrcH = height;
+  imageSpec.Smooth = S.StretchMode == HALFTONE;
+  FDevice->DrawImage(imageSpec, CopyMode());
+  return true;
+}
 
 int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, int32_t xSrc, int32_t ySrc,
                           int32_t wSrc, int32_t hSrc, std::span<const uint8_t> bits, std::span<const uint8_t> header,

@@ -547,6 +547,15 @@ bool StretchArgbPixels(HDC dc, int32_t xDest, int32_t yDest, int32_t wDest, int3
   IXA_DC_OR(false);
   return d->StretchArgb(xDest, yDest, wDest, hDest, pixels, width, height, stridePixels);
 }
+bool StretchArgbImage(HDC dc, int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest,
+                      const std::shared_ptr<const TArgbImage>& image, const std::string& identity) {
+  IXA_DC_OR(false);
+  return d->StretchArgbImage(xDest, yDest, wDest, hDest, image, identity);
+}
+TSize PictureDrawSize(HDC dc, const TRect& rect) {
+  IXA_DC_OR((TSize{0, 0}));
+  return d->PictureDrawSize(rect);
+}
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool forceBackground) {
   (void)forceBackground;
   IXA_DC_OR(0);

@@ -12,11 +12,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "platform/dc/IxaGdiTypes.h"
 
 namespace ixa {
+
+struct TArgbImage;
 
 // --- Device capabilities
 int GetDeviceCaps(HDC dc, int index);
@@ -189,6 +193,19 @@ int StretchDIBits(HDC dc, int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
 // into the destination with their transparency honoured.
 bool StretchArgbPixels(HDC dc, int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, const uint32_t* pixels,
                        int32_t width, int32_t height, int32_t stridePixels);
+// The same from a picture that is drawn again and again: the last one drawn
+// keeps what the target made of it, so that repeating it costs no new copy
+// (a document keeps one image however often it is drawn). identity names the
+// picture's content (equal content, equal identity).
+bool StretchArgbImage(HDC dc, int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest,
+                      const std::shared_ptr<const TArgbImage>& image, const std::string& identity);
+// How many pixels a picture drawn into the logical rectangle needs to look
+// as it would whole: the device pixels it covers, or on a document (PDF,
+// PostScript, SVG) as many as at kDocumentPictureDpi, where printers and
+// zooming viewers still see detail. {0, 0}: the picture whole (a device that
+// logs what it is given).
+inline constexpr int kDocumentPictureDpi = 600;
+TSize PictureDrawSize(HDC dc, const TRect& rect);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool forceBackground);
 uint32_t RealizePalette(HDC dc);
 uint32_t GetSystemPaletteEntries(HDC dc, uint32_t start, uint32_t count, PALETTEENTRY* entries);

@@ -16,9 +16,16 @@ namespace ixa {
 // the DIB decoder reads (12, 40, 52, 56, 108, 124 bytes).
 TArgbImage DecodeBmpFile(std::span<const uint8_t> data, int64_t maxPixels = KMaxImagePixels);
 
+// Pictures drawn smaller than they are: PNG and JPEG decode to the size
+// asked for (want, see ReducedArgbSize) row by row, never holding the whole
+// picture; maxPixels then bounds what is decoded to, and KMaxImagePixels the
+// picture read through. The decoders' Size functions read only the header.
+
 // PNG (libpng): every colour type and bit depth, interlaced or not, with
-// tRNS transparency; 16-bit channels are reduced to 8.
-TArgbImage DecodePng(std::span<const uint8_t> data, int64_t maxPixels = KMaxImagePixels);
+// tRNS transparency; 16-bit channels are reduced to 8. An interlaced picture
+// decoded to at most half its height is read from its last pass alone.
+TArgbImage DecodePng(std::span<const uint8_t> data, int64_t maxPixels = KMaxImagePixels, TArgbSize want = {});
+TArgbSize PngSize(std::span<const uint8_t> data);
 bool HasPngSignature(std::span<const uint8_t> data);
 
 // GIF (giflib): the first frame on its logical screen; pixels outside the
@@ -27,7 +34,9 @@ TArgbImage DecodeGif(std::span<const uint8_t> data, int64_t maxPixels = KMaxImag
 
 // JPEG (libjpeg-turbo): greyscale, YCbCr/RGB and CMYK/YCCK (Adobe's inverted
 // form as well), baseline or progressive. EXIF orientation is not applied.
-TArgbImage DecodeJpeg(std::span<const uint8_t> data, int64_t maxPixels = KMaxImagePixels);
+// Reduced, the library's own scaled decoding (1/2, 1/4, 1/8) does most of it.
+TArgbImage DecodeJpeg(std::span<const uint8_t> data, int64_t maxPixels = KMaxImagePixels, TArgbSize want = {});
+TArgbSize JpegSize(std::span<const uint8_t> data);
 
 // Icon files (.ico): the largest image of the directory (the deeper one
 // between equals), stored as PNG or as a DIB with its AND mask, which gives

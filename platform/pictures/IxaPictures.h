@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/IxaGraphics.h"
@@ -17,27 +20,51 @@
 
 namespace ixa {
 
-// Pictures decoded into pixels when loaded.
+// How far pictures are decoded; for the whole process, set before drawing.
+struct TPictureLimits {
+  // A picture of more pixels than this waits until it is drawn and is then
+  // decoded no larger than it is drawn (see PictureDrawSize), where its kind
+  // allows (PNG, JPEG). Smaller ones are decoded whole when loaded.
+  int64_t WholeUpTo = int64_t(1) << 22;
+  // The most pixels a picture is decoded to at all.
+  int64_t MaxPixels = KMaxImagePixels;
+};
+TPictureLimits& PictureLimits();
+
+// Pictures decoded into pixels: when loaded, or when drawn (see
+// TPictureLimits).
 class TRasterGraphic : public TGraphic {
  public:
   void LoadFromStream(TStream& stream) override;
   // Decodes bytes already in memory.
   void LoadFromBytes(std::span<const uint8_t> data);
-  int Width() const override { return FImage.Width; }
-  int Height() const override { return FImage.Height; }
-  bool Empty() const override { return FImage.Empty(); }
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  bool Empty() const override { return FWidth <= 0 || FHeight <= 0; }
   void Draw(HDC dc, const TRect& rect) const override;
   void SaveToStream(TStream& stream) const override;
-  const TArgbImage& Image() const { return FImage; }
+  // The pixels decoded when loaded; empty for a picture decoded when drawn.
+  const TArgbImage& Image() const;
   // The file as loaded; empty when nothing is loaded.
   const std::vector<uint8_t>& Bytes() const { return FData; }
 
  protected:
-  virtual TArgbImage Decode(std::span<const uint8_t> data) const = 0;
+  // want: the size to reduce to (ReducedArgbSize); {} for the picture whole.
+  virtual TArgbImage Decode(std::span<const uint8_t> data, int64_t maxPixels, TArgbSize want) const = 0;
+  // The picture's size read from its header, for kinds that can decode
+  // reduced; none for the others.
+  virtual std::optional<TArgbSize> Measure(std::span<const uint8_t> data) const {
+    (void)data;
+    return std::nullopt;
+  }
 
  private:
-  TArgbImage FImage;
+  void Load(std::span<const uint8_t> data);
+  std::shared_ptr<const TArgbImage> FImage;  // null until drawn for a large picture
+  int FWidth = 0;
+  int FHeight = 0;
   std::vector<uint8_t> FData;
+  std::string FIdentity;  // a digest of the file, for a picture decoded when drawn
 };
 
 // BMP files with any header version (core, information, 52, 56, 108, 124).
@@ -46,7 +73,7 @@ class TBitmap : public TRasterGraphic {
   int RecordKind() const override { return 1; }
 
  protected:
-  TArgbImage Decode(std::span<const uint8_t> data) const override;
+  TArgbImage Decode(std::span<const uint8_t> data, int64_t maxPixels, TArgbSize want) const override;
 };
 
 // Icon files: the largest image, its mask or alpha as transparency.
@@ -55,23 +82,25 @@ class TIcon : public TRasterGraphic {
   int RecordKind() const override { return 0; }
 
  protected:
-  TArgbImage Decode(std::span<const uint8_t> data) const override;
+  TArgbImage Decode(std::span<const uint8_t> data, int64_t maxPixels, TArgbSize want) const override;
 };
 
 class TPngImage : public TRasterGraphic {
  protected:
-  TArgbImage Decode(std::span<const uint8_t> data) const override;
+  TArgbImage Decode(std::span<const uint8_t> data, int64_t maxPixels, TArgbSize want) const override;
+  std::optional<TArgbSize> Measure(std::span<const uint8_t> data) const override;
 };
 
 // The first frame.
 class TGIFImage : public TRasterGraphic {
  protected:
-  TArgbImage Decode(std::span<const uint8_t> data) const override;
+  TArgbImage Decode(std::span<const uint8_t> data, int64_t maxPixels, TArgbSize want) const override;
 };
 
 class TJPEGImage : public TRasterGraphic {
  protected:
-  TArgbImage Decode(std::span<const uint8_t> data) const override;
+  TArgbImage Decode(std::span<const uint8_t> data, int64_t maxPixels, TArgbSize want) const override;
+  std::optional<TArgbSize> Measure(std::span<const uint8_t> data) const override;
 };
 
 // Enhanced metafiles and placeable Windows metafiles, kept as their bytes

@@ -194,6 +194,24 @@ void TFileStream::SetSize(int64_t newSize) {
     throw EWriteError("Stream write error: " + FFileName + ": " + std::strerror(errno));
 }
 
+bool TFileStream::IsRegularFile() const {
+  struct stat st {};
+  return ::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::unique_ptr<TFileStream> TFileStream::ReopenForReading() const {
+  // Through the handle, not the name: the name may have been given to
+  // another file since.
+  std::unique_ptr<TFileStream> again;
+  try {
+    again = std::make_unique<TFileStream>("/proc/self/fd/" + std::to_string(FHandle), TFileMode::OpenRead);
+  } catch (const EFOpenError&) {
+    return std::make_unique<TFileStream>(FFileName, TFileMode::OpenRead);  // no /proc
+  }
+  again->FFileName = FFileName;
+  return again;
+}
+
 void TFileStream::Flush() {
   // A device or a FIFO has nothing to synchronise and says so with EINVAL.
   if (::fsync(FHandle) != 0 && errno != EINVAL)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ class TFileStream : public TStream {
   void SetSize(int64_t newSize) override;
 
   const std::string& FileName() const { return FFileName; }
+  // True for a regular file: one whose bytes stay where they are between
+  // reads, unlike a pipe's or a terminal's.
+  bool IsRegularFile() const;
+  // The same file opened again: a handle of its own whose position moves
+  // apart from this one's (after fork() the two processes share this one's).
+  std::unique_ptr<TFileStream> ReopenForReading() const;
   // Forces written data to the disk (fsync); fails with EWriteError.
   void Flush();
 

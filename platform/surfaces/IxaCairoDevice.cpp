@@ -624,6 +624,11 @@ void TIxaCairoDevice::DrawImage(const TImageSpec& image, const TDrawMode& mode) 
   End();
 }
 
+TIxaDevice::TPictureTarget TIxaCairoDevice::PictureTarget() const {
+  if (!FCr) return TPictureTarget::Exact;
+  return DrawsOnDocument(FCr) ? TPictureTarget::Document : TPictureTarget::Pixels;
+}
+
 namespace {
 
 class TCairoImageDevice : public TIxaCairoDevice {

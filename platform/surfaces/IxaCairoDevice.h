@@ -25,6 +25,7 @@ class TIxaCairoDevice : public TIxaDevice {
   void DrawText(const TTextSpec& text, const TDrawMode& mode) override;
   void DrawImage(const TImageSpec& image, const TDrawMode& mode) override;
   void FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) override;
+  TPictureTarget PictureTarget() const override;
   cairo_surface_t* Pixels() override { return FPixels; }
   void SetPixels(cairo_surface_t* pixels) { FPixels = pixels; }
 

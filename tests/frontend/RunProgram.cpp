@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     if (options.asNobody && ::geteuid() == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
     }
+    if (options.tmpDir) ::setenv("TMPDIR", options.tmpDir, 1);
+    if (options.addressSpaceLimit != 0) {
+      const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -63,18 +69,21 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   int wstatus = 0;
+  rusage usage{};
   for (;;) {
-    const pid_t r = ::waitpid(pid, &wstatus, WNOHANG);
+    const pid_t r = ::wait4(pid, &wstatus, WNOHANG, &usage);
     if (r == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &wstatus, 0);
+      ::wait4(pid, &wstatus, 0, &usage);
       result.timedOut = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  result.maxRssKiB = usage.ru_maxrss;
   if (!result.timedOut && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   if (options.stdoutPath.empty()) result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   std::error_code ec;

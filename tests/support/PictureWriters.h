@@ -75,6 +75,31 @@ inline TBytes WritePng(const TPngSpec& s) {
   return out;
 }
 
+// A large 8-bit grey PNG written row by row, so that a picture of any size
+// costs one row of memory: value(x, y) gives each pixel.
+template <class Value>
+inline TBytes WriteLargeGreyPng(int width, int height, bool interlaced, Value value) {
+  TBytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, PngWriteToVector, nullptr);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
+  TBytes row(static_cast<size_t>(width));
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = value(x, y);
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 // 8-bit RGBA through the simplified writer.
 inline TBytes WriteRgbaPng(int width, int height, const std::vector<uint8_t>& rgba) {
   png_image image;
