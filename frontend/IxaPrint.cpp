@@ -5,28 +5,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "format/IxaFileRecords.h"
 #include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrintFile.h"
-#include "platform/base/IxaEndian.h"
 #include "platform/base/IxaErrors.h"
 
 namespace ixa {
 namespace {
-
-constexpr int32_t kIxaKey = 101071;
-constexpr size_t kHeaderSize = 217;
-constexpr size_t kKeyOffset = 3;
 
 constexpr const char* kVersion = "IxaPrint (IxaPrint) 2.0";
 
@@ -104,11 +100,8 @@ void WriteUsage() {
 }
 
 int32_t ParseCopies(const std::string& text) {
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kCopiesLimit)
-    throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(kCopiesLimit) + ")");
-  return value;
+  if (const std::optional<int> v = ParseOptionNumber(text, 1, kCopiesLimit)) return *v;
+  throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(kCopiesLimit) + ")");
 }
 
 int Run(int argc, char** argv) {
@@ -187,16 +180,16 @@ bool IsIxaFile(const std::string& fileName) {
     fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  uint8_t header[kHeaderSize];
+  uint8_t header[IxaSignatureSize];
   size_t got = 0;
-  while (got < kHeaderSize) {
-    const ssize_t n = ::read(fd, header + got, kHeaderSize - got);
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  return got >= kKeyOffset + 4 && GetLEI32(header + kKeyOffset) == kIxaKey;
+  return IsIxaSignature({header, got});
 }
 
 int RunIxaPrint(int argc, char** argv) {
