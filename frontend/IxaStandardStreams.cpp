@@ -72,9 +72,7 @@ void LoadReport(TIxaIxaFile& doc, const std::string& fileName) {
   doc.LoadFromStream(input);
 }
 
-TIxaStandardOutputFile::TIxaStandardOutputFile() {
-  FName = MakeTempFileName("Ixa", &FRemove);
-}
+TIxaStandardOutputFile::TIxaStandardOutputFile() { FName = MakeTempFileName("Ixa", &FRemove); }
 
 TIxaStandardOutputFile::~TIxaStandardOutputFile() { ::unlink(FName.c_str()); }
 

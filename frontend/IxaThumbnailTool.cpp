@@ -49,14 +49,13 @@ int RunIxaThumbnailer(int argc, char** argv) {
   try {
     int size = 256;
     bool help = false, version = false;
-    const std::vector<std::string> operands =
-        ParseOptions(argc, argv, kOptions, [&](int id, const std::string& value) {
-          switch (id) {
-            case 's': size = ParseSize(value); break;
-            case kHelpOption: help = true; break;
-            case kVersionOption: version = true; break;
-          }
-        });
+    const std::vector<std::string> operands = ParseOptions(argc, argv, kOptions, [&](int id, const std::string& value) {
+      switch (id) {
+        case 's': size = ParseSize(value); break;
+        case kHelpOption: help = true; break;
+        case kVersionOption: version = true; break;
+      }
+    });
     if (help || version) {
       std::fputs(help ? kHelp : "ixa-thumbnailer (IxaPrint) 2.0\n", stdout);
       return 0;

@@ -38,8 +38,7 @@ void Step(const std::function<void(int)>& step, int done) {
 void CheckPages(TIxaIxaFile& doc, const TIxaExportOptions& o) {
   for (int32_t page : o.Pages) {
     const TPageSpec spec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
-    const std::string problem =
-        o.Format == TIxaExportFormat::Png ? RasterPageProblem(spec) : PageSpecProblem(spec);
+    const std::string problem = o.Format == TIxaExportFormat::Png ? RasterPageProblem(spec) : PageSpecProblem(spec);
     if (!problem.empty()) throw EIxaError("page " + std::to_string(page) + ": " + problem);
   }
 }

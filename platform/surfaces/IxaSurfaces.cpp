@@ -82,12 +82,12 @@ std::string PageSpecProblem(const TPageSpec& page) {
   if (!sane(page.WidthInches) || !sane(page.HeightInches))
     return "invalid page size: " + Inches(page.WidthInches) + " x " + Inches(page.HeightInches) + " inches" + limit;
   if (page.DpiX <= 0 || page.DpiY <= 0 || page.DpiX > kMaxDpi || page.DpiY > kMaxDpi)
-    return "invalid page resolution: " + std::to_string(page.DpiX) + " x " + std::to_string(page.DpiY) +
-           " dpi (1 to " + std::to_string(kMaxDpi) + ")";
+    return "invalid page resolution: " + std::to_string(page.DpiX) + " x " + std::to_string(page.DpiY) + " dpi (1 to " +
+           std::to_string(kMaxDpi) + ")";
   if (!margin(page.MarginLeft) || !margin(page.MarginTop) || !margin(page.MarginRight) || !margin(page.MarginBottom))
     return "invalid page margins: " + Inches(page.MarginLeft) + ", " + Inches(page.MarginTop) + ", " +
-           Inches(page.MarginRight) + ", " + Inches(page.MarginBottom) + " inches (0 to " +
-           Inches(kMaxPageInches) + ")";
+           Inches(page.MarginRight) + ", " + Inches(page.MarginBottom) + " inches (0 to " + Inches(kMaxPageInches) +
+           ")";
   return {};
 }
 
@@ -99,8 +99,8 @@ std::string RasterPageProblem(const TPageSpec& page) {
       g.WidthPixels * g.HeightPixels > kMaxRasterPixels) {
     const std::string dpi = page.DpiX == page.DpiY ? std::to_string(page.DpiX)
                                                    : std::to_string(page.DpiX) + " x " + std::to_string(page.DpiY);
-    return std::string(small ? "raster page too small: " : "raster page too large: ") + Pixels(g.WidthPixels) +
-           " x " + Pixels(g.HeightPixels) + " pixels at " + dpi + " dpi" +
+    return std::string(small ? "raster page too small: " : "raster page too large: ") + Pixels(g.WidthPixels) + " x " +
+           Pixels(g.HeightPixels) + " pixels at " + dpi + " dpi" +
            (small ? " (at least 1 a side)"
                   : " (at most " + Pixels(kMaxRasterSide) + " a side and " + Pixels(kMaxRasterPixels) + " in all)");
   }

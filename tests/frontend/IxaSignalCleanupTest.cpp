@@ -345,15 +345,17 @@ TEST_P(BrokenPipe, TheReaderGoingLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, BrokenPipe,
-    ::testing::Values(TPipeCase{"ixaconvert -f pdf IN - | head -c 100", "ixaconvert", {"-q", "-f", "pdf", "IN", "-"},
-                                false, 100},
-                      TPipeCase{"ixaconvert -f ixa IN - | true", "ixaconvert", {"-q", "-f", "ixa", "IN", "-"}, false,
-                                0},
-                      TPipeCase{"cat IN | ixaconvert -f pdf - - | head -c 100", "ixaconvert",
-                                {"-q", "-f", "pdf", "-", "-"}, true, 100},
-                      TPipeCase{"ixaconvert -f pdf IN /dev/stdout | head -c 100", "ixaconvert",
-                                {"-q", "-f", "pdf", "IN", "/dev/stdout"}, false, 100},
-                      TPipeCase{"ixainfo --records IN | head -1", "ixainfo", {"--records", "IN"}, false, 100}),
+    ::testing::Values(
+        TPipeCase{"ixaconvert -f pdf IN - | head -c 100", "ixaconvert", {"-q", "-f", "pdf", "IN", "-"}, false, 100},
+        TPipeCase{"ixaconvert -f ixa IN - | true", "ixaconvert", {"-q", "-f", "ixa", "IN", "-"}, false, 0},
+        TPipeCase{
+            "cat IN | ixaconvert -f pdf - - | head -c 100", "ixaconvert", {"-q", "-f", "pdf", "-", "-"}, true, 100},
+        TPipeCase{"ixaconvert -f pdf IN /dev/stdout | head -c 100",
+                  "ixaconvert",
+                  {"-q", "-f", "pdf", "IN", "/dev/stdout"},
+                  false,
+                  100},
+        TPipeCase{"ixainfo --records IN | head -1", "ixainfo", {"--records", "IN"}, false, 100}),
     [](const ::testing::TestParamInfo<TPipeCase>& param) {
       std::string name;
       for (const char* p = param.param.What; *p != '\0' && *p != '|'; ++p)

@@ -549,8 +549,8 @@ TEST_F(ToolsTest, AStreamThatIsNotAReportIsRefusedAtOnce) {
   for (const std::string& program : {"ixaconvert -f pdf - '" + Path("out.pdf") + "'", std::string("ixainfo -")}) {
     SCOPED_TRACE(program);
     // What the tool left of the stream, counted after it.
-    const std::string r = Shell("head -c " + std::to_string(kStream) + " /dev/zero | { TMPDIR='" + Path("tmp") +
-                                "' " + program + " 2>'" + Path("err") + "'; wc -c; }");
+    const std::string r = Shell("head -c " + std::to_string(kStream) + " /dev/zero | { TMPDIR='" + Path("tmp") + "' " +
+                                program + " 2>'" + Path("err") + "'; wc -c; }");
     EXPECT_GE(std::atol(r.c_str()), kStream - 64 * 1024) << r;
     EXPECT_NE(Slurp(Path("err")).find(": -: ERROR: not an IXA file\n"), std::string::npos) << Slurp(Path("err"));
     EXPECT_TRUE(fs::is_empty(Path("tmp")));
@@ -624,8 +624,14 @@ TEST_F(ToolsTest, OneOptionParserForEveryTool) {
       {"ixaconvert", {"-x", kSample, Path("e.pdf")}, 2, "ixaconvert: invalid option -- 'x'"},
       {"ixaconvert", {"--d=96", kSample, Path("e.pdf")}, 0, ""},
       // Numbers are digits only, in every program.
-      {"ixaconvert", {"-r", " 96", kSample, Path("e.pdf")}, 2, "ixaconvert: invalid value ' 96' for --dpi (10 to 2400)"},
-      {"ixaconvert", {"-z", "+50", kSample, Path("e.pdf")}, 2, "ixaconvert: invalid value '+50' for --zoom (1 to 1000)"},
+      {"ixaconvert",
+       {"-r", " 96", kSample, Path("e.pdf")},
+       2,
+       "ixaconvert: invalid value ' 96' for --dpi (10 to 2400)"},
+      {"ixaconvert",
+       {"-z", "+50", kSample, Path("e.pdf")},
+       2,
+       "ixaconvert: invalid value '+50' for --zoom (1 to 1000)"},
       {"ixaconvert", {kSample, Path("e.pdf"), "-p"}, 2, "ixaconvert: option requires an argument -- 'p'"},
       {"ixaconvert", {kSample}, 2, "ixaconvert: missing operand"},
       {"ixaconvert",
