@@ -99,6 +99,16 @@ class TIxaByteGet {
   size_t FPos = 0;
 };
 
+// A report file opens with its Name ("IXA") and the Key. The Key alone tells
+// a report from anything else, so a stream is judged on these first bytes
+// before anything more of it is read.
+inline constexpr size_t IxaSignatureSize = 7;
+constexpr bool IsIxaSignature(std::span<const uint8_t> head) {
+  if (head.size() < IxaSignatureSize) return false;
+  TIxaByteGet get(head.data() + 3, 4);
+  return get.I32() == IxaFileKey;
+}
+
 // Walkers of a record's field list (the Fields function of each record
 // below): one writes every field, the other reads it. Short selects the older,
 // shorter form of a record that has one; a field that form lacks reads as

@@ -44,8 +44,9 @@ constexpr const char* kHelp =
     "\n"
     "Every output is written under a hidden temporary name and renamed into place\n"
     "when complete; PNG and SVG pages are all renamed only after the last one is\n"
-    "done. A failure, SIGINT, SIGTERM or SIGHUP leaves no page, no partial file\n"
-    "and no temporary file behind.\n"
+    "done. A failure, SIGINT, SIGTERM, SIGHUP or SIGPIPE leaves no page, no\n"
+    "partial file and no temporary file behind. A pipe, terminal or device named\n"
+    "as OUTPUT (/dev/stdout, /dev/fd/N) is written in place.\n"
     "\n"
     "  -f, --format=FORMAT   pdf, png, svg, ps or ixa\n"
     "  -p, --pages=LIST      pages to convert, e.g. 1-3,7 (default: all)\n"
@@ -120,12 +121,7 @@ TIxaPngCompression PngCompressionByName(const std::string& name) {
 }
 
 int ParseInt(const std::string& text, const char* option, int min, int max) {
-  try {
-    size_t used = 0;
-    const long v = std::stol(text, &used);
-    if (used == text.size() && v >= min && v <= max) return static_cast<int>(v);
-  } catch (const std::exception&) {
-  }
+  if (const std::optional<int> v = ParseOptionNumber(text, min, max)) return *v;
   throw EIxaUsage(std::string("invalid value '") + text + "' for " + option + " (" + std::to_string(min) + " to " +
                   std::to_string(max) + ")");
 }
@@ -206,11 +202,14 @@ void Convert(const TOptions& o) {
                : *o.Format == TFormat::Png ? TIxaExportFormat::Png
                                            : TIxaExportFormat::Svg;
     e.Pages = ParsePageRange(o.Pages.value_or(""), doc.PageCount());
-    // One image is all a stream can carry: several would run together.
-    if (toStdout && (e.Format == TIxaExportFormat::Png || e.Format == TIxaExportFormat::Svg) && e.Pages.size() != 1)
-      throw EIxaUsage(std::string(e.Format == TIxaExportFormat::Png ? "PNG" : "SVG") +
-                      " to standard output takes a single page; " + std::to_string(e.Pages.size()) +
-                      " selected (use --pages)");
+    // One image is all a stream can carry: several would run together. A
+    // pipe, terminal or device named as the output (/dev/stdout) is such a
+    // stream too, and has no folder for numbered pages.
+    if ((e.Format == TIxaExportFormat::Png || e.Format == TIxaExportFormat::Svg) && e.Pages.size() != 1 &&
+        (toStdout || TIxaAtomicFile::WritesInPlace(o.Output)))
+      throw EIxaUsage(std::string(e.Format == TIxaExportFormat::Png ? "PNG" : "SVG") + " to " +
+                      (toStdout ? std::string("standard output") : o.Output) + " takes a single page; " +
+                      std::to_string(e.Pages.size()) + " selected (use --pages)");
     // A zoom alone is the viewer's: a percentage of the screen's 96 pixels an
     // inch, so that -z 50 gives the pixels the viewer shows at 50 %.
     e.Dpi = o.Dpi.value_or(o.Zoom && e.Format == TIxaExportFormat::Png ? kScreenDpi : DefaultExportDpi(e.Format));

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <cstring>
 
 namespace ixa {
@@ -73,6 +74,15 @@ std::vector<std::string> ParseOptions(int argc, char** argv, std::span<const TIx
     onOption(id, optarg != nullptr ? std::string(optarg) : std::string());
   }
   return std::vector<std::string>(argv + optind, argv + argc);
+}
+
+std::optional<int> ParseOptionNumber(std::string_view text, int min, int max) {
+  // from_chars takes a minus sign; nothing else we refuse gets through it.
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return std::nullopt;
+  return value;
 }
 
 std::string OptionName(std::span<const TIxaOption> options, int id) {

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ixa {
@@ -35,6 +37,11 @@ inline constexpr int kIxaLongOnly = 256;
 // the table, is ambiguous, lacks its value or has one it does not take.
 std::vector<std::string> ParseOptions(int argc, char** argv, std::span<const TIxaOption> options,
                                       const std::function<void(int id, const std::string& value)>& onOption);
+
+// The value of a numeric option: a whole decimal number from min to max,
+// digits only (no sign, blank or base prefix), as every program takes it;
+// nullopt for anything else, which the caller words as its usage error.
+std::optional<int> ParseOptionNumber(std::string_view text, int min, int max);
 
 // "-p, --pages" or "--json": how usage messages name an option.
 std::string OptionName(std::span<const TIxaOption> options, int id);

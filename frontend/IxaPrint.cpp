@@ -5,29 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "format/IxaFileRecords.h"
 #include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
 #include "frontend/IxaPrintFile.h"
 #include "output/IxaPrintDriver.h"
-#include "platform/base/IxaEndian.h"
 #include "platform/base/IxaErrors.h"
 
 namespace ixa {
 namespace {
-
-constexpr int32_t kIxaKey = 101071;
-constexpr size_t kHeaderSize = 217;
-constexpr size_t kKeyOffset = 3;
 
 constexpr const char* kVersion = "IxaPrint (IxaPrint) 2.0";
 
@@ -103,11 +99,8 @@ void WriteUsage() {
 }
 
 int32_t ParseCopies(const std::string& text) {
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxCopies)
-    throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(MaxCopies) + ")");
-  return value;
+  if (const std::optional<int> v = ParseOptionNumber(text, 1, MaxCopies)) return *v;
+  throw EIxaUsage("invalid number of copies '" + text + "' (1 to " + std::to_string(MaxCopies) + ")");
 }
 
 int Run(int argc, char** argv) {
@@ -186,16 +179,16 @@ bool IsIxaFile(const std::string& fileName) {
     fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  uint8_t header[kHeaderSize];
+  uint8_t header[IxaSignatureSize];
   size_t got = 0;
-  while (got < kHeaderSize) {
-    const ssize_t n = ::read(fd, header + got, kHeaderSize - got);
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  return got >= kKeyOffset + 4 && GetLEI32(header + kKeyOffset) == kIxaKey;
+  return IsIxaSignature({header, got});
 }
 
 int RunIxaPrint(int argc, char** argv) {

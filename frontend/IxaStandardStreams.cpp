@@ -11,6 +11,7 @@
 #include "document/IxaFile.h"
 #include "document/IxaPagedList.h"
 #include "document/IxaSpillStream.h"
+#include "format/IxaFileRecords.h"
 #include "platform/base/IxaErrors.h"
 
 namespace ixa {
@@ -46,10 +47,21 @@ void LoadReport(TIxaIxaFile& doc, const std::string& fileName) {
     doc.LoadFromFile(fileName);
     return;
   }
+  // What is not a report is refused on its first bytes, before anything more
+  // is read or spilled (a stream may be endless: /dev/zero).
+  uint8_t head[IxaSignatureSize];
+  size_t got = 0;
+  while (got < sizeof head) {
+    const size_t n = ReadSome(STDIN_FILENO, head + got, sizeof head - got, "standard input");
+    if (n == 0) break;
+    got += n;
+  }
+  if (!IsIxaSignature({head, got})) throw EIxaError("ERROR: not an IXA file");
   // Loading seeks; a pipe cannot. The spill stream holds what came, in
   // memory up to its limit and in a temporary file beyond, and refuses more
   // than a report can hold.
   TIxaStream input;
+  input.WriteBuffer(head, static_cast<int64_t>(got));
   std::vector<uint8_t> chunk(kChunk);
   for (;;) {
     const size_t n = ReadSome(STDIN_FILENO, chunk.data(), chunk.size(), "standard input");
@@ -60,9 +72,7 @@ void LoadReport(TIxaIxaFile& doc, const std::string& fileName) {
   doc.LoadFromStream(input);
 }
 
-TIxaStandardOutputFile::TIxaStandardOutputFile() {
-  FName = MakeTempFileName("Ixa", &FRemove);
-}
+TIxaStandardOutputFile::TIxaStandardOutputFile() { FName = MakeTempFileName("Ixa", &FRemove); }
 
 TIxaStandardOutputFile::~TIxaStandardOutputFile() { ::unlink(FName.c_str()); }
 

@@ -1,14 +1,15 @@
 #include "frontend/IxaThumbnailTool.h"
 
-#include <getopt.h>
-
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "document/IxaFile.h"
+#include "frontend/IxaOptionParser.h"
 #include "output/IxaThumbnail.h"
 #include "platform/base/IxaErrors.h"
 
@@ -30,46 +31,39 @@ constexpr const char* kHelp =
     "Exit status: 0 on success, 1 when the report cannot be read or the output\n"
     "cannot be written, 2 on bad usage.\n";
 
-class EUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+enum : int { kHelpOption = kIxaLongOnly, kVersionOption };
+
+// The one table of the program's options.
+constexpr TIxaOption kOptions[] = {
+    {"size", 's', true, 's'},
+    {"help", 0, false, kHelpOption},
+    {"version", 0, false, kVersionOption},
 };
 
-int ParseSize(const char* text) {
-  try {
-    size_t used = 0;
-    const long v = std::stol(text, &used);
-    if (used == std::string(text).size() && v >= 1 && v <= kMaxThumbnailSize) return static_cast<int>(v);
-  } catch (const std::exception&) {
-  }
-  throw EUsage(std::string("invalid size '") + text + "' (1 to " + std::to_string(kMaxThumbnailSize) + ")");
+int ParseSize(const std::string& text) {
+  if (const std::optional<int> v = ParseOptionNumber(text, 1, kMaxThumbnailSize)) return *v;
+  throw EIxaUsage("invalid size '" + text + "' (1 to " + std::to_string(kMaxThumbnailSize) + ")");
 }
 
 }  // namespace
 
 int RunIxaThumbnailer(int argc, char** argv) {
-  enum { kHelpOption = 256, kVersionOption };
-  static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
-                                       {"help", no_argument, nullptr, kHelpOption},
-                                       {"version", no_argument, nullptr, kVersionOption},
-                                       {nullptr, 0, nullptr, 0}};
   try {
     int size = 256;
-    opterr = 0;
-    optind = 1;
-    for (;;) {
-      const int c = getopt_long(argc, argv, "+:s:", longOptions, nullptr);
-      if (c == -1) break;
-      switch (c) {
-        case 's': size = ParseSize(optarg); break;
-        case kHelpOption: std::fputs(kHelp, stdout); return 0;
-        case kVersionOption: std::puts("ixa-thumbnailer (IxaPrint) 2.0"); return 0;
-        case ':': throw EUsage(std::string("option '") + argv[optind - 1] + "' requires an argument");
-        default: throw EUsage(std::string("unrecognized option '") + argv[optind - 1] + "'");
+    bool help = false, version = false;
+    const std::vector<std::string> operands = ParseOptions(argc, argv, kOptions, [&](int id, const std::string& value) {
+      switch (id) {
+        case 's': size = ParseSize(value); break;
+        case kHelpOption: help = true; break;
+        case kVersionOption: version = true; break;
       }
+    });
+    if (help || version) {
+      std::fputs(help ? kHelp : "ixa-thumbnailer (IxaPrint) 2.0\n", stdout);
+      return 0;
     }
-    if (argc - optind != 2) throw EUsage(argc - optind < 2 ? "missing operand" : "too many operands");
-    const std::string input = argv[optind], output = argv[optind + 1];
+    if (operands.size() != 2) throw EIxaUsage(operands.size() < 2 ? "missing operand" : "too many operands");
+    const std::string input = operands[0], output = operands[1];
     TIxaIxaFile doc;
     // A thumbnailer runs on every file a file manager shows: it reads page 1
     // where it lies and writes nothing but the thumbnail.
@@ -84,7 +78,7 @@ int RunIxaThumbnailer(int argc, char** argv) {
       std::fprintf(stderr, "ixa-thumbnailer: %s: page 1 took longer than %g seconds to draw; drawn in part\n",
                    input.c_str(), kThumbnailSeconds);
     return 0;
-  } catch (const EUsage& e) {
+  } catch (const EIxaUsage& e) {
     std::fprintf(stderr, "ixa-thumbnailer: %s\nTry 'ixa-thumbnailer --help' for more information.\n", e.what());
     return 2;
   } catch (const std::bad_alloc&) {

@@ -113,7 +113,7 @@ void WriteSvgPageAlone(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t pag
 [[noreturn]] void WorkerMain(int fd, TIxaIxaFile& doc, const TIxaExportOptions& o) {
   // The parent alone cleans up after a signal: a worker that inherited its
   // handlers would remove the parent's files while the parent still runs.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) ::signal(sig, SIG_DFL);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() == 1) ::_exit(1);
   int status = 0;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "document/IxaFile.h"
 #include "output/IxaParallelExport.h"
+#include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaAtomicFileSet.h"
 #include "platform/streams/IxaBufferedWriter.h"
@@ -29,6 +31,16 @@ TByteSink FileSink(TIxaBufferedWriter& file) {
 
 void Step(const std::function<void(int)>& step, int done) {
   if (step) step(done);
+}
+
+// Every page's paper is checked before the first is drawn, so that a page no
+// surface takes fails the run at once, named, and not after all before it.
+void CheckPages(TIxaIxaFile& doc, const TIxaExportOptions& o) {
+  for (int32_t page : o.Pages) {
+    const TPageSpec spec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
+    const std::string problem = o.Format == TIxaExportFormat::Png ? RasterPageProblem(spec) : PageSpecProblem(spec);
+    if (!problem.empty()) throw EIxaError("page " + std::to_string(page) + ": " + problem);
+  }
 }
 
 }  // namespace
@@ -84,6 +96,7 @@ void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t page, c
 
 void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::string& output,
                   const std::function<void(int)>& step) {
+  CheckPages(doc, o);
   doc.SetHorzScale(o.Zoom);
   doc.SetVertScale(o.Zoom);
   int done = 0;

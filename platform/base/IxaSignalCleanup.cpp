@@ -10,7 +10,9 @@
 namespace ixa {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a reader that stops early (| head) ends a program the way it
+// ends cat, by the signal, and that must not leave the spill file behind.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A block of the registry. Blocks are appended and never freed, so the
 // handler may walk them at any moment; a slot holds a path of its own,

@@ -1,4 +1,4 @@
-// What SIGINT, SIGTERM and SIGHUP leave behind: nothing. Every temporary file
+// What SIGINT, SIGTERM, SIGHUP and SIGPIPE leave behind: nothing. Every temporary file
 // the library makes (the spill file, the hidden output of an atomic file, a
 // PDF job file, pages not yet renamed into place) is entered in a registry
 // while it lives; a program that installs the handler has those files removed
@@ -43,7 +43,7 @@ class TIxaRemoveOnSignal {
   void* FSlot = nullptr;
 };
 
-// Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that a file can be
+// Holds these signals back while it lives, so that a file can be
 // created and entered in the registry with no signal in between; a signal
 // that came meanwhile is delivered when the holder goes.
 class TIxaHoldSignals {
@@ -57,9 +57,11 @@ class TIxaHoldSignals {
   sigset_t FOld;
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the registered files and end the
-// process with the signal's status. A signal the process was started with
-// ignored (nohup, a background job) stays ignored. Once per process; a
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the registered files and
+// end the process with the signal's status. A signal the process was started
+// with ignored (nohup, a background job) stays ignored; with SIGPIPE ignored,
+// a write to a closed pipe fails with EPIPE and the program reports it as any
+// write error. Once per process; a
 // library host may call it too.
 void InstallSignalCleanup();
 

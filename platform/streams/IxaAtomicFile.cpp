@@ -35,18 +35,37 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
+enum class TOutputKind { None, Replaced, InPlace };
+
+// What the name opens decides, as the kernel resolves it: /dev/stdout and
+// /dev/fd/N lead through links of /proc that name an open file, not a path
+// ("pipe:[4711]", "/tmp/x (deleted)"), and the chain followed by hand then
+// ends nowhere or at another file. st is set when the output exists.
+TOutputKind Classify(const std::string& finalName, const std::string& target, struct stat& st) {
+  if (::stat(finalName.c_str(), &st) != 0) return TOutputKind::None;
+  struct stat followed {};
+  const bool sameFile =
+      ::stat(target.c_str(), &followed) == 0 && followed.st_dev == st.st_dev && followed.st_ino == st.st_ino;
+  return S_ISREG(st.st_mode) && sameFile ? TOutputKind::Replaced : TOutputKind::InPlace;
+}
+
 }  // namespace
+
+bool TIxaAtomicFile::WritesInPlace(const std::string& finalName) {
+  struct stat st {};
+  return Classify(finalName, FollowLinks(finalName), st) == TOutputKind::InPlace;
+}
 
 TIxaAtomicFile::TIxaAtomicFile(std::string finalName)
     : FFinalName(std::move(finalName)), FTarget(FollowLinks(FFinalName)) {
   struct stat st {};
-  if (::stat(FTarget.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
+  switch (Classify(FFinalName, FTarget, st)) {
+    case TOutputKind::None: break;
+    case TOutputKind::Replaced: FKept = TKept{st.st_mode & 07777, st.st_uid, st.st_gid}; break;
+    case TOutputKind::InPlace:
       FInPlace = true;
-      FTempName = FTarget;
+      FTempName = FFinalName;
       return;
-    }
-    FKept = TKept{st.st_mode & 07777, st.st_uid, st.st_gid};
   }
   const size_t slash = FTarget.rfind('/');
   const std::string base = slash == std::string::npos ? FTarget : FTarget.substr(slash + 1);

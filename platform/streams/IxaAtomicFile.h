@@ -3,8 +3,10 @@
 // name only when complete, so that a failure leaves no half-written file and
 // never touches the existing one; the existing file's permissions (and owner
 // and group, where we may set them) are kept. Anything else that already
-// exists there, a device or a FIFO, is written in place: it cannot be
-// replaced, and renaming over it would destroy it.
+// exists there, a device, a FIFO, a pipe or terminal named as /dev/stdout or
+// /dev/fd/N, is written in place: it cannot be replaced, and renaming over it
+// would destroy it. So is a file that only a descriptor still names (a
+// deleted one, through /dev/fd/N): there is no name to rename to.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +31,8 @@ class TIxaAtomicFile {
   const std::string& TempName() const { return FTempName; }
   const std::string& FinalName() const { return FFinalName; }
   bool InPlace() const { return FInPlace; }
+  // True when an output of this name would be written in place.
+  static bool WritesInPlace(const std::string& finalName);
   // Renames the temporary file over the output (the file a symlink points
   // to), with the existing file's mode, or a new file's usual one. Fails
   // with EWriteError.

@@ -126,7 +126,16 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileNam
   switch (mode) {
     case TFileMode::OpenRead: flags |= O_RDONLY; break;
     case TFileMode::OpenReadWrite: flags |= O_RDWR; break;
-    case TFileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TFileMode::Create: {
+      // A pipe (a FIFO, or /dev/stdout naming one) is opened for writing
+      // only: a writer that also read it would be a reader of its own, and
+      // would wait for ever once the real reader went, instead of seeing
+      // SIGPIPE or EPIPE.
+      struct stat existing {};
+      const bool pipe = ::stat(fileName.c_str(), &existing) == 0 && S_ISFIFO(existing.st_mode);
+      flags |= (pipe ? O_WRONLY : O_RDWR) | O_CREAT | O_TRUNC;
+      break;
+    }
     case TFileMode::CreateExclusive:
       flags |= O_RDWR | O_CREAT | O_EXCL;
       perms = 0600;

@@ -14,9 +14,6 @@ namespace ixa {
 
 namespace {
 
-// Raster pages beyond this many pixels are refused (a 600 dpi A3 page has 70 million).
-constexpr double kMaxRasterPixels = double(1 << 27);
-
 class TRasterSurface : public TIxaRasterSurface {
  public:
   explicit TRasterSurface(const TPageSpec& page) : FDevice(nullptr) {
@@ -56,12 +53,8 @@ class TRasterSurface : public TIxaRasterSurface {
 
  private:
   void MakePage(const TPageSpec& page) {
-    CheckPageSpec(page);
+    if (std::string problem = RasterPageProblem(page); !problem.empty()) throw EIxaError(problem);
     const TPageGeometry g = PageGeometry(page);
-    if (g.WidthPixels < 1 || g.HeightPixels < 1 || g.WidthPixels * g.HeightPixels > kMaxRasterPixels ||
-        g.WidthPixels > 32767 || g.HeightPixels > 32767)
-      throw EIxaError("Raster page too large: " + std::to_string(long(g.WidthPixels)) + " x " +
-                      std::to_string(long(g.HeightPixels)) + " pixels");
     const int w = static_cast<int>(g.WidthPixels), h = static_cast<int>(g.HeightPixels);
     if (!FSurface || w != cairo_image_surface_get_width(FSurface.get()) ||
         h != cairo_image_surface_get_height(FSurface.get())) {

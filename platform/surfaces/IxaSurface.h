@@ -30,6 +30,15 @@ struct TPageSpec {
   int Technology = DT_RASPRINTER;
 };
 
+// Why no surface takes a page of this description, with the limit it passes
+// ("invalid page size: 1990 x 1990 inches (at most 1000 a side)"); empty when
+// every surface does. The surfaces refuse such a page with this text; a
+// caller that knows the page's number checks first and names it.
+std::string PageSpecProblem(const TPageSpec& page);
+// As PageSpecProblem, and also why a raster surface would not take it (too
+// many pixels).
+std::string RasterPageProblem(const TPageSpec& page);
+
 // Receives the bytes of a streamed document as they are produced; throws to
 // stop the document (the surface is then aborted).
 using TByteSink = std::function<void(const uint8_t* data, size_t size)>;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
@@ -62,17 +63,66 @@ TPageGeometry PageGeometry(const TPageSpec& page) {
   return g;
 }
 
-void CheckPageSpec(const TPageSpec& page) {
-  auto sane = [](double inches) { return std::isfinite(inches) && inches > 0 && inches <= 1000; };
-  auto margin = [](double inches) { return std::isfinite(inches) && inches >= 0 && inches <= 1000; };
+namespace {
+
+// Paper beyond this many inches a side is refused (a plotter roll is at most
+// a few hundred), and resolutions beyond this many dots per inch.
+constexpr double kMaxPageInches = 1000;
+constexpr int kMaxDpi = 10000;
+// Raster pages beyond these are refused: cairo's image surfaces take at most
+// 32767 pixels a side, and a 600 dpi A3 page has 70 million.
+constexpr double kMaxRasterSide = 32767;
+constexpr double kMaxRasterPixels = double(1 << 27);
+
+// Inches as a person writes them: 8.5, 199, 1e+30.
+std::string Inches(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string Pixels(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
+}
+
+}  // namespace
+
+std::string PageSpecProblem(const TPageSpec& page) {
+  auto sane = [](double inches) { return std::isfinite(inches) && inches > 0 && inches <= kMaxPageInches; };
+  auto margin = [](double inches) { return std::isfinite(inches) && inches >= 0 && inches <= kMaxPageInches; };
+  const std::string limit = " (more than 0 and at most " + Inches(kMaxPageInches) + ")";
   if (!sane(page.WidthInches) || !sane(page.HeightInches))
-    throw EIxaError("Invalid page size: " + std::to_string(page.WidthInches) + " x " +
-                    std::to_string(page.HeightInches) + " inches");
-  if (page.DpiX <= 0 || page.DpiY <= 0 || page.DpiX > 10000 || page.DpiY > 10000)
-    throw EIxaError("Invalid page resolution: " + std::to_string(page.DpiX) + " x " + std::to_string(page.DpiY) +
-                    " dpi");
+    return "invalid page size: " + Inches(page.WidthInches) + " x " + Inches(page.HeightInches) + " inches" + limit;
+  if (page.DpiX <= 0 || page.DpiY <= 0 || page.DpiX > kMaxDpi || page.DpiY > kMaxDpi)
+    return "invalid page resolution: " + std::to_string(page.DpiX) + " x " + std::to_string(page.DpiY) + " dpi (1 to " +
+           std::to_string(kMaxDpi) + ")";
   if (!margin(page.MarginLeft) || !margin(page.MarginTop) || !margin(page.MarginRight) || !margin(page.MarginBottom))
-    throw EIxaError("Invalid page margins");
+    return "invalid page margins: " + Inches(page.MarginLeft) + ", " + Inches(page.MarginTop) + ", " +
+           Inches(page.MarginRight) + ", " + Inches(page.MarginBottom) + " inches (0 to " + Inches(kMaxPageInches) +
+           ")";
+  return {};
+}
+
+std::string RasterPageProblem(const TPageSpec& page) {
+  if (std::string problem = PageSpecProblem(page); !problem.empty()) return problem;
+  const TPageGeometry g = PageGeometry(page);
+  const bool small = g.WidthPixels < 1 || g.HeightPixels < 1;
+  if (small || g.WidthPixels > kMaxRasterSide || g.HeightPixels > kMaxRasterSide ||
+      g.WidthPixels * g.HeightPixels > kMaxRasterPixels) {
+    const std::string dpi = page.DpiX == page.DpiY ? std::to_string(page.DpiX)
+                                                   : std::to_string(page.DpiX) + " x " + std::to_string(page.DpiY);
+    return std::string(small ? "raster page too small: " : "raster page too large: ") + Pixels(g.WidthPixels) + " x " +
+           Pixels(g.HeightPixels) + " pixels at " + dpi + " dpi" +
+           (small ? " (at least 1 a side)"
+                  : " (at most " + Pixels(kMaxRasterSide) + " a side and " + Pixels(kMaxRasterPixels) + " in all)");
+  }
+  return {};
+}
+
+void CheckPageSpec(const TPageSpec& page) {
+  if (std::string problem = PageSpecProblem(page); !problem.empty()) throw EIxaError(problem);
 }
 
 TIxaSurface::~TIxaSurface() { DestroySurfaceDC(FHandle); }

@@ -1,7 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP reach ixaconvert and ixainfo while they work on
 // a 2,000-page report that spills into a temporary file: they leave nothing in
 // their temporary folder or their output folder, and end by the signal. Page
-// workers (ixaconvert -j 2) end with their parent.
+// workers (ixaconvert -j 2) end with their parent. A reader that goes early
+// leaves nothing behind either.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +226,142 @@ INSTANTIATE_TEST_SUITE_P(Tools, SignalCleanup,
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
+
+// A reader that stops early (| head, | true) ends a tool as it ends cat: by
+// SIGPIPE, quietly, or, when the tool was started with SIGPIPE ignored, with
+// a write error and status 1. Either way the staged output and the spill
+// file go with it.
+struct TPipeCase {
+  const char* What;
+  const char* Program;
+  std::vector<std::string> Args;  // "IN" is filled in
+  bool PipeInput;                 // the report comes through a pipe (cat IN | ...)
+  size_t ReadBytes;               // what the reader takes before it closes
+};
+
+class BrokenPipe : public ::testing::TestWithParam<TPipeCase> {
+ protected:
+  static void SetUpTestSuite() {
+    FShared = ixa::test::MakeScratchDir("ixa-broken-pipe");
+    ASSERT_FALSE(FShared.empty());
+    // 200 pages: a record stream of about 2 MB, which spills into a file.
+    RecordLongReport((FShared / "long.ixa").string(), 200, u"Long report");
+  }
+  static void TearDownTestSuite() { fs::remove_all(FShared); }
+  void SetUp() override {
+    FDir = ixa::test::MakeScratchDir("ixa-broken-pipe-run");
+    ASSERT_FALSE(FDir.empty());
+    FOldPipeAction = ::signal(SIGPIPE, SIG_IGN);  // the test's own writes to a tool that ended
+  }
+  void TearDown() override {
+    ::signal(SIGPIPE, FOldPipeAction);
+    fs::remove_all(FDir);
+  }
+
+  static fs::path FShared;
+  fs::path FDir;
+  sighandler_t FOldPipeAction = SIG_DFL;
+};
+
+fs::path BrokenPipe::FShared;
+
+TEST_P(BrokenPipe, TheReaderGoingLeavesNoFile) {
+  const TPipeCase& c = GetParam();
+  const std::string report = (FShared / "long.ixa").string();
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(std::string(c.What) + (ignored ? ", SIGPIPE ignored" : ", SIGPIPE default"));
+    const fs::path tmp = FDir / (ignored ? "tmp-ignored" : "tmp-default");
+    fs::create_directories(tmp);
+    const std::string errFile = (FDir / "err").string();
+    std::vector<std::string> store{BinDir() + "/" + c.Program};
+    for (const std::string& a : c.Args) store.push_back(a == "IN" ? report : a);
+    std::vector<char*> argv;
+    for (std::string& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2] = {-1, -1}, in[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    if (c.PipeInput) {
+      ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      const int source = c.PipeInput ? in[0] : ::open("/dev/null", O_RDONLY);
+      const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(source, 0);
+      ::dup2(out[1], 1);
+      ::dup2(err, 2);
+      ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(out[1]);
+    std::thread feeder;
+    if (c.PipeInput) {
+      ::close(in[0]);
+      feeder = std::thread([&] {
+        const int fd = ::open(report.c_str(), O_RDONLY);
+        char buffer[65536];
+        ssize_t n = 0;
+        while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+          if (::write(in[1], buffer, static_cast<size_t>(n)) != n) break;
+        if (fd >= 0) ::close(fd);
+        ::close(in[1]);
+      });
+    }
+    size_t got = 0;
+    char buffer[4096];
+    while (got < c.ReadBytes) {
+      const ssize_t n = ::read(out[0], buffer, std::min(sizeof buffer, c.ReadBytes - got));
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(got, c.ReadBytes) << "the tool wrote less than the reader takes";
+    ::close(out[0]);
+    int status = 0;
+    for (int i = 0; i < 1200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ADD_FAILURE() << "the tool did not end within a minute of its reader";
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    if (feeder.joinable()) feeder.join();
+    std::ifstream errStream(errFile);
+    const std::string err((std::istreambuf_iterator<char>(errStream)), std::istreambuf_iterator<char>());
+    if (ignored) {
+      // As GNU tools: "cat: write error: Broken pipe", status 1.
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+      EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "wait status " << status;
+      EXPECT_EQ(err, "");
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << Listing(tmp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, BrokenPipe,
+    ::testing::Values(
+        TPipeCase{"ixaconvert -f pdf IN - | head -c 100", "ixaconvert", {"-q", "-f", "pdf", "IN", "-"}, false, 100},
+        TPipeCase{"ixaconvert -f ixa IN - | true", "ixaconvert", {"-q", "-f", "ixa", "IN", "-"}, false, 0},
+        TPipeCase{
+            "cat IN | ixaconvert -f pdf - - | head -c 100", "ixaconvert", {"-q", "-f", "pdf", "-", "-"}, true, 100},
+        TPipeCase{"ixaconvert -f pdf IN /dev/stdout | head -c 100",
+                  "ixaconvert",
+                  {"-q", "-f", "pdf", "IN", "/dev/stdout"},
+                  false,
+                  100},
+        TPipeCase{"ixainfo --records IN | head -1", "ixainfo", {"--records", "IN"}, false, 100}),
+    [](const ::testing::TestParamInfo<TPipeCase>& param) {
+      std::string name;
+      for (const char* p = param.param.What; *p != '\0' && *p != '|'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name + "_" + std::to_string(param.index);
+    });
 
 }  // namespace
 }  // namespace ixa::test

@@ -32,9 +32,16 @@ TEST_F(ThumbnailerProgramTest, ExitStatusAndMessageForEachOutcome) {
       {{"-s", "64", kSample, out}, 0, "", true},
       {{"--size=64", kSample, out}, 0, "", true},
       {{kSample, out}, 0, "", true},  // 256 by default
+      // Options and operands in any order, as every other program takes them.
+      {{kSample, out, "-s", "64"}, 0, "", true},
+      {{kSample, "--si=64", out}, 0, "", true},
+      {{"-s64", "--", kSample, out}, 0, "", true},
       {{"-s", "0", kSample, out}, 2, "ixa-thumbnailer: invalid size '0' (1 to 4096)\n", false},
       {{"-s", "64x", kSample, out}, 2, "ixa-thumbnailer: invalid size '64x' (1 to 4096)\n", false},
-      {{"-s"}, 2, "ixa-thumbnailer: option '-s' requires an argument\n", false},
+      {{"-s", " 64", kSample, out}, 2, "ixa-thumbnailer: invalid size ' 64' (1 to 4096)\n", false},
+      {{"-s", "+64", kSample, out}, 2, "ixa-thumbnailer: invalid size '+64' (1 to 4096)\n", false},
+      {{kSample, out, "-s"}, 2, "ixa-thumbnailer: option requires an argument -- 's'\n", false},
+      {{kSample, out, "--size"}, 2, "ixa-thumbnailer: option '--size' requires an argument\n", false},
       {{"--bogus", kSample, out}, 2, "ixa-thumbnailer: unrecognized option '--bogus'\n", false},
       {{kSample}, 2, "ixa-thumbnailer: missing operand\n", false},
       {{kSample, out, "extra"}, 2, "ixa-thumbnailer: too many operands\n", false},

@@ -569,6 +569,107 @@ TEST_F(ToolsTest, ADashIsStandardInputAndStandardOutput) {
   for (const Case& c : refused) EXPECT_EQ(Shell(c.Line + " 2>&1"), c.Out) << c.Line;
 }
 
+// A pipe, a terminal or another descriptor named as /dev/stdout or /dev/fd/N
+// is the output itself and is written in place, as pdftocairo and qpdf write
+// there; a regular file behind such a name is still replaced whole.
+TEST_F(ToolsTest, DevStdoutAndDevFdAreWrittenInPlace) {
+  const std::string sample = "'" + kSample + "'";
+  fs::create_directory(Path("tmp"));
+  const std::string convert = "TMPDIR='" + Path("tmp") + "' ixaconvert -q ";
+  struct Case {
+    std::string Line;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {convert + "-f pdf " + sample + " /dev/stdout | pdfinfo - | grep Pages:", "Pages:           4\nstatus 0\n"},
+      {convert + "-f ixa " + sample + " /dev/fd/1 | cmp - " + sample, "status 0\n"},
+      {convert + "-f png -p 1 " + sample + " /proc/self/fd/1 | head -c 4 | tail -c 3", "PNGstatus 0\n"},
+      {"{ " + convert + "-f ps " + sample + " /dev/fd/3 3>&1 >/dev/null; } | head -c 14", "%!PS-Adobe-3.0status 0\n"},
+      {convert + "-f pdf " + sample + " /dev/stdout > '" + Path("out.pdf") + "' && pdfinfo '" + Path("out.pdf") +
+           "' | grep Pages:",
+       "Pages:           4\nstatus 0\n"},
+      // Pages in files of their own have no place on a stream.
+      {convert + "-f png " + sample + " /dev/stdout 2>&1 >/dev/null",
+       "ixaconvert: PNG to /dev/stdout takes a single page; 4 selected (use --pages)\nTry 'ixaconvert --help' for "
+       "more information.\nstatus 2\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shell(c.Line), c.Out) << c.Line;
+  const std::string onTerminal = RunOnTerminal(BinDir() + "/ixaconvert", {"-qf", "ps", kSample, "/dev/stdout"});
+  EXPECT_EQ(onTerminal.rfind("%!PS-Adobe-3.0", 0), 0u) << onTerminal.substr(0, 200);
+  EXPECT_TRUE(fs::is_empty(Path("tmp")));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(FDir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"out.pdf", "tmp"}));
+}
+
+// A stream that is not a report is refused on its first bytes: the rest is
+// neither read nor spilled into a temporary file.
+TEST_F(ToolsTest, AStreamThatIsNotAReportIsRefusedAtOnce) {
+  constexpr long kStream = 50'000'000;
+  fs::create_directory(Path("tmp"));
+  for (const std::string& program : {"ixaconvert -f pdf - '" + Path("out.pdf") + "'", std::string("ixainfo -")}) {
+    SCOPED_TRACE(program);
+    // What the tool left of the stream, counted after it.
+    const std::string r = Shell("head -c " + std::to_string(kStream) + " /dev/zero | { TMPDIR='" + Path("tmp") + "' " +
+                                program + " 2>'" + Path("err") + "'; wc -c; }");
+    EXPECT_GE(std::atol(r.c_str()), kStream - 64 * 1024) << r;
+    EXPECT_NE(Slurp(Path("err")).find(": -: ERROR: not an IXA file\n"), std::string::npos) << Slurp(Path("err"));
+    EXPECT_TRUE(fs::is_empty(Path("tmp")));
+    EXPECT_FALSE(fs::exists(Path("out.pdf")));
+  }
+}
+
+// A page no surface takes fails the run at once, and the message names the
+// page and the limit it passes.
+TEST_F(ToolsTest, APageTooLargeIsNamedWithTheLimit) {
+  const std::string report = Path("huge.ixa");
+  {
+    TIxaIxaFile doc;
+    doc.SetFileName(report);
+    doc.SetCreateFile(true);
+    doc.IxaPrinterSetup().SetPaperSize(1);  // Letter
+    doc.BeginDoc();
+    doc.Textout(10, 10, u"Letter");
+    doc.IxaPrinterSetup().SetPaperSize(256);  // a size of its own: 199 x 199 inches
+    doc.IxaPrinterSetup().SetWidth(199);
+    doc.IxaPrinterSetup().SetLength(199);
+    doc.NewPage();
+    doc.Textout(10, 10, u"Huge");
+    doc.IxaPrinterSetup().SetPaperSize(1);
+    doc.NewPage();
+    doc.Textout(10, 10, u"Letter");
+    doc.EndDoc();
+  }
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;
+  };
+  const std::string prefix = "ixaconvert: " + report + ": page 2: ";
+  const Case cases[] = {
+      {{"-q", report, Path("page.png")},
+       1,
+       prefix + "raster page too large: 29850 x 29850 pixels at 150 dpi (at most 32767 a side and 134217728 in "
+                "all)\n"},
+      {{"-q", "-z", "1000", report, Path("zoomed.pdf")},
+       1,
+       prefix + "invalid page size: 1990 x 1990 inches (more than 0 and at most 1000)\n"},
+      {{"-q", "-p", "1,3", "-r", "20", report, Path("page.png")}, 0, ""},
+      {{"-q", report, Path("all.pdf")}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[c.Args.size() - 1]);
+    const ProgramResult r = Convert(c.Args);
+    EXPECT_EQ(r.status, c.Status);
+    EXPECT_EQ(r.err, c.Err);
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(FDir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"all.pdf", "huge.ixa", "page-001.png", "page-003.png"}));
+}
+
 TEST_F(ToolsTest, OneOptionParserForEveryTool) {
   struct Case {
     std::string Program;
@@ -584,6 +685,15 @@ TEST_F(ToolsTest, OneOptionParserForEveryTool) {
       {"ixaconvert", {"--", kSample, Path("d.pdf")}, 0, ""},
       {"ixaconvert", {"-x", kSample, Path("e.pdf")}, 2, "ixaconvert: invalid option -- 'x'"},
       {"ixaconvert", {"--d=96", kSample, Path("e.pdf")}, 0, ""},
+      // Numbers are digits only, in every program.
+      {"ixaconvert",
+       {"-r", " 96", kSample, Path("e.pdf")},
+       2,
+       "ixaconvert: invalid value ' 96' for --dpi (10 to 2400)"},
+      {"ixaconvert",
+       {"-z", "+50", kSample, Path("e.pdf")},
+       2,
+       "ixaconvert: invalid value '+50' for --zoom (1 to 1000)"},
       {"ixaconvert", {kSample, Path("e.pdf"), "-p"}, 2, "ixaconvert: option requires an argument -- 'p'"},
       {"ixaconvert", {kSample}, 2, "ixaconvert: missing operand"},
       {"ixaconvert",
