@@ -119,8 +119,10 @@ bool TIxaDC::MakeFill(const TBrushObject* brush, TFillSpec& fill) const {
     const double offset = std::round(margin * dpi);
     origin = std::round(offset / unit) * unit - offset;
   };
-  cells(Page().DpiX, Page().MarginLeft, fill.CellUnitX, fill.CellOriginX);
-  cells(Page().DpiY, Page().MarginTop, fill.CellUnitY, fill.CellOriginY);
+  // The logical resolution: a page played at a zoom has the cells of the
+  // page drawn at the zoomed resolution.
+  cells(LogPixelsX(), Page().MarginLeft, fill.CellUnitX, fill.CellOriginX);
+  cells(LogPixelsY(), Page().MarginTop, fill.CellUnitY, fill.CellOriginY);
   switch (brush->Log.lbStyle) {
     case BS_SOLID:
       fill.Kind = TFillSpec::fkSolid;
