@@ -79,8 +79,17 @@ void TIxaOutput::BeginDoc() {
     FIxaFile->SetFileName(FFileName);
     FIxaFile->SetDescription(FDescription);
     FHandle = 0;
+    // The report is printed later, often elsewhere: a tray or two-sided mode
+    // the printer at hand lacks is still what the producer asked of the
+    // printer the report goes to, and is recorded as asked.
+    const bool keepSource = FIxaPrinterSetup->IsSet(psDefaultSource);
+    const bool keepDuplex = FIxaPrinterSetup->IsSet(psDuplex);
+    const int32_t source = FIxaPrinterSetup->Source();
+    const int32_t duplex = FIxaPrinterSetup->Duplex();
     FIxaPrinterSetup->SetData();
     FIxaPrinterSetup->GetData();
+    if (keepSource) FIxaPrinterSetup->SetSource(source);
+    if (keepDuplex) FIxaPrinterSetup->SetDuplex(duplex);
     FIxaFile->SetIxaPrinterSetup(*FIxaPrinterSetup);
     FIxaFile->SetPixelsPerInchX(static_cast<uint16_t>(FPixelsPerInchX));
     FIxaFile->SetPixelsPerInchY(static_cast<uint16_t>(FPixelsPerInchY));
