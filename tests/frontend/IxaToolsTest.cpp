@@ -495,9 +495,9 @@ TEST_F(ToolsTest, InfoDryRunOnAnIppEverywhereQueue) {
       << r.out;
   EXPECT_NE(first.find("falls back: bin 3 \"Middle\" is not offered; the printer uses bin "), std::string::npos)
       << r.out;
-  EXPECT_NE(first.find("two-sided, long edge\n"), std::string::npos) << r.out;
+  EXPECT_NE(first.find("two-sided, long edge, 1 copy\n"), std::string::npos) << r.out;
   EXPECT_EQ(second.rfind("  page 2: paper 9 \"A4\" (8.27 x 11.69 in), portrait, bin 2 \"Tray 2\", "
-                         "two-sided, long edge\n",
+                         "two-sided, long edge, 1 copy\n",
                          0),
             0u)
       << r.out;
