@@ -72,12 +72,25 @@ kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer has gone after printing"
 if [ -n "${IXA_TEST_CUPS_PDF_QUEUE:-}" ] && [ -d "${IXA_TEST_CUPS_PDF_OUT:-}" ]; then
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null
-  rm -f "$IXA_TEST_CUPS_PDF_OUT"/*.pdf
+  # Other tests print to the same queue at the same time, into the same
+  # folder: the job is ours when its file is new and has our two pages.
+  # cups-pdf writes the file in steps: it is done when pdfinfo reads it.
+  ls "$IXA_TEST_CUPS_PDF_OUT" >cups-before.txt
   start_viewer LPDEST="$IXA_TEST_CUPS_PDF_QUEUE"
   print_range 2 3 && wait_job
-  # cups-pdf writes the file in steps: it is done when pdfinfo reads it.
-  poll 60 one_pdf "$IXA_TEST_CUPS_PDF_OUT"
-  expect_pdf "$IXA_TEST_CUPS_PDF_OUT" 2 "printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives two pages"
+  new_two_page_pdf() {
+    local pdf
+    for pdf in "$IXA_TEST_CUPS_PDF_OUT"/*.pdf; do
+      grep -qxF "$(basename "$pdf")" cups-before.txt && continue
+      [ "$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')" = 2 ] && return 0
+    done
+    return 1
+  }
+  if poll 120 new_two_page_pdf; then
+    echo "ok: printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives two pages"
+  else
+    fail "printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives two pages (new files: $(ls "$IXA_TEST_CUPS_PDF_OUT" | grep -vxFf cups-before.txt | tr '\n' ' '))"
+  fi
 else
   echo "skip: printing to CUPS: ${IXA_TEST_CUPS_SKIP:-no test queue (scripts/test-services.sh exports IXA_TEST_CUPS_PDF_QUEUE when it runs one)}"
 fi
