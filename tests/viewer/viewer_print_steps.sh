@@ -72,25 +72,39 @@ kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer has gone after printing"
 if [ -n "${IXA_TEST_CUPS_PDF_QUEUE:-}" ] && [ -d "${IXA_TEST_CUPS_PDF_OUT:-}" ]; then
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null
-  # Other tests print to the same queue at the same time, into the same
-  # folder: the job is ours when its file is new and has our two pages.
-  # cups-pdf writes the file in steps: it is done when pdfinfo reads it.
-  ls "$IXA_TEST_CUPS_PDF_OUT" >cups-before.txt
-  start_viewer LPDEST="$IXA_TEST_CUPS_PDF_QUEUE"
+  # Other tests print the sample to the same queue at the same time, and
+  # cups-pdf writes every job into one folder, named after its title: this
+  # step prints the sample under a title of its own (the same length, so the
+  # header keeps its layout). Pages 2 and 3 keep their own papers, and a
+  # CUPS job has one medium, so they come as two jobs of a page each.
+  # cups-pdf writes a file in steps: it is done when pdfinfo reads it.
+  python3 - "$source/examples/sample.ixa" "$work/viewer-print.ixa" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+old, new = "IxaPrint demonstration report", "Viewer print step test report"
+assert len(old) == len(new) and data.count(old.encode("utf-16-le")) == 1
+open(sys.argv[2], "wb").write(data.replace(old.encode("utf-16-le"), new.encode("utf-16-le")))
+PY
+  rm -f "$IXA_TEST_CUPS_PDF_OUT"/Viewer_print_step*.pdf
+  viewer_file="$work/viewer-print.ixa" start_viewer LPDEST="$IXA_TEST_CUPS_PDF_QUEUE"
   print_range 2 3 && wait_job
-  new_two_page_pdf() {
-    local pdf
-    for pdf in "$IXA_TEST_CUPS_PDF_OUT"/*.pdf; do
-      grep -qxF "$(basename "$pdf")" cups-before.txt && continue
-      [ "$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')" = 2 ] && return 0
+  our_pages() {
+    local pdf pages=0 n
+    for pdf in "$IXA_TEST_CUPS_PDF_OUT"/Viewer_print_step*.pdf; do
+      [ -e "$pdf" ] || continue
+      n=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
+      [ -n "$n" ] || return 1
+      pages=$((pages + n))
     done
-    return 1
+    echo "$pages"
   }
-  if poll 120 new_two_page_pdf; then
-    echo "ok: printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives two pages"
+  two_pages() { [ "$(our_pages)" = 2 ]; }
+  if poll 120 two_pages; then
+    echo "ok: printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives the two pages"
   else
-    fail "printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives two pages (new files: $(ls "$IXA_TEST_CUPS_PDF_OUT" | grep -vxFf cups-before.txt | tr '\n' ' '))"
+    fail "printing pages 2 to 3 to the CUPS queue $IXA_TEST_CUPS_PDF_QUEUE gives the two pages ($(our_pages) in $(ls "$IXA_TEST_CUPS_PDF_OUT" | grep -c '^Viewer_print_step') files)"
   fi
+  rm -f "$IXA_TEST_CUPS_PDF_OUT"/Viewer_print_step*.pdf
 else
   echo "skip: printing to CUPS: ${IXA_TEST_CUPS_SKIP:-no test queue (scripts/test-services.sh exports IXA_TEST_CUPS_PDF_QUEUE when it runs one)}"
 fi
