@@ -176,8 +176,23 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   EXPECT_EQ(child.Out(), "File Printed: " + sample + "\n");
   EXPECT_TRUE(Pdfs().empty());  // nothing in the working folder: the spooler had it
   // The spooler takes the paper per job, so each paper size is a job of its
-  // own; cups-pdf writes each when it has run through the scheduler. Wait
-  // until the four pages are there.
+  // own; cups-pdf writes each when it has run through the scheduler, named
+  // with its job id. Other tests print the sample to the same queue at the
+  // same time: the files of this run are those of the request ids IxaPrint
+  // named. Wait until the four pages are there.
+  std::vector<std::string> ours;
+  const std::string err = child.Err(), prefix = std::string("request id is ") + queue + "-";
+  for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
+    const size_t from = at + prefix.size(), to = err.find_first_not_of("0123456789", from);
+    ours.push_back("-job_" + err.substr(from, to - from) + ".pdf");
+  }
+  ASSERT_FALSE(ours.empty()) << err;
+  const auto isOurs = [&](const fs::path& p) {
+    const std::string name = p.filename().string();
+    return std::any_of(ours.begin(), ours.end(), [&](const std::string& suffix) {
+      return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+  };
   std::vector<fs::path> pdfs;
   int pages = 0;
   for (int i = 0; i < 600 && pages < 4; ++i) {
@@ -185,7 +200,7 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
     pdfs.clear();
     pages = 0;
     for (const fs::path& p : before()) {
-      if (p.filename().string().find("demonstration") == std::string::npos) continue;
+      if (!isOurs(p)) continue;
       pdfs.push_back(p);
       const std::string info = test::CommandOutput("pdfinfo " + Quote(p) + " 2>/dev/null");
       const size_t at = info.find("Pages:");
