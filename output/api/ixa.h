@@ -34,8 +34,24 @@ typedef enum ixa_status {
   IXA_E_INTERNAL = 4  /* anything else */
 } ixa_status;
 
-typedef enum ixa_format { IXA_FORMAT_PDF, IXA_FORMAT_PNG, IXA_FORMAT_SVG, IXA_FORMAT_POSTSCRIPT } ixa_format;
-typedef enum ixa_unit { IXA_UNIT_POINT, IXA_UNIT_MILLIMETRE, IXA_UNIT_INCH } ixa_unit;
+/* Each enumeration below also names the ends of int, so that whatever int a
+   caller passes is a value of its type (C++ reads any other as undefined);
+   the library checks it and answers IXA_E_ARGUMENT or IXA_E_FAILED. */
+typedef enum ixa_format {
+  IXA_FORMAT_PDF,
+  IXA_FORMAT_PNG,
+  IXA_FORMAT_SVG,
+  IXA_FORMAT_POSTSCRIPT,
+  IXA_FORMAT_INT_MIN_ = -2147483647 - 1,
+  IXA_FORMAT_INT_MAX_ = 2147483647
+} ixa_format;
+typedef enum ixa_unit {
+  IXA_UNIT_POINT,
+  IXA_UNIT_MILLIMETRE,
+  IXA_UNIT_INCH,
+  IXA_UNIT_INT_MIN_ = -2147483647 - 1,
+  IXA_UNIT_INT_MAX_ = 2147483647
+} ixa_unit;
 /* The numbers printer drivers know the papers by. */
 typedef enum ixa_paper {
   IXA_PAPER_LETTER = 1,
@@ -44,10 +60,24 @@ typedef enum ixa_paper {
   IXA_PAPER_A3 = 8,
   IXA_PAPER_A4 = 9,
   IXA_PAPER_A5 = 11,
-  IXA_PAPER_B5 = 13
+  IXA_PAPER_B5 = 13,
+  IXA_PAPER_INT_MIN_ = -2147483647 - 1,
+  IXA_PAPER_INT_MAX_ = 2147483647
 } ixa_paper;
-typedef enum ixa_align { IXA_ALIGN_LEFT, IXA_ALIGN_CENTRE, IXA_ALIGN_RIGHT, IXA_ALIGN_JUSTIFY } ixa_align;
-typedef enum ixa_barcode { IXA_BARCODE_CODE39, IXA_BARCODE_I2OF5 } ixa_barcode;
+typedef enum ixa_align {
+  IXA_ALIGN_LEFT,
+  IXA_ALIGN_CENTRE,
+  IXA_ALIGN_RIGHT,
+  IXA_ALIGN_JUSTIFY,
+  IXA_ALIGN_INT_MIN_ = -2147483647 - 1,
+  IXA_ALIGN_INT_MAX_ = 2147483647
+} ixa_align;
+typedef enum ixa_barcode {
+  IXA_BARCODE_CODE39,
+  IXA_BARCODE_I2OF5,
+  IXA_BARCODE_INT_MIN_ = -2147483647 - 1,
+  IXA_BARCODE_INT_MAX_ = 2147483647
+} ixa_barcode;
 
 typedef struct ixa_report ixa_report;
 typedef struct ixa_writer ixa_writer;
