@@ -37,8 +37,8 @@ void Step(const std::function<void(int)>& step, int done) {
 // surface takes fails the run at once, named, and not after all before it.
 void CheckPages(TIxaIxaFile& doc, const TIxaExportOptions& o) {
   for (int32_t page : o.Pages) {
-    const TPageSpec spec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
-    const std::string problem = o.Format == TIxaExportFormat::Png ? RasterPageProblem(spec) : PageSpecProblem(spec);
+    const TPageSpec layout = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
+    const std::string problem = o.Format == TIxaExportFormat::Png ? RasterPageProblem(layout) : PageSpecProblem(layout);
     if (!problem.empty()) throw EIxaError("page " + std::to_string(page) + ": " + problem);
   }
 }

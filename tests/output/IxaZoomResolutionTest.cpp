@@ -50,9 +50,9 @@ TEST(ZoomResolution, EveryFixturePageDrawsAtAZoomAsAtTheSameResolution) {
 // context reports its own resolution again afterwards.
 TEST(ZoomResolution, ThePageLeavesTheDeviceResolutionAsItFoundIt) {
   const auto doc = RecordEveryType();
-  const TPageSpec spec = ExportPageSpec(*doc, 1, 96, 50);
-  auto surface = CreateRasterSurface(spec);
-  surface->StartPage(spec);
+  const TPageSpec layout = ExportPageSpec(*doc, 1, 96, 50);
+  auto surface = CreateRasterSurface(layout);
+  surface->StartPage(layout);
   doc->SetHorzScale(50);
   doc->SetVertScale(50);
   doc->PlayPage(surface->Handle(), 1);

@@ -61,11 +61,11 @@ inline TBytes ZoomCaseBmp(int w, int h, int32_t pixelsPerMeter) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       rows[y][x] = ((x / 4) % 2 ? 0xFF0000u : 0x0000FFu) ^ ((y / 4) % 2 ? 0x00FF00u : 0u);
-  TDibSpec spec;
-  spec.Width = w;
-  spec.Height = h;
-  spec.XPelsPerMeter = spec.YPelsPerMeter = pixelsPerMeter;
-  return MakeBmp(spec, {}, MakeDibRows(rows, 24, false));
+  TDibSpec header;
+  header.Width = w;
+  header.Height = h;
+  header.XPelsPerMeter = header.YPelsPerMeter = pixelsPerMeter;
+  return MakeBmp(header, {}, MakeDibRows(rows, 24, false));
 }
 
 inline TMemoryStream ZoomCaseStream(const std::string& bytes) {
@@ -138,12 +138,12 @@ inline std::vector<TRecordTypeCase> EveryRecordTypeCases() {
        }},
       {"rtDraw and rtStretchDraw",
        [](TIxaIxaFile& d) {
-         TPngSpec spec;
-         spec.Width = 37;
-         spec.Height = 23;
-         for (int i = 0; i < spec.Width * spec.Height; ++i)
-           spec.Samples.insert(spec.Samples.end(), {uint32_t(i * 7 % 256), uint32_t(i * 3 % 256), 128u});
-         TMemoryStream bytes = ZoomCaseStream(WritePng(spec));
+         TPngSpec image;
+         image.Width = 37;
+         image.Height = 23;
+         for (int i = 0; i < image.Width * image.Height; ++i)
+           image.Samples.insert(image.Samples.end(), {uint32_t(i * 7 % 256), uint32_t(i * 3 % 256), 128u});
+         TMemoryStream bytes = ZoomCaseStream(WritePng(image));
          TPngImage png;
          png.LoadFromStream(bytes);
          d.Draw(20, 20, png);
@@ -260,9 +260,9 @@ inline std::vector<std::string> ZoomFixtureFiles() {
 // A page as ixaconvert draws it into a PNG: dpi pixels per inch, the paper
 // scaled by zoom percent and played at that zoom.
 inline std::unique_ptr<TIxaRasterSurface> PlayedPage(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
-  const TPageSpec spec = ExportPageSpec(doc, page, dpi, zoom);
-  auto surface = CreateRasterSurface(spec);
-  surface->StartPage(spec);
+  const TPageSpec layout = ExportPageSpec(doc, page, dpi, zoom);
+  auto surface = CreateRasterSurface(layout);
+  surface->StartPage(layout);
   doc.SetHorzScale(zoom);
   doc.SetVertScale(zoom);
   doc.PlayPage(surface->Handle(), page);
