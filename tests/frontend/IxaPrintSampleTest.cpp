@@ -167,6 +167,9 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
       if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
     return pdfs;
   };
+  // The queue's folder outlives the scheduler, whose job ids start again at
+  // each start: a file already there with one of our ids is an older run's.
+  const std::vector<fs::path> earlier = before();
   const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
   TIxaPrintChild child(
       FDir, sample,
@@ -189,6 +192,7 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   ASSERT_FALSE(ours.empty()) << err;
   const auto isOurs = [&](const fs::path& p) {
     const std::string name = p.filename().string();
+    if (std::find(earlier.begin(), earlier.end(), p) != earlier.end()) return false;
     return std::any_of(ours.begin(), ours.end(), [&](const std::string& suffix) {
       return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     });
@@ -547,7 +551,12 @@ TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
     GTEST_SKIP() << "no private CUPS scheduler with a test queue (scripts/test-services.sh)";
   const std::string queue = onEve ? eve : pdfQueue;
   const fs::path folder = onEve ? spool : pdfOut;
-  const std::string token = "ixaoptions" + std::to_string(getpid());
+  // The queue's folder is shared and outlives this run: the title is this
+  // run's alone (a process id comes again), and its files go at the end.
+  const std::string token = "ixaoptions" + std::to_string(getpid()) + "x" +
+                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
   const fs::path report = FDir / "report.ixa";
   test::RecordLongReport(report.string(), 4, std::u16string(token.begin(), token.end()));
   // PRINTER names a queue that does not exist: -d wins.
@@ -609,6 +618,8 @@ TEST_F(PrintRoad, PrinterCopiesAndPagesReachTheSpooler) {
   // The ids are the spooler's own (a job may still be finishing there).
   const std::string jobs = test::CommandOutput("lpstat -W all -o " + queue);
   for (const std::string& id : ids) EXPECT_NE(jobs.find(id + " "), std::string::npos) << id << "\n" << jobs;
+  if (!onEve)
+    for (const fs::path& pdf : pdfs) fs::remove(pdf);
 }
 
 }  // namespace
