@@ -102,11 +102,14 @@ pair "ixainfo --check 200 MB / cp" "$bin/ixainfo --check $big" "cp $big $work/ou
 goal "ixainfo --check of the 200 MB report, of cp" "<= 3" "$ratio"
 rm -f "$big" "$work/warm"
 
-# Start-up: a one-page report against pdfinfo of a one-page PDF, in CPU.
+# Start-up: a one-page report against pdfinfo of a one-page PDF, in CPU; 50
+# runs a side, since time(1) counts CPU in hundredths of a second.
 "$bin/make_report" 1 "$work/minimal.ixa"
 "$bin/ixaconvert" -q "$work/minimal.ixa" "$work/minimal.pdf"
 measure=cpu
-pair "ixainfo one page / pdfinfo one page" "$bin/ixainfo $work/minimal.ixa" "pdfinfo $work/minimal.pdf"
+fifty() { echo "for i in \$(seq 50); do $1 >/dev/null; done"; }
+pair "ixainfo one page / pdfinfo one page (x50)" "$(fifty "$bin/ixainfo $work/minimal.ixa")" \
+  "$(fifty "pdfinfo $work/minimal.pdf")"
 measure=wall
 goal "ixainfo of a one-page report, CPU of pdfinfo" "<= 1.3" "$ratio"
 
