@@ -152,8 +152,15 @@ void TIxaFiler::LoadFromStream(TStream& stream) {
 }
 
 void TIxaFiler::LoadFromFile(const std::string& fileName) {
-  TFileStream file(fileName, TFileMode::OpenRead);
-  LoadFromStream(file);
+  // By name, so that the document reads a regular file's records in place;
+  // loading refuses what has no IXA key as LoadFromStream does.
+  SetIxaFile(std::make_unique<TIxaIxaFile>());
+  try {
+    FIxaFile->LoadFromFile(fileName);
+  } catch (...) {
+    FIxaFile.reset();
+    throw;
+  }
 }
 
 void TIxaFiler::SaveToFile(const std::string& fileName) {

@@ -138,17 +138,19 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // supported", or an EIxaFileError that says what is wrong and where.
   void LoadFromFile(const std::string& fileName) override;
   void LoadFromStream(TStream& loadStream) override;
-  // With this set, LoadFromFile leaves the record stream of a regular file
+  // Set by default: LoadFromFile leaves the record stream of a regular file
   // where it is and reads it from the file as playback goes (a read-only
   // window on it, see TIxaStream::ReadInPlace) instead of copying it into a
-  // spill stream: nothing is written, however large the report. The file
-  // must then not change while the document holds it, and the document
-  // cannot record into it. Other files (a pipe) are copied as always.
+  // spill stream: nothing is written, however large the report. A file
+  // changed on disk while the document holds it fails the next read with
+  // EIxaReportChanged; the document cannot record into it. Other files (a
+  // pipe) are copied, as are all files with this cleared.
   void SetReadInPlace(bool value) { FReadInPlace = value; }
   bool ReadInPlace() const { return FReadInPlace; }
   // Write a version-5.0 file; a document loaded from an older file is
   // converted. Nothing happens while Running; a document that holds no report
-  // is refused.
+  // is refused. SaveToFile replaces the file whole when done, so it may save
+  // over the file the document was loaded from.
   void SaveToFile(const std::string& fileName) override;
   void SaveToStream(TStream& saveStream) override;
 
@@ -297,8 +299,9 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   TIxaFieldWriter RecordWriter();
   // inPlace: the file loadStream reads, to keep the record stream in;
   // null: the record stream is copied.
-  void Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace);
-  void ReadLoadedSections(TStream& loadStream, int64_t base, std::unique_ptr<TFileStream> inPlace);
+  void Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace, const TFileState& opened = {});
+  void ReadLoadedSections(TStream& loadStream, int64_t base, std::unique_ptr<TFileStream> inPlace,
+                          const TFileState& opened);
   // Writes the whole file with the given document printer setup.
   void WriteFile(TStream& target, const TIxaPrinterSetup& documentSetup);
   // Appends an entry unless an equal one exists; selects it; gives its index.
@@ -332,7 +335,7 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   std::vector<uint8_t> FLoadedSetupRecord;
   std::vector<uint8_t> FLoadedSetupWritten;
   int64_t FRecordStreamFileStart = -1;
-  bool FReadInPlace = false;
+  bool FReadInPlace = true;
   TDamagedRecordHandler FOnDamagedRecord;
   TStopPlayback FStopPlayback;
 };

@@ -8,6 +8,7 @@
 #include "document/IxaSpillStream.h"
 #include "document/IxaVersionConverter.h"
 #include "format/IxaFieldIO.h"
+#include "platform/streams/IxaAtomicFile.h"
 #include "printing/IxaPrinterSetup.h"
 
 namespace ixa {
@@ -41,6 +42,9 @@ class TPositionKeeper {
 
 void TIxaIxaFile::LoadFromFile(const std::string& fileName) {
   auto file = std::make_unique<TFileStream>(fileName, TFileMode::OpenRead);
+  // Taken before the first byte is read: a change made while the header is
+  // read is then caught by the first check of the record stream.
+  const TFileState opened = file->State();
   if (!file->IsRegularFile()) {
     // A pipe (/dev/stdin) cannot seek, and its bytes are gone once read:
     // they are taken into a spill stream first, which keeps them in memory
@@ -54,12 +58,12 @@ void TIxaIxaFile::LoadFromFile(const std::string& fileName) {
     return;
   }
   TFileStream& loadStream = *file;
-  Load(loadStream, FReadInPlace ? std::move(file) : nullptr);
+  Load(loadStream, FReadInPlace ? std::move(file) : nullptr, opened);
 }
 
 void TIxaIxaFile::LoadFromStream(TStream& loadStream) { Load(loadStream, nullptr); }
 
-void TIxaIxaFile::Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace) {
+void TIxaIxaFile::Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace, const TFileState& opened) {
   if (FStream || !FObjects.empty()) Clear();
   NewStream();
   FRecordStreamFileStart = -1;
@@ -93,13 +97,14 @@ void TIxaIxaFile::Load(TStream& loadStream, std::unique_ptr<TFileStream> inPlace
   FDescription = HeaderDescription(IxaFileHeader);
 
   IxaFileInfo = in.Record<TIxaFileInfo>("file information");
-  ReadLoadedSections(loadStream, base, std::move(inPlace));
+  ReadLoadedSections(loadStream, base, std::move(inPlace), opened);
   FPercentDone = 100;
 }
 
 // Sections 3 to 7: printer setup, user data, page positions, style objects
 // and the record stream.
-void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base, std::unique_ptr<TFileStream> inPlace) {
+void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base, std::unique_ptr<TFileStream> inPlace,
+                                     const TFileState& opened) {
   TIxaFieldReader in(loadStream, TIxaFieldReader::TSource::File, base);
   const TIxaFormatVersion v = FormatVersion();
 
@@ -196,7 +201,7 @@ void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base, std::uni
   }
   if (recordSize > INT32_MAX) in.Damaged("the record stream is larger than 2 GiB");
   if (inPlace) {
-    FStream->ReadInPlace(std::move(inPlace), loadStream.Position(), static_cast<int32_t>(recordSize));
+    FStream->ReadInPlace(std::move(inPlace), loadStream.Position(), static_cast<int32_t>(recordSize), opened);
     FRecordStreamFileStart = recordStart;
     return;
   }
@@ -212,13 +217,17 @@ void TIxaIxaFile::ReadLoadedSections(TStream& loadStream, int64_t base, std::uni
 void TIxaIxaFile::SaveToFile(const std::string& fileName) {
   if (FRunning) return;
   if (!FStream) throw EIxaError("The report document holds no report to save");
-  TFileStream file(fileName, TFileMode::Create);
-  try {
+  // Written beside it and renamed over it when complete: the file saved
+  // over may be the one this document reads its records from in place,
+  // which must keep its bytes until the last of them is copied (and after:
+  // the document goes on reading the old file through its handle). A
+  // partly written report never takes the name.
+  TIxaAtomicFile output(fileName);
+  {
+    TFileStream file(output.TempName(), output.InPlace() ? TFileMode::Create : TFileMode::OpenReadWrite);
     SaveToStream(file);
-  } catch (...) {
-    RemovePartialFile(fileName);  // a partly written report is no report
-    throw;
   }
+  output.Commit();
 }
 
 void TIxaIxaFile::SaveToStream(TStream& saveStream) {

@@ -49,7 +49,7 @@ void TIxaStream::SettleForReaders() {
 }
 
 void TIxaStream::ReopenForThisProcess() {
-  if (!FFileStream) return;
+  if (!FFileStream || FInPlace) return;
   FFileStream = FFileStream->ReopenForReading();
   FBufferStream->Clear();
   FBufferStart = 0;
@@ -130,9 +130,17 @@ int64_t TIxaStream::Read(void* buffer, int64_t count) {
     const int64_t length = std::min<int64_t>(std::max<int64_t>(MinReadWindow, count), FFileStreamSize - FStreamPos);
     FBufferEnd = static_cast<int32_t>(FBufferStart + length);
     FBufferStream->SetSize(length);
-    FFileStream->Seek(FFileBase + FBufferStart, soFromBeginning);
     try {
-      FFileStream->ReadBuffer(FBufferStream->Memory(), length);
+      if (FInPlace) {
+        // Checked after the read: a write that overlapped it has changed
+        // the file's time by the time the read returns.
+        const int64_t got = FFileStream->ReadAt(FBufferStream->Memory(), length, FFileBase + FBufferStart);
+        if (got != length) throw EIxaReportChanged(FFileStream->FileName());
+        CheckUnchanged();
+      } else {
+        FFileStream->Seek(FFileBase + FBufferStart, soFromBeginning);
+        FFileStream->ReadBuffer(FBufferStream->Memory(), length);
+      }
     } catch (...) {
       FBufferStream->Clear();
       FBufferStart = 0;
@@ -184,7 +192,8 @@ void TIxaStream::RemoveFilePart() noexcept {
   FTempFileName.clear();
 }
 
-void TIxaStream::ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, int32_t size) {
+void TIxaStream::ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, int32_t size,
+                             const TFileState& opened) {
   Clear();
   if (!file || start < 0 || size < 0) throw EStreamError("Stream error: no file part to read in place");
   FFileStream = std::move(file);
@@ -192,6 +201,12 @@ void TIxaStream::ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, i
   FFileBase = start;
   FFileStreamSize = size;
   FStreamSize = size;
+  FOpenedState = opened;
+  CheckUnchanged();
+}
+
+void TIxaStream::CheckUnchanged() const {
+  if (FInPlace && FFileStream->State() != FOpenedState) throw EIxaReportChanged(FFileStream->FileName());
 }
 
 void TIxaStream::Clear() {

@@ -6,13 +6,18 @@
 //
 // A stream may instead be a read-only window on part of a file that is
 // already open (the record stream of a report read in place): it then makes
-// no temporary file and refuses every write.
+// no temporary file and refuses every write. Its reads are positioned
+// (pread), so processes forked from its owner read apart without reopening
+// it, and each read is followed by a look at the file's state: a file that
+// was written, truncated or grown since it was opened fails the read with
+// EIxaReportChanged rather than hand out bytes of another report.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/base/IxaErrors.h"
 #include "platform/base/IxaSignalCleanup.h"
 #include "platform/streams/IxaStream.h"
 
@@ -20,6 +25,12 @@ namespace ixa {
 
 // Memory limit of streams created from now on, in bytes.
 extern int32_t DefaultMaxMemUsage;
+
+class EIxaReportChanged : public EReadError {
+ public:
+  explicit EIxaReportChanged(const std::string& fileName)
+      : EReadError("report changed on disk while open: " + fileName) {}
+};
 
 class TIxaStream : public TStream {
  public:
@@ -45,18 +56,25 @@ class TIxaStream : public TStream {
 
   // Makes the stream the size bytes of file from offset start, read where
   // they are; what the stream held before is gone. The file must be a
-  // regular file that nobody changes while the stream reads it.
-  void ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, int32_t size);
+  // regular file; opened is its state when it was opened, before anything
+  // of it was read, and every read checks that it still has it.
+  void ReadInPlace(std::unique_ptr<TFileStream> file, int64_t start, int32_t size, const TFileState& opened);
+  // Fails with EIxaReportChanged when the file read in place is no longer
+  // as it was opened; nothing for any other stream.
+  void CheckUnchanged() const;
   // True while the stream is such a window.
   bool InPlace() const { return FInPlace; }
 
   // For reading in forked processes. Before fork(): moves the memory part
   // into the file part, if there is one, so that no reader ever writes.
   // After fork(), in the child: opens the file part again, so that its reads
-  // move a file offset of their own rather than the one the processes share.
+  // move a file offset of their own rather than the one the processes share
+  // (a stream read in place reads positioned and needs nothing).
   void SettleForReaders();
   void ReopenForThisProcess();
 
+  // The stream's size, wherever its bytes are.
+  int32_t DataSize() const { return FStreamSize; }
   int32_t MaxMemUsage() const { return FMaxMemUsage; }
   void SetMaxMemUsage(int32_t value) { FMaxMemUsage = value; }
 
@@ -82,7 +100,8 @@ class TIxaStream : public TStream {
   int32_t FBufferStart = 0;
   int32_t FBufferEnd = 0;
   bool FInPlace = false;
-  int64_t FFileBase = 0;  // where the stream's bytes start in the file part
+  int64_t FFileBase = 0;    // where the stream's bytes start in the file part
+  TFileState FOpenedState;  // of the file read in place
 };
 
 }  // namespace ixa

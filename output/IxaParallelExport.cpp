@@ -210,7 +210,8 @@ int DefaultExportJobs() {
 void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::string& output,
                            const std::function<void(int)>& step) {
   const auto count = static_cast<int32_t>(o.Pages.size());
-  const int jobs = std::clamp(o.Jobs, 1, static_cast<int>(std::max(1, count)));
+  const bool warmHere = o.Format == TIxaExportFormat::Png && count > 0;
+  const int jobs = std::clamp(o.Jobs, 1, static_cast<int>(std::max(1, count - (warmHere ? 1 : 0))));
   const bool several = count > 1;
   if (TIxaStream* stream = doc.RecordStream()) stream->SettleForReaders();
 
@@ -218,11 +219,24 @@ void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const s
   // unfinished file is removed.
   TIxaAtomicFileSet files;
   std::vector<bool> drawn(static_cast<size_t>(count));
-  TWorkerPool pool;
-  pool.Start(jobs, doc, o);
-
   int32_t next = 0;      // the next page index to hand out
   int32_t finished = 0;  // pages done, all those before it too
+  // The first PNG page is drawn here, before the workers start: the font
+  // configuration, the font map, the shaping tables and the glyph masks of
+  // its fonts are then built once and every worker inherits them (shared
+  // until written) instead of building its own. An SVG page is not: it must
+  // be the first a process draws (see WriteSvgPageAlone).
+  if (warmHere) {
+    const int32_t page = o.Pages.front();
+    WritePageFile(doc, o, page, files.Add(NumberedExportName(output, page, several, doc.PageCount())),
+                  TFileMode::OpenReadWrite);
+    drawn[0] = true;
+    next = 1;
+    finished = 1;
+    if (step) step(finished);
+  }
+  TWorkerPool pool;
+  pool.Start(jobs, doc, o);
   while (finished < count) {
     // Hand out pages while a worker is idle. A page drawn is a file, not
     // memory, so workers run on past a slow page; its progress is reported

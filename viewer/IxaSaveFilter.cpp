@@ -1,7 +1,6 @@
 #include "viewer/IxaSaveFilter.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "document/IxaExportFilter.h"
@@ -76,9 +75,9 @@ std::string SaveReport(TIxaIxaFile& doc, const std::string& fileName, int32_t fi
   TIxaExportFilter* filter = FilterAt(filterIndex - 2);
   if (filter == nullptr) throw EIxaError("No export filter for this file type");
   const TIxaStream* records = doc.RecordStream();
-  std::error_code error;
-  const bool spilled = records != nullptr && !records->TempFileName().empty() &&
-                       std::filesystem::file_size(records->TempFileName(), error) > 0 && !error;
+  // A report larger than a spill stream keeps in memory (one read in place
+  // from its file, too) is copied through a file, not into memory.
+  const bool spilled = records != nullptr && records->DataSize() > records->MaxMemUsage();
   std::string tempName;
   TIxaRemoveOnSignal removeOnSignal;
   std::unique_ptr<TStream> copy;

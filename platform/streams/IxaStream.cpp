@@ -221,6 +221,26 @@ std::unique_ptr<TFileStream> TFileStream::ReopenForReading() const {
   return again;
 }
 
+int64_t TFileStream::ReadAt(void* buffer, int64_t count, int64_t offset) const {
+  int64_t done = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::pread(FHandle, out + done, static_cast<size_t>(count - done), offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError("Stream read error: " + FFileName + ": " + std::strerror(errno));
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+TFileState TFileStream::State() const {
+  struct stat st {};
+  if (::fstat(FHandle, &st) != 0) throw EReadError("Stream read error: " + FFileName + ": " + std::strerror(errno));
+  return TFileState{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), st.st_size,
+                    st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 void TFileStream::Flush() {
   // A device or a FIFO has nothing to synchronise and says so with EINVAL.
   if (::fsync(FHandle) != 0 && errno != EINVAL)

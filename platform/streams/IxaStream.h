@@ -68,6 +68,18 @@ enum class TFileMode {
   CreateExclusive,  // must not exist yet; owner-only permissions
 };
 
+// What a file's content is known by: the file itself and its size and time
+// of last change. Two equal states of one open file mean nobody wrote to it
+// in between (short of setting its time back by hand).
+struct TFileState {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedSec = 0;
+  int64_t ModifiedNsec = 0;
+  bool operator==(const TFileState&) const = default;
+};
+
 class TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, TFileMode mode);
@@ -87,6 +99,13 @@ class TFileStream : public TStream {
   // The same file opened again: a handle of its own whose position moves
   // apart from this one's (after fork() the two processes share this one's).
   std::unique_ptr<TFileStream> ReopenForReading() const;
+  // Reads up to count bytes at offset without moving the position (pread),
+  // so that processes sharing the handle after fork() read apart. Gives how
+  // many were read: fewer only at the end of the file. Fails with
+  // EReadError.
+  int64_t ReadAt(void* buffer, int64_t count, int64_t offset) const;
+  // The open file's state now (fstat); fails with EReadError.
+  TFileState State() const;
   // Forces written data to the disk (fsync); fails with EWriteError.
   void Flush();
 

@@ -1,6 +1,7 @@
 // PNG and SVG pages drawn on worker processes read as if one process drew
 // them: the same bytes, files renamed into place in page order, and a failing
-// page stops the rest.
+// page stops the rest; a report changed on disk while they draw is an error
+// of the run, not a crash or a page of another report.
 #include "output/IxaParallelExport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "document/IxaFile.h"
+#include "document/IxaSpillStream.h"
 #include "output/IxaReportExport.h"
+#include "tests/frontend/LongReport.h"
 #include "tests/support/TempDirFixture.h"
 
 namespace ixa {
@@ -122,6 +126,35 @@ TEST_F(ParallelExportTest, AFailingPageStopsTheOthersAndLeavesNoFile) {
   // temporary file stays.
   EXPECT_TRUE(fs::is_empty(dir));
   // Every worker was reaped.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+// The workers read the report where it lies in its file, each at positions
+// of its own; one truncated after the first page is drawn makes the workers'
+// next reads fail, and the run fails with their reason.
+TEST_F(ParallelExportTest, AReportTruncatedWhileWorkersDrawIsAClearError) {
+  const std::string report = FDir + "/long.ixa";
+  test::RecordLongReport(report, 150);
+  fs::last_write_time(report, fs::last_write_time(report) - std::chrono::seconds(10));  // see ReadInPlaceTest
+  TIxaIxaFile doc;
+  doc.LoadFromFile(report);
+  ASSERT_TRUE(doc.RecordStream()->InPlace());
+  const fs::path dir = fs::path(FDir) / "changed";
+  fs::create_directories(dir);
+  TIxaExportOptions o = Options(TIxaExportFormat::Png, 2);
+  o.Pages = {1, 60, 100, 150};
+  std::string message;
+  try {
+    ExportReport(doc, o, (dir / "page.png").string(), [&](int done) {
+      if (done == 1) fs::resize_file(report, fs::file_size(report) / 2);
+    });
+    ADD_FAILURE() << "pages were drawn from a truncated file";
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "report changed on disk while open: " + report);
+  EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
 }

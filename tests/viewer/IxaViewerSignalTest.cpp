@@ -3,6 +3,7 @@
 // it ends by the signal. It runs on a private Xvfb; skipped without one.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,12 +83,24 @@ class ViewerSignal : public ::testing::Test {
 TEST_F(ViewerSignal, TheSignalLeavesNoTemporaryFileAndEndsTheViewer) {
   const fs::path report = FDir / "long.ixa";
   RecordLongReport(report.string(), 2000, u"Long report");
+  // A report file is read in place and spills nothing; one from a FIFO is
+  // copied into a spill file, which the signal must take with it.
+  const fs::path fifo = FDir / "long.pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     const fs::path tmp = FDir / ("tmp" + std::to_string(sig));
     fs::create_directories(tmp);
+    const pid_t feeder = Spawn({"/bin/sh", "-c", "exec cat \"$0\" >\"$1\"", report.string(), fifo.string()}, {});
+    struct TReap {
+      pid_t Pid;
+      ~TReap() {
+        ::kill(Pid, SIGKILL);
+        ::waitpid(Pid, nullptr, 0);
+      }
+    } reapFeeder{feeder};
     const pid_t viewer =
-        Spawn({BinDir() + "/IxaViewer", report.string()}, {{"DISPLAY", FDisplay},
+        Spawn({BinDir() + "/IxaViewer", fifo.string()}, {{"DISPLAY", FDisplay},
                                                            {"TMPDIR", tmp.string()},
                                                            {"NO_AT_BRIDGE", "1"},
                                                            {"GSETTINGS_BACKEND", "memory"},
