@@ -78,6 +78,32 @@ pair "PDF text report / bare Cairo+Pango" "$conv $report $work/out/r.pdf" \
 echo "full page to PDF against the bare Cairo+Pango program (surface_bench):"
 "$bin/surface_bench" 3 | sed 's/^/  /'
 
+# 500 one-page reports to PDF: one ixaconvert -O call against a shell loop of
+# single calls and against xargs -P 2 of single calls. Goals: the one call at
+# least 4 times as fast as the loop and 1.5 times as fast as xargs -P 2.
+batch=$work/batch
+mkdir "$batch"
+"$bin/make_report" 1 "$batch/r000.ixa"
+for ((i = 1; i < 500; i++)); do cp "$batch/r000.ixa" "$batch/r$(printf %03d "$i").ixa"; done
+pair "500 one-page PDFs: a loop / one -O call (goal >= 4)" \
+  "for f in $batch/*.ixa; do $conv \"\$f\" $work/out/\"\${f##*/}\".pdf; done" \
+  "$conv -f pdf -O $work/out $batch/*.ixa"
+pair "500 one-page PDFs: xargs -P 2 / one -O call (goal >= 1.5)" \
+  "printf '%s\\n' $batch/*.ixa | xargs -P 2 -I{} $conv {} {}.pdf" \
+  "$conv -f pdf -O $work/out $batch/*.ixa"
+rm -rf "$batch"
+# Where a single call's time goes: one page of one report, against pdfinfo of
+# a one-page PDF (goal: ixainfo at most 1.3 times pdfinfo's CPU).
+"$bin/make_report" 1 "$work/one.ixa"
+$conv "$work/one.ixa" "$work/one.pdf"
+cpu() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
+for tool in "$bin/ixainfo $work/one.ixa" "pdfinfo $work/one.pdf" "$conv $work/one.ixa $work/one.pdf"; do
+  total=0
+  for ((i = 0; i < 20; i++)); do total=$(awk -v t="$total" -v c="$(cpu $tool)" 'BEGIN {print t + c}'); done
+  printf '  CPU of one call, mean of 20: %6.1f ms  %s\n' "$(awk -v t="$total" 'BEGIN {print t * 50}')" \
+    "$(echo "$tool" | sed "s|$work/||g; s|$bin/||g")"
+done
+
 # ixainfo --check against cp, on a report of about 200 MB.
 big=$work/big.ixa
 "$bin/make_report" 21000 "$big"
