@@ -324,10 +324,11 @@ void ReportFailure(const TIxaProgressBar& progress, const std::string& input, co
 // Every input of -O: each converted as on its own, a whole file a job, on
 // one pool of workers for the whole call.
 int ConvertMany(const TOptions& o) {
+  // Checked once here, not failed for each of a hundred thousand files.
   struct stat folder {};
-  if (::stat(o.OutputDir->c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-    std::fprintf(stderr, "ixaconvert: %s: %s\n", o.OutputDir->c_str(),
-                 errno != 0 && !S_ISDIR(folder.st_mode) && folder.st_mode == 0 ? std::strerror(errno) : "not a folder");
+  const bool found = ::stat(o.OutputDir->c_str(), &folder) == 0;
+  if (!found || !S_ISDIR(folder.st_mode)) {
+    std::fprintf(stderr, "ixaconvert: %s: %s\n", o.OutputDir->c_str(), found ? "not a folder" : std::strerror(errno));
     return 1;
   }
   TIxaInputList inputs(o.Inputs, o.FilesFrom, o.NulSeparated);
@@ -335,7 +336,7 @@ int ConvertMany(const TOptions& o) {
     std::string input;
     inputs.Next(input);
     const std::string output = OutputInFolder(*o.OutputDir, input, *o.Format);
-    if (output.empty()) throw EIxaError(input + ": names no file");
+    if (output.empty()) throw EIxaError("names no file");
     ConvertOne(o, input, output);
     return 0;
   }
