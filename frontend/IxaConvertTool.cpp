@@ -214,8 +214,7 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       for (const auto& [given, name] : {std::pair{o.Pages.has_value(), "--pages"},
                                         std::pair{o.Dpi.has_value(), "--dpi"}, std::pair{o.Zoom.has_value(), "--zoom"}})
         if (given) throw EIxaUsage(std::string(name) + " does not apply to IXA output");
-    if (o.PngCompression && *o.Format != TFormat::Png)
-      throw EIxaUsage("--png-compression applies to PNG output only");
+    if (o.PngCompression && *o.Format != TFormat::Png) throw EIxaUsage("--png-compression applies to PNG output only");
     return o;
   }
   o.Input = operands[0];

@@ -197,12 +197,17 @@ enum : int {
 
 // The one table of the program's options.
 constexpr TIxaOption kOptions[] = {
-    {"records", 0, false, kRecordsOption}, {"pages", 'p', true, 'p'},
-    {"check", 0, false, kCheckOption},     {"fonts", 0, false, kFontsOption},
-    {"printer", 0, true, kPrinterOption},  {"json", 0, false, kJsonOption},
-    {"quiet", 'q', false, 'q'},            {"files-from", 0, true, kFilesFromOption},
+    {"records", 0, false, kRecordsOption},
+    {"pages", 'p', true, 'p'},
+    {"check", 0, false, kCheckOption},
+    {"fonts", 0, false, kFontsOption},
+    {"printer", 0, true, kPrinterOption},
+    {"json", 0, false, kJsonOption},
+    {"quiet", 'q', false, 'q'},
+    {"files-from", 0, true, kFilesFromOption},
     {"null", '0', false, '0'},
-    {"help", 0, false, kHelpOption},       {"version", 0, false, kVersionOption},
+    {"help", 0, false, kHelpOption},
+    {"version", 0, false, kVersionOption},
 };
 
 TOptions ParseArgs(int argc, char** argv, bool& done) {

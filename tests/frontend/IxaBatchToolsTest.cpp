@@ -104,11 +104,11 @@ TEST_F(BatchTools, EachOutputIsTheSingleConversionByteForByte) {
     const fs::path batch = FDir / ("batch-" + format), single = FDir / ("single-" + format);
     fs::create_directories(batch);
     fs::create_directories(single);
-    const std::string r = Shell(
-        "export SOURCE_DATE_EPOCH=1700000000; ixaconvert -q -r 30 -j 2 -f " + format + " -O " + Quoted(batch) + " " +
-        Quoted(In("a.ixa")) + " " + Quoted(In("b.ixa")) + " && ixaconvert -q -r 30 " + Quoted(In("a.ixa")) + " " +
-        Quoted(single / ("a." + format)) + " && ixaconvert -q -r 30 " + Quoted(In("b.ixa")) + " " +
-        Quoted(single / ("b." + format)));
+    const std::string r =
+        Shell("exec 2>/dev/null; export SOURCE_DATE_EPOCH=1700000000; ixaconvert -q -r 30 -j 2 -f " + format + " -O " +
+              Quoted(batch) + " " + Quoted(In("a.ixa")) + " " + Quoted(In("b.ixa")) + " && ixaconvert -q -r 30 " +
+              Quoted(In("a.ixa")) + " " + Quoted(single / ("a." + format)) + " && ixaconvert -q -r 30 " +
+              Quoted(In("b.ixa")) + " " + Quoted(single / ("b." + format)));
     // With -r, IXA output is refused alike both ways; then nothing is written.
     if (format == "ixa") {
       EXPECT_EQ(r, "status 2\n");
@@ -199,12 +199,16 @@ TEST_F(BatchTools, InfoJsonOfSeveralFilesIsJsonLines) {
   fs::copy_file(kDamaged, FDir / "in" / "damaged.ixa");
   const std::string files = Quoted(In("a.ixa")) + " " + Quoted(In("damaged.ixa")) + " " + Quoted(In("b.ixa"));
   // Each line an object of its own, read by an independent parser.
-  const std::string r = Shell(
-      "ixainfo --json " + files +
-      " 2>/dev/null | python3 -c 'import sys, json\n"
-      "for line in sys.stdin: o = json.loads(line); print(o[\"file\"].rsplit(\"/\", 1)[-1], \"error\" in o, "
-      "len(o.get(\"pages\", [])))'");
+  const std::string r =
+      Shell("ixainfo --json " + files +
+            " 2>/dev/null | python3 -c 'import sys, json\n"
+            "for line in sys.stdin: o = json.loads(line); print(o[\"file\"].rsplit(\"/\", 1)[-1], \"error\" in o, "
+            "len(o.get(\"pages\", [])))'");
   EXPECT_EQ(r, "a.ixa False 4\ndamaged.ixa True 0\nb.ixa False 3\nstatus 0\n");
+  // The names may come from a NUL-separated list too.
+  EXPECT_EQ(Shell("printf '%s\\0' " + Quoted(In("a.ixa")) + " " + Quoted(In("b.ixa")) +
+                  " | ixainfo -0 --files-from=- --json | wc -l"),
+            "2\nstatus 0\n");
   // One file stays one object, as before.
   EXPECT_EQ(Shell("ixainfo --json " + Quoted(In("a.ixa")) + " | wc -l"), "1\nstatus 0\n");
   const ProgramResult status = Info({"--json", In("a.ixa"), In("damaged.ixa")});
