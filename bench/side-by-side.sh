@@ -91,6 +91,23 @@ pair "PDF text report / bare Cairo+Pango" "$conv $report $work/out/r.pdf" \
 echo "full page to PDF against the bare Cairo+Pango program (surface_bench):"
 "$bin/surface_bench" 3 | sed 's/^/  /'
 
+# 500 one-page reports to PDF: one ixaconvert -O call against a shell loop of
+# single calls and against xargs -P 2 of single calls. Goals: the one call at
+# least 4 times as fast as the loop and 1.5 times as fast as xargs -P 2.
+batch=$work/batch
+mkdir "$batch"
+"$bin/make_report" 1 "$batch/r000.ixa"
+for ((i = 1; i < 500; i++)); do cp "$batch/r000.ixa" "$batch/r$(printf %03d "$i").ixa"; done
+pair "500 one-page PDFs: a loop / one -O call (goal >= 4)" \
+  "for f in $batch/*.ixa; do $conv \"\$f\" $work/out/\"\${f##*/}\".pdf; done" \
+  "$conv -f pdf -O $work/out $batch/*.ixa"
+goal "500 one-page PDFs: one -O call faster than a loop by" ">= 4" "$ratio"
+pair "500 one-page PDFs: xargs -P 2 / one -O call (goal >= 1.5)" \
+  "printf '%s\\n' $batch/*.ixa | xargs -P 2 -I{} $conv {} {}.pdf" \
+  "$conv -f pdf -O $work/out $batch/*.ixa"
+goal "500 one-page PDFs: one -O call faster than xargs -P 2 by" ">= 1.5" "$ratio"
+rm -rf "$batch"
+
 # ixainfo and ixainfo --check against cat and cp, on a report of about
 # 200 MB read where it lies (nothing of it copied to TMPDIR).
 big=$work/big.ixa

@@ -47,13 +47,15 @@ _ixa_complete() {
     printer="-d --printer"
     ;;
   ixaconvert)
-    opts="-f --format= -p --pages= -r --dpi= -z --zoom= -j --jobs= --png-compression= -q --quiet --strict --help --version"
-    valued="-f --format -p --pages -r --dpi -z --zoom -j --jobs --png-compression"
+    opts="-f --format= -p --pages= -r --dpi= -z --zoom= -j --jobs= --png-compression= -q --quiet --strict -O --output-dir= --files-from= -0 --null --help --version"
+    valued="-f --format -p --pages -r --dpi -z --zoom -j --jobs --png-compression -O --output-dir --files-from"
     operands=report-then-file
+    # With an output folder every operand is a report.
+    [[ " ${COMP_WORDS[*]} " == *" -O "* || " ${COMP_WORDS[*]} " == *" --output-dir"* ]] && operands=reports
     ;;
   ixainfo)
-    opts="--records -p --pages= --check --fonts --printer= --json --help --version"
-    valued="-p --pages --printer"
+    opts="--records -p --pages= --check -q --quiet --fonts --printer= --json --files-from= -0 --null --help --version"
+    valued="-p --pages --printer --files-from"
     printer="--printer"
     ;;
   IxaPrinters)
@@ -75,6 +77,8 @@ _ixa_complete() {
     -f | --format) COMPREPLY=($(compgen -W "pdf png svg ps ixa" -- "$cur")) ;;
     -s | --size) COMPREPLY=($(compgen -W "128 256 512 1024" -- "$cur")) ;;
     --png-compression) COMPREPLY=($(compgen -W "fast small smallest" -- "$cur")) ;;
+    -O | --output-dir) COMPREPLY=($(compgen -d -- "$cur")) ;;
+    --files-from) COMPREPLY=($(compgen -f -- "$cur")) ;;
     *) [[ " $printer " == *" $option "* ]] && _ixa_printers "$cur" ;;
     esac
     return 0

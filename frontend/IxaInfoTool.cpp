@@ -7,12 +7,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/IxaFile.h"
 #include "document/IxaRecordProblems.h"
 #include "format/IxaFieldIO.h"
 #include "frontend/IxaGlyphSurvey.h"
+#include "frontend/IxaInputList.h"
 #include "frontend/IxaJsonWriter.h"
 #include "frontend/IxaOptionParser.h"
 #include "frontend/IxaPageRange.h"
@@ -31,13 +33,17 @@ namespace ixa {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: ixainfo [OPTION]... FILE.ixa\n"
+    "Usage: ixainfo [OPTION]... FILE.ixa...\n"
     "Show what an IXA report holds: its header, printer setup, pages and styles.\n"
-    "FILE - reads the report from standard input.\n"
+    "FILE - reads the report from standard input. Several files are shown one\n"
+    "after another, each under a line \"==> FILE <==\"; with --json, each is an\n"
+    "object on a line of its own (JSON Lines).\n"
     "\n"
     "      --records         list every record of the selected pages\n"
     "  -p, --pages=LIST      pages for --records, e.g. 1-3,7 (default: all)\n"
     "      --check           walk every record and report structural problems\n"
+    "  -q, --quiet           with --check, print only the problems and warnings,\n"
+    "                        each as FILE: problem: ...; the status tells the rest\n"
     "      --fonts           the fonts the report asks for, the installed fonts\n"
     "                        they are drawn with, and the characters those lack\n"
     "      --printer=NAME    how each page's setup lands on printer NAME: paper,\n"
@@ -45,10 +51,13 @@ constexpr const char* kHelp =
     "                        printer's default (nothing is printed)\n"
     "      --json            the same information as JSON; a report that cannot\n"
     "                        be read gives {\"file\": ..., \"error\": ...}\n"
+    "      --files-from=FILE also show the files FILE lists, one a line (- reads\n"
+    "                        the list from standard input)\n"
+    "  -0, --null            the names in the list end with a NUL byte\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when the file cannot be read or --check finds\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or --check finds\n"
     "a problem or a warning (what --strict refuses), 2 on bad usage.\n";
 
 struct TOptions {
@@ -56,9 +65,14 @@ struct TOptions {
   bool Check = false;
   bool Fonts = false;
   bool Json = false;
+  bool Quiet = false;
   std::string Pages;
   std::optional<std::string> PrinterName;
-  std::string File;
+  std::string File;  // the one being shown
+  std::vector<std::string> Files;
+  std::optional<std::string> FilesFrom;
+  bool NulSeparated = false;
+  bool Several = false;  // each file's text under a line naming it
 };
 
 std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
@@ -176,16 +190,24 @@ enum : int {
   kFontsOption,
   kPrinterOption,
   kJsonOption,
+  kFilesFromOption,
   kHelpOption,
   kVersionOption
 };
 
 // The one table of the program's options.
 constexpr TIxaOption kOptions[] = {
-    {"records", 0, false, kRecordsOption}, {"pages", 'p', true, 'p'},
-    {"check", 0, false, kCheckOption},     {"fonts", 0, false, kFontsOption},
-    {"printer", 0, true, kPrinterOption},  {"json", 0, false, kJsonOption},
-    {"help", 0, false, kHelpOption},       {"version", 0, false, kVersionOption},
+    {"records", 0, false, kRecordsOption},
+    {"pages", 'p', true, 'p'},
+    {"check", 0, false, kCheckOption},
+    {"fonts", 0, false, kFontsOption},
+    {"printer", 0, true, kPrinterOption},
+    {"json", 0, false, kJsonOption},
+    {"quiet", 'q', false, 'q'},
+    {"files-from", 0, true, kFilesFromOption},
+    {"null", '0', false, '0'},
+    {"help", 0, false, kHelpOption},
+    {"version", 0, false, kVersionOption},
 };
 
 TOptions ParseArgs(int argc, char** argv, bool& done) {
@@ -197,6 +219,12 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
       case kCheckOption: o.Check = true; break;
       case kFontsOption: o.Fonts = true; break;
       case kJsonOption: o.Json = true; break;
+      case 'q': o.Quiet = true; break;
+      case kFilesFromOption:
+        if (value.empty()) throw EIxaUsage("empty list file name");
+        o.FilesFrom = value;
+        break;
+      case '0': o.NulSeparated = true; break;
       case 'p':
         ParsePageSpans(value);  // the syntax now, the pages once the report is read
         o.Pages = value;
@@ -212,7 +240,12 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
     done = true;
     return o;
   }
-  if (files.size() != 1) throw EIxaUsage(files.empty() ? "missing file operand" : "too many operands");
+  if (files.empty() && !o.FilesFrom) throw EIxaUsage("missing file operand");
+  if (o.NulSeparated && !o.FilesFrom) throw EIxaUsage("-0 applies to --files-from");
+  if (o.Quiet && (!o.Check || o.Json || o.Records || o.Fonts))
+    throw EIxaUsage("--quiet applies only to --check, without --json, --records or --fonts");
+  if (o.FilesFrom && *o.FilesFrom == "-" && std::find(files.begin(), files.end(), "-") != files.end())
+    throw EIxaUsage("standard input cannot be both the list and a report");
   if (o.PrinterName && o.PrinterName->empty()) throw EIxaUsage("empty printer name");
   if (o.PrinterName && (o.Fonts || o.Records || o.Check))
     throw EIxaUsage("--printer cannot be combined with --fonts, --records or --check");
@@ -220,7 +253,8 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
   if (pages && !o.Records) throw EIxaUsage("--pages applies only to --records");
   if (o.Fonts && !o.Json && (o.Records || o.Check))
     throw EIxaUsage("--fonts lists only the fonts; combine it with --records or --check only with --json");
-  o.File = files[0];
+  o.Files = files;
+  o.Several = files.size() > 1 || o.FilesFrom.has_value();
   return o;
 }
 
@@ -278,6 +312,12 @@ int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
 int Show(const TOptions& o) {
   TIxaIxaFile doc;
   LoadReport(doc, o.File);
+  // As head and tail name each of several files, and only those they read.
+  if (o.Several && !o.Json && !o.Quiet) {
+    static bool first = true;
+    std::printf("%s==> %s <==\n", first ? "" : "\n", o.File.c_str());
+    first = false;
+  }
   if (o.PrinterName) return ShowOnPrinter(doc, o);
   const std::vector<int32_t> recordPages =
       o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
@@ -387,6 +427,12 @@ int Show(const TOptions& o) {
     return 0;
   }
 
+  if (o.Quiet) {
+    for (const TIxaRecordFinding& f : findings)
+      std::printf("%s: %s: %s\n", o.File.c_str(), f.Kind == TIxaRecordFinding::Problem ? "problem" : "warning",
+                  f.Text.c_str());
+    return findings.empty() ? 0 : 1;
+  }
   std::printf("File:          %s\n", o.File.c_str());
   std::printf("Version:       %.1f\n", doc.IxaFileHeader.Version);
   std::printf("Description:   %s\n", Utf8(doc.Description()).c_str());
@@ -419,19 +465,11 @@ int Show(const TOptions& o) {
   return findings.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int RunIxaInfo(int argc, char** argv) {
-  TOptions options;
+// One file of the call; gives its status.
+int ShowFile(const TOptions& options) {
   try {
-    bool done = false;
-    options = ParseArgs(argc, argv, done);
-    if (done) return 0;
     return Show(options);
-  } catch (const EIxaUsage& e) {
-    std::fprintf(stderr, "ixainfo: %s\nTry 'ixainfo --help' for more information.\n", e.what());
-    return 2;
-  } catch (const std::invalid_argument& e) {
+  } catch (const std::invalid_argument& e) {  // a page list that does not fit the report
     std::fprintf(stderr, "ixainfo: %s\n", e.what());
     return 2;
   } catch (const EPrinter& e) {
@@ -441,6 +479,32 @@ int RunIxaInfo(int argc, char** argv) {
   } catch (const std::exception& e) {
     if (options.Json) WriteErrorJson(options, e.what());
     std::fprintf(stderr, "ixainfo: %s: %s\n", options.File.c_str(), e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int RunIxaInfo(int argc, char** argv) {
+  TOptions options;
+  try {
+    bool done = false;
+    options = ParseArgs(argc, argv, done);
+    if (done) return 0;
+    // Each file is shown whatever became of those before it; the worst
+    // status is the call's.
+    TIxaInputList files(std::move(options.Files), options.FilesFrom, options.NulSeparated);
+    int status = 0;
+    while (files.Next(options.File)) {
+      status = std::max(status, ShowFile(options));
+      std::fflush(stdout);  // a reader of JSON Lines gets each line as it is done
+    }
+    return status;
+  } catch (const EIxaUsage& e) {
+    std::fprintf(stderr, "ixainfo: %s\nTry 'ixainfo --help' for more information.\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {  // the list of files cannot be read
+    std::fprintf(stderr, "ixainfo: %s\n", e.what());
     return 1;
   }
 }

@@ -23,6 +23,8 @@ class TIxaProgressBar {
 
   // done of the total pages are finished.
   void Step(int done);
+  // A batch learns its pages as it opens its files.
+  void SetTotal(int total) { FTotal = total; }
   bool Shown() const { return FShown; }
 
  private:

@@ -10,17 +10,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/IxaFile.h"
 #include "document/IxaSpillStream.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/base/IxaSignalCleanup.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaAtomicFileSet.h"
 
@@ -154,13 +160,15 @@ struct TWorker {
 // before the atomic files it outlives are removed.
 class TWorkerPool {
  public:
-  TWorkerPool() = default;
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
+  // Workers that keep the signal cleanup are ended by SIGTERM, so that they
+  // remove their own files first.
+  explicit TWorkerPool(int killSignal) : FKillSignal(killSignal) {}
   ~TWorkerPool() {
     for (TWorker& w : FWorkers) {
       if (FFinished && w.Fd >= 0) SendMessage(w.Fd, kStop, "");
-      if (!FFinished && w.Pid > 0) ::kill(w.Pid, SIGKILL);
+      if (!FFinished && w.Pid > 0) ::kill(w.Pid, FKillSignal);
       if (w.Fd >= 0) ::close(w.Fd);
     }
     for (TWorker& w : FWorkers)
@@ -170,6 +178,11 @@ class TWorkerPool {
   }
 
   void Start(int count, TIxaIxaFile& doc, const TIxaExportOptions& o) {
+    Start(count, [&](int fd) { WorkerMain(fd, doc, o); });
+  }
+
+  // main never returns: it ends the worker.
+  void Start(int count, const std::function<void(int fd)>& main) {
     for (int i = 0; i < count; ++i) {
       int fds[2];
       if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
@@ -179,7 +192,8 @@ class TWorkerPool {
       if (pid == 0) {
         ::close(fds[0]);
         for (TWorker& w : FWorkers) ::close(w.Fd);
-        WorkerMain(fds[1], doc, o);
+        main(fds[1]);
+        ::_exit(1);
       }
       ::close(fds[1]);
       if (pid < 0) {
@@ -193,8 +207,18 @@ class TWorkerPool {
   std::vector<TWorker>& Workers() { return FWorkers; }
   void Finished() { FFinished = true; }
 
+  // A worker that ended: its job is lost, the others carry on.
+  void Bury(TWorker& w) {
+    if (w.Fd >= 0) ::close(w.Fd);
+    if (w.Pid > 0)
+      while (::waitpid(w.Pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    w = TWorker{};
+  }
+
  private:
   std::vector<TWorker> FWorkers;
+  int FKillSignal = SIGKILL;
   bool FFinished = false;
 };
 
@@ -235,7 +259,7 @@ void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const s
     finished = 1;
     if (step) step(finished);
   }
-  TWorkerPool pool;
+  TWorkerPool pool(SIGKILL);
   pool.Start(jobs, doc, o);
   while (finished < count) {
     // Hand out pages while a worker is idle. A page drawn is a file, not
@@ -275,6 +299,157 @@ void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const s
   }
   pool.Finished();
   files.Commit();
+}
+
+namespace {
+
+// A job's news travels as its index and a text: "P<count>", "S<done>", "D"
+// when done, "E<error>" when it failed.
+class TJobProgress final : public TIxaJobProgress {
+ public:
+  TJobProgress(int fd, int32_t index) : FFd(fd), FIndex(index) {}
+  // A parent that is gone hears nothing; the job ends with the next message.
+  void Pages(int count) override { SendMessage(FFd, FIndex, "P" + std::to_string(count)); }
+  void Step(int done) override { SendMessage(FFd, FIndex, "S" + std::to_string(done)); }
+
+ private:
+  int FFd;
+  int32_t FIndex;
+};
+
+// A batch worker keeps the parent's signal cleanup, so that a signal removes
+// what its job began; a parent that dies sends it SIGTERM to the same end.
+[[noreturn]] void JobWorkerMain(int fd, pid_t parent,
+                                const std::function<void(const std::string&, TIxaJobProgress&)>& run) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(1);
+  int status = 0;
+  int32_t index = 0;
+  std::string job;
+  while (ReceiveMessage(fd, index, job) && index != kStop) {
+    TJobProgress progress(fd, index);
+    std::string error;
+    try {
+      run(job, progress);
+    } catch (const std::bad_alloc&) {
+      error = "out of memory";
+    } catch (const std::exception& e) {
+      error = e.what();
+      if (error.empty()) error = "unknown error";
+    } catch (...) {
+      error = "unknown error";
+    }
+    if (!SendMessage(fd, index, error.empty() ? std::string("D") : "E" + error)) {
+      status = 1;
+      break;
+    }
+  }
+  std::fflush(nullptr);
+  ::_exit(status);
+}
+
+std::optional<TIxaJobNews> DecodeNews(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  TIxaJobNews news;
+  const std::string rest = text.substr(1);
+  switch (text[0]) {
+    case 'P':
+    case 'S': {
+      news.Kind = text[0] == 'P' ? TIxaJobNews::TKind::Pages : TIxaJobNews::TKind::Step;
+      int value = 0;
+      const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+      if (ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+      news.Value = value;
+      return news;
+    }
+    case 'D': news.Kind = TIxaJobNews::TKind::Done; return news;
+    case 'E':
+      news.Kind = TIxaJobNews::TKind::Failed;
+      news.Error = rest;
+      return news;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void RunJobsOnWorkers(int jobs, const std::function<bool(std::string& job)>& next,
+                      const std::function<void(const std::string& job, TIxaJobProgress& progress)>& run,
+                      const std::function<void(const std::string& job, const TIxaJobNews& news)>& onNews) {
+  const pid_t parent = ::getpid();
+  TWorkerPool pool(SIGTERM);
+  pool.Start(std::max(1, jobs), [&](int fd) { JobWorkerMain(fd, parent, run); });
+  // Forked before: the workers clean up at once when a signal comes. Here
+  // it only ends the loop, so that the workers are gone (with their files)
+  // before this process ends by it.
+  TIxaDeferSignals deferred;
+  std::vector<std::string> running(pool.Workers().size());
+  int32_t nextIndex = 0;
+  bool more = true;
+  const TIxaJobNews lost{TIxaJobNews::TKind::Failed, 0, "its worker process ended"};
+  for (;;) {
+    if (const int sig = PendingSignal()) {
+      for (TWorker& w : pool.Workers())
+        if (w.Pid > 0) ::kill(w.Pid, SIGTERM);
+      for (TWorker& w : pool.Workers()) pool.Bury(w);
+      EndWithSignal(sig);
+    }
+    bool alive = false, busy = false;
+    for (size_t i = 0; i < pool.Workers().size(); ++i) {
+      TWorker& w = pool.Workers()[i];
+      if (w.Pid > 0 && w.Busy < 0 && more) {
+        if (!next(running[i])) {
+          more = false;
+        } else {
+          const int32_t index = nextIndex;
+          nextIndex = nextIndex == INT32_MAX ? 0 : nextIndex + 1;
+          if (SendMessage(w.Fd, index, running[i])) {
+            w.Busy = index;
+          } else {
+            onNews(running[i], lost);
+            pool.Bury(w);
+          }
+        }
+      }
+      alive = alive || w.Pid > 0;
+      busy = busy || w.Busy >= 0;
+    }
+    if (!busy) {
+      if (more && !alive) {
+        // Every worker died: what is left cannot be done.
+        std::string job;
+        while (next(job)) onNews(job, {TIxaJobNews::TKind::Failed, 0, "no worker process is left"});
+      }
+      if (!more || !alive) break;
+      continue;
+    }
+    std::vector<pollfd> waits;
+    for (const TWorker& w : pool.Workers())
+      if (w.Busy >= 0) waits.push_back({w.Fd, POLLIN, 0});
+    if (::poll(waits.data(), waits.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw EIxaError(std::string("Cannot wait for the workers: ") + std::strerror(errno));
+    }
+    for (size_t i = 0; i < pool.Workers().size(); ++i) {
+      TWorker& w = pool.Workers()[i];
+      const auto ready = std::find_if(waits.begin(), waits.end(), [&](const pollfd& p) { return p.fd == w.Fd; });
+      if (w.Busy < 0 || ready == waits.end() || ready->revents == 0) continue;
+      int32_t index = -1;
+      std::string text;
+      std::optional<TIxaJobNews> news;
+      if (ReceiveMessage(w.Fd, index, text) && index == w.Busy) news = DecodeNews(text);
+      if (!news) {
+        // A signal that ended the worker ends this process next; its job
+        // did not fail on its own.
+        if (PendingSignal() == 0) onNews(running[i], lost);
+        pool.Bury(w);
+        continue;
+      }
+      if (news->Kind == TIxaJobNews::TKind::Done || news->Kind == TIxaJobNews::TKind::Failed) w.Busy = -1;
+      onNews(running[i], *news);
+    }
+  }
+  pool.Finished();
 }
 
 }  // namespace ixa

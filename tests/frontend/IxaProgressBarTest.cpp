@@ -43,6 +43,20 @@ class ProgressBarTest : public ::testing::Test {
   std::chrono::steady_clock::time_point FNow{};
 };
 
+// A batch learns its pages file by file: the bar measures against what is
+// known so far.
+TEST_F(ProgressBarTest, ATotalLearnedAsFilesOpenGrows) {
+  auto bar = Bar(true, 0);
+  FNow += 2s;
+  bar->SetTotal(4);
+  bar->Step(2);
+  bar->SetTotal(8);
+  bar->Step(4);
+  EXPECT_EQ(Written(),
+            "\r[====================                    ] 2/4 pages"
+            "\r[====================                    ] 4/8 pages");
+}
+
 TEST_F(ProgressBarTest, AppearsOnlyAfterASecondAndEndsItsLine) {
   auto bar = Bar(true, 8);
   FNow += 500ms;

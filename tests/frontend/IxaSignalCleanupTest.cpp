@@ -134,7 +134,7 @@ std::string Listing(const fs::path& dir) {
 struct TSignalCase {
   const char* What;
   const char* Program;
-  std::vector<std::string> Args;  // "IN" and "OUT/..." are filled in
+  std::vector<std::string> Args;  // "IN", "IN2" and "OUT/..." are filled in
   bool PipeOutput;
   // The run is under way once its output folder holds this many files whose
   // names begin with this prefix (besides the spill file in TMPDIR).
@@ -149,6 +149,7 @@ class SignalCleanup : public ::testing::TestWithParam<TSignalCase> {
     FShared = ixa::test::MakeScratchDir("ixa-signals");
     ASSERT_FALSE(FShared.empty());
     RecordLongReport((FShared / "long.ixa").string(), 2000, u"Long report");
+    fs::create_hard_link(FShared / "long.ixa", FShared / "long2.ixa");  // a batch's second input
   }
   static void TearDownTestSuite() { fs::remove_all(FShared); }
   void SetUp() override {
@@ -174,6 +175,7 @@ TEST_P(SignalCleanup, TheSignalLeavesNoFileAndEndsTheProcess) {
     std::vector<std::string> args;
     for (const std::string& a : c.Args)
       args.push_back(a == "IN"                 ? (FShared / "long.ixa").string()
+                     : a == "IN2"              ? (FShared / "long2.ixa").string()
                      : a.rfind("OUT/", 0) == 0 ? (out / a.substr(4)).string()
                                                : a);
     TToolChild child(BinDir() + "/" + c.Program, args, tmp, c.PipeOutput);
@@ -218,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(Tools, SignalCleanup,
                                          false,
                                          ".page-",
                                          3},
+                             // The signal reaches the parent alone; its worker goes first, with
+                             // its files.
+                             TSignalCase{"ixaconvert -O of two reports",
+                                         "ixaconvert",
+                                         {"-q", "-j", "1", "-f", "pdf", "-O", "OUT/.", "IN", "IN2"},
+                                         false,
+                                         ".long.pdf.",
+                                         1},
                              TSignalCase{"ixainfo --records", "ixainfo", {"--records", "IN"}, true, "", 0},
                              TSignalCase{"ixainfo --check", "ixainfo", {"--check", "IN"}, false, "", 0}),
                          [](const ::testing::TestParamInfo<TSignalCase>& param) {
