@@ -5,7 +5,8 @@ output of the same programs.
 
 Usage: json_schema_test.py BIN_DIR SOURCE_DIR
 With the private CUPS scheduler running (CUPS_SERVER and
-IXA_TEST_CUPS_EVE_QUEUE set), its queues are listed and checked too.
+IXA_TEST_CUPS_EVE_QUEUE or IXA_TEST_CUPS_PDF_QUEUE set), its queues are
+listed and checked too.
 """
 
 import copy
@@ -247,8 +248,8 @@ def check_printers():
     if shown != [(p["name"], p["default"]) for p in listing["printers"]]:
         fail(f"IxaPrinters --json lists {listing['printers']!r:.300} against the text {shown}")
     names = ["Print to PDF"]
-    if os.environ.get("IXA_TEST_CUPS_EVE_QUEUE") and os.environ.get("CUPS_SERVER"):
-        names.append(os.environ["IXA_TEST_CUPS_EVE_QUEUE"])
+    if os.environ.get("CUPS_SERVER"):
+        names += [os.environ[q] for q in ("IXA_TEST_CUPS_EVE_QUEUE", "IXA_TEST_CUPS_PDF_QUEUE") if os.environ.get(q)]
     for name in names:
         status, out, err = run("IxaPrinters", "-c", name, "--json")
         got = objects(out)
