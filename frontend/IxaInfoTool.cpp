@@ -145,8 +145,8 @@ std::string OrdinalName(uint8_t ordinal, std::initializer_list<const char*> name
   return "unknown " + std::to_string(ordinal);
 }
 std::string PenStyleName(uint8_t style) {
-  return OrdinalName(style,
-                     {"solid", "dash", "dot", "dashDot", "dashDotDot", "clear", "insideFrame", "userStyle", "alternate"});
+  return OrdinalName(
+      style, {"solid", "dash", "dot", "dashDot", "dashDotDot", "clear", "insideFrame", "userStyle", "alternate"});
 }
 std::string PenModeName(uint8_t mode) {
   return OrdinalName(mode, {"black", "white", "nop", "not", "copy", "notCopy", "mergePenNot", "maskPenNot",

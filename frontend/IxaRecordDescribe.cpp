@@ -116,16 +116,24 @@ class TJsonFields {
   explicit TJsonFields(TIxaFormatVersion version) : FVersion(version) {}
 
   TIxaFormatVersion Version() const { return FVersion; }
-  void I16(int16_t v, std::string_view what) { Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); }); }
-  void U16(uint16_t v, std::string_view what) { Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); }); }
-  void I32(int32_t v, std::string_view what) { Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); }); }
+  void I16(int16_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
+  void U16(uint16_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
+  void I32(int32_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
   // As drawn, with the stored value beside it (a system colour is a
   // number of its own).
   void Colour(int32_t v, std::string_view what) {
     Add(what, [&](TIxaJsonWriter& j) { j.String("", JsonColour(v)); });
     Add(std::string(what) + " value", [&](TIxaJsonWriter& j) { j.Integer("", v); });
   }
-  void Bool(uint8_t v, std::string_view what) { Add(what, [&](TIxaJsonWriter& j) { j.Bool("", v != 0); }); }
+  void Bool(uint8_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Bool("", v != 0); });
+  }
   void Rect(const TRect& r, std::string_view what) {
     Add(what, [&](TIxaJsonWriter& j) {
       j.BeginObject();

@@ -141,7 +141,8 @@ int ShowJson(TPrinter& printer, const std::optional<std::string>& only) {
   const std::string def = printer.DefaultPrinterName();
   TIxaJsonWriter j;
   if (only) {
-    if (printer.Destination(*only) == nullptr) printer.DeviceCapabilities(*only);  // fails naming the printers there are
+    // An unknown name fails with the message -c gives.
+    if (printer.Destination(*only) == nullptr) printer.DeviceCapabilities(*only);
     WritePrinterJson(j, printer, *only, def);
   } else {
     j.BeginObject();
