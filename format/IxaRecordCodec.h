@@ -147,7 +147,7 @@ struct TIxaRoundRectRecord {
   TRect Rect;
   int16_t CornerX = 0;
   int16_t CornerY = 0;
-  IXA_FIELDS(f.Rect(r.Rect, "rectangle"); f.I16(r.CornerX, "x"); f.I16(r.CornerY, "y"))
+  IXA_FIELDS(f.Rect(r.Rect, "rectangle"); f.I16(r.CornerX, "corner x"); f.I16(r.CornerY, "corner y"))
 };
 
 struct TIxaDrawRecord {

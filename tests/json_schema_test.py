@@ -140,10 +140,12 @@ def records_agree_with_text(report, text, where):
             shown = "(%d,%d)-(%d,%d)" % (rect["left"], rect["top"], rect["right"], rect["bottom"])
             if not details.startswith(shown):
                 fail(f"{at}: rectangle {shown} against {details!r}")
-        if "x" in fields and isinstance(fields["x"], int) and name not in ("rtRoundRect",) and rect is None:
+        if "x" in fields and isinstance(fields["x"], int) and rect is None:
             shown = "(%d,%d)" % (fields["x"], fields["y"])
             if not details.startswith(shown):
                 fail(f"{at}: point {shown} against {details!r}")
+        if "cornerX" in fields and f"corner=({fields['cornerX']},{fields['cornerY']})" not in details:
+            fail(f"{at}: corner {fields['cornerX']},{fields['cornerY']} against {details!r}")
         if "text" in fields:
             t = fields["text"]
             if '"' + (t if len(t.encode()) <= 60 else "") not in details and len(t.encode()) <= 60:
