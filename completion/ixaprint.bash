@@ -59,7 +59,7 @@ _ixa_complete() {
     printer="--printer"
     ;;
   IxaPrinters)
-    opts="-c --capabilities= -t --test-page= --help --version"
+    opts="-c --capabilities= -t --test-page= --json --help --version"
     valued="-c --capabilities -t --test-page"
     printer="-c --capabilities -t --test-page"
     operands=none

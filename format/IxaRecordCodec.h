@@ -46,6 +46,8 @@ struct TIxaSetupItems {
 };
 
 // Fields(r, f) names the fields of r in file order. r is const when writing.
+// A colour is an int32 in the file; it has a kind of its own so that a
+// reader that shows fields can show it as a colour.
 #define IXA_FIELDS(...)                       \
   template <class Record, class Visitor>      \
   static void Fields(Record& r, Visitor& f) { \
@@ -145,7 +147,7 @@ struct TIxaRoundRectRecord {
   TRect Rect;
   int16_t CornerX = 0;
   int16_t CornerY = 0;
-  IXA_FIELDS(f.Rect(r.Rect, "rectangle"); f.I16(r.CornerX, "x"); f.I16(r.CornerY, "y"))
+  IXA_FIELDS(f.Rect(r.Rect, "rectangle"); f.I16(r.CornerX, "corner x"); f.I16(r.CornerY, "corner y"))
 };
 
 struct TIxaDrawRecord {
@@ -175,7 +177,7 @@ struct TIxaShadeRectRecord {
 struct TIxaSetBkColorRecord {
   IXA_RECORD(rtSetBkColor, "rtSetBkColor")
   int32_t Color = 0;
-  IXA_FIELDS(f.I32(r.Color, "colour"))
+  IXA_FIELDS(f.Colour(r.Color, "colour"))
 };
 
 // Files of version 1.0 and before have no full rectangle; it reads as the
@@ -229,7 +231,7 @@ struct TIxaDrawCheckBoxRecord {
   int16_t Style = 0;
   int32_t Color = 0;
   int16_t Thickness = 0;
-  IXA_FIELDS(f.Rect(r.Rect, "rectangle"); f.I16(r.Style, "check style"); f.I32(r.Color, "colour");
+  IXA_FIELDS(f.Rect(r.Rect, "rectangle"); f.I16(r.Style, "check style"); f.Colour(r.Color, "colour");
              f.I16(r.Thickness, "thickness"))
 };
 
@@ -326,6 +328,7 @@ class TIxaRecordReader {
   void I16(int16_t& v, std::string_view what) { v = FIn.I16(what); }
   void U16(uint16_t& v, std::string_view what) { v = FIn.U16(what); }
   void I32(int32_t& v, std::string_view what) { v = FIn.I32(what); }
+  void Colour(int32_t& v, std::string_view what) { v = FIn.I32(what); }
   void Bool(uint8_t& v, std::string_view what) { v = FIn.U8(what); }
   void Rect(TRect& v, std::string_view what) { v = FIn.Rect(what); }
   void String(std::u16string& v, std::string_view what) { v = FIn.String(FVersion, what); }
@@ -357,6 +360,7 @@ class TIxaRecordWriter {
   void I16(int16_t v, std::string_view) { FOut.I16(v); }
   void U16(uint16_t v, std::string_view) { FOut.U16(v); }
   void I32(int32_t v, std::string_view) { FOut.I32(v); }
+  void Colour(int32_t v, std::string_view) { FOut.I32(v); }
   void Bool(uint8_t v, std::string_view) { FOut.U8(v); }
   void Rect(const TRect& v, std::string_view) { FOut.Rect(v); }
   void String(const std::u16string& v, std::string_view) { FOut.String(v); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -112,6 +113,8 @@ void WriteSetupText(const TIxaPrinterSetup& s) {
               s.Duplex(), s.Copies(), s.CollatedCopies() ? " collated" : "");
 }
 
+// The names beside the numbers are what the text output shows; the numbers
+// stay for a script that compares them with a printer's.
 void WriteSetupJson(TIxaJsonWriter& j, std::string_view key, const TIxaPrinterSetup& s) {
   j.BeginObject(key);
   j.Integer("paper", s.PaperSize());
@@ -119,10 +122,12 @@ void WriteSetupJson(TIxaJsonWriter& j, std::string_view key, const TIxaPrinterSe
   const TPaperInches size = PaperInchesOf(s);
   j.Number("widthInches", size.Width);
   j.Number("lengthInches", size.Length);
+  JsonPaperSize(j, size.Width, size.Length);
   j.String("orientation", s.Orientation() == 2 ? "landscape" : "portrait");
   j.Integer("bin", s.Source());
   j.String("binName", Utf8(TIxaPrinterInfo::GetBinName(s.Source())));
   j.Integer("duplex", s.Duplex());
+  j.String("duplexName", DuplexName(s.Duplex()));
   j.Integer("copies", s.Copies());
   j.Bool("collated", s.CollatedCopies());
   j.Integer("printQuality", s.PrintQuality());
@@ -137,11 +142,33 @@ void WriteSheetJson(TIxaJsonWriter& j, std::string_view key, const TIxaSheetSetu
   j.String("paperName", Utf8(s.PaperName));
   j.Number("widthInches", s.WidthInches);
   j.Number("heightInches", s.HeightInches);
+  JsonPaperSize(j, s.WidthInches, s.HeightInches, "width", "height");
   j.String("orientation", s.Orientation == 2 ? "landscape" : "portrait");
   j.Integer("bin", s.Bin);
   j.String("binName", Utf8(s.BinName));
   j.Integer("duplex", s.Duplex);
+  j.String("duplexName", DuplexName(s.Duplex));
   j.EndObject();
+}
+
+// The names of TPenStyle, TPenMode and TBrushStyle, as a stored ordinal
+// names them; an ordinal beyond them is "unknown N" (drawing takes solid or
+// copy for it).
+std::string OrdinalName(uint8_t ordinal, std::initializer_list<const char*> names) {
+  if (ordinal < names.size()) return names.begin()[ordinal];
+  return "unknown " + std::to_string(ordinal);
+}
+std::string PenStyleName(uint8_t style) {
+  return OrdinalName(
+      style, {"solid", "dash", "dot", "dashDot", "dashDotDot", "clear", "insideFrame", "userStyle", "alternate"});
+}
+std::string PenModeName(uint8_t mode) {
+  return OrdinalName(mode, {"black", "white", "nop", "not", "copy", "notCopy", "mergePenNot", "maskPenNot",
+                            "mergeNotPen", "maskNotPen", "merge", "notMerge", "mask", "notMask", "xor", "notXor"});
+}
+std::string BrushStyleName(uint8_t style) {
+  return OrdinalName(style,
+                     {"solid", "clear", "horizontal", "vertical", "fDiagonal", "bDiagonal", "cross", "diagCross"});
 }
 
 std::string ObjectText(const TIxaIxaFileObject& o) {
@@ -164,7 +191,50 @@ std::string ObjectText(const TIxaIxaFileObject& o) {
   }
 }
 
-std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {
+// One entry of the style table with typed fields; "description" is the
+// line the text output shows. Sizes are in points, widths in file pixels.
+void WriteStyleJson(TIxaJsonWriter& j, int32_t index, const TIxaIxaFileObject& o, bool fonts) {
+  j.BeginObject();
+  j.Integer("index", index);
+  j.String("kind", KindName(o.ObjectType));
+  j.String("description", ObjectText(o));
+  switch (o.ObjectType) {
+    case aotFont: {
+      const TIxaLogFont& f = o.LogFont;
+      j.String("face", FaceName(f));
+      j.Integer("size", f.Size);
+      j.Integer("weight", f.Weight);
+      j.Bool("bold", f.Weight >= BoldFromWeight);
+      j.Bool("italic", f.Italic != 0);
+      j.Bool("underline", f.Underline != 0);
+      j.Bool("strikeOut", f.StrikeOut != 0);
+      j.Number("angle", f.Escapement / 10.0);
+      j.String("colour", JsonColour(f.Color));
+      j.Integer("colourValue", f.Color);
+      j.Integer("charSet", f.CharSet);
+      j.Integer("pitchAndFamily", f.PitchAndFamily);
+      if (fonts) j.String("installedFont", InstalledFontFor(Utf8ToUtf16(FaceName(f)), f.PitchAndFamily));
+      break;
+    }
+    case aotPen:
+      j.String("style", PenStyleName(o.LogPen.Style));
+      j.Integer("width", o.LogPen.Width);
+      j.String("mode", PenModeName(o.LogPen.Mode));
+      j.String("colour", JsonColour(o.LogPen.Color));
+      j.Integer("colourValue", o.LogPen.Color);
+      break;
+    case aotBrush:
+      j.String("style", BrushStyleName(o.LogBrush.Style));
+      j.String("colour", JsonColour(o.LogBrush.Color));
+      j.Integer("colourValue", o.LogBrush.Color);
+      break;
+    default: break;
+  }
+  j.EndObject();
+}
+
+std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page,
+                                           TIxaRecordDetail detail = TIxaRecordDetail::Full) {
   std::vector<TIxaRecordSummary> records;
   TStream& stream = doc.Stream();
   const int64_t keep = stream.Position();
@@ -172,7 +242,7 @@ std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page) {
   TIxaFieldReader in = doc.RecordReader();
   try {
     while (in.Remaining() > 0) {
-      records.push_back(DescribeRecord(in, doc.FormatVersion()));
+      records.push_back(DescribeRecord(in, doc.FormatVersion(), detail));
       // An unregistered type is its type word alone, as the players read it.
       if (records.back().Type == rtEndPage) break;
     }
@@ -351,17 +421,8 @@ int Show(const TOptions& o) {
       j.EndObject();
     }
     j.EndArray();
-    j.BeginArray("objects");
-    for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
-      const TIxaIxaFileObject& obj = doc.Objects(i);
-      j.BeginObject();
-      j.Integer("index", i);
-      j.String("kind", KindName(obj.ObjectType));
-      j.String("description", ObjectText(obj));
-      if (o.Fonts && obj.ObjectType == aotFont)
-        j.String("installedFont", InstalledFontFor(Utf8ToUtf16(FaceName(obj.LogFont)), obj.LogFont.PitchAndFamily));
-      j.EndObject();
-    }
+    j.BeginArray("styles");
+    for (int32_t i = 0; i < doc.ObjectCount(); ++i) WriteStyleJson(j, i, doc.Objects(i), o.Fonts);
     j.EndArray();
     if (o.Fonts) {
       j.BeginArray("glyphGaps");
@@ -380,12 +441,13 @@ int Show(const TOptions& o) {
     if (o.Records) {
       j.BeginArray("records");
       for (int32_t p : recordPages)
-        for (const TIxaRecordSummary& r : PageRecords(doc, p)) {
+        for (const TIxaRecordSummary& r : PageRecords(doc, p, TIxaRecordDetail::Typed)) {
           j.BeginObject();
           j.Integer("page", p);
           j.Integer("offset", r.Offset);
           j.String("type", r.Name);
-          j.String("fields", r.Details);
+          j.Integer("typeNumber", r.Type);
+          j.Raw("fields", r.Fields);
           j.EndObject();
         }
       j.EndArray();

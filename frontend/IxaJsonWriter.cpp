@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "platform/dc/IxaGdi.h"
 
 namespace ixa {
 
@@ -113,6 +116,28 @@ void TIxaJsonWriter::Integer(std::string_view key, int64_t value) {
 void TIxaJsonWriter::Bool(std::string_view key, bool value) {
   Key(key);
   FText += value ? "true" : "false";
+}
+void TIxaJsonWriter::Raw(std::string_view key, std::string_view json) {
+  Key(key);
+  FText.append(json);
+}
+
+std::string JsonColour(int32_t color) {
+  const COLORREF rgb = ColorToRGB(color);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", static_cast<unsigned>(GetRValue(rgb)),
+                static_cast<unsigned>(GetGValue(rgb)), static_cast<unsigned>(GetBValue(rgb)));
+  return buf;
+}
+
+void JsonPaperSize(TIxaJsonWriter& j, double widthInches, double lengthInches, std::string_view width,
+                   std::string_view length) {
+  const auto round = [](double value, double step) { return std::round(value / step) * step; };
+  const std::string w(width), l(length);
+  j.Number(w + "Mm", round(widthInches * 25.4, 0.1));
+  j.Number(l + "Mm", round(lengthInches * 25.4, 0.1));
+  j.Number(w + "Pt", round(widthInches * 72.0, 0.01));
+  j.Number(l + "Pt", round(lengthInches * 72.0, 0.01));
 }
 
 }  // namespace ixa

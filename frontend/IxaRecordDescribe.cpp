@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "format/IxaFieldIO.h"
 #include "format/IxaRecordCodec.h"
+#include "frontend/IxaJsonWriter.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
@@ -104,24 +107,170 @@ std::string Details(const R& r, TIxaFormatVersion) {
   return Details(r);
 }
 
+// Writes a decoded record's fields as one JSON object, walking the record's
+// own field list: each key is the field's name there in camel case ("clip
+// rectangle" -> "clipRectangle"), and a name the list gives more than once
+// (the four corners of a shape) holds an array of the values in file order.
+class TJsonFields {
+ public:
+  explicit TJsonFields(TIxaFormatVersion version) : FVersion(version) {}
+
+  TIxaFormatVersion Version() const { return FVersion; }
+  void I16(int16_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
+  void U16(uint16_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
+  void I32(int32_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
+  // As drawn, with the stored value beside it (a system colour is a
+  // number of its own).
+  void Colour(int32_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.String("", JsonColour(v)); });
+    Add(std::string(what) + " value", [&](TIxaJsonWriter& j) { j.Integer("", v); });
+  }
+  void Bool(uint8_t v, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.Bool("", v != 0); });
+  }
+  void Rect(const TRect& r, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) {
+      j.BeginObject();
+      j.Integer("left", r.Left);
+      j.Integer("top", r.Top);
+      j.Integer("right", r.Right);
+      j.Integer("bottom", r.Bottom);
+      j.EndObject();
+    });
+  }
+  void String(const std::u16string& t, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) { j.String("", Utf16ToUtf8(t)); });
+  }
+  void CountedText(const std::u16string& t, std::string_view what) { String(t, what); }
+  // The bytes of a picture or of rich text are not shown, only how many.
+  void Blob(const TIxaBlob& b, std::string_view what) {
+    Add(what, [&](TIxaJsonWriter& j) {
+      j.BeginObject();
+      j.Integer("bytes", static_cast<int64_t>(b.Bytes.size()));
+      j.EndObject();
+    });
+  }
+  void Points(const TIxaPointList& p, std::string_view what) {
+    Add(std::string(what) + " count", [&](TIxaJsonWriter& j) { j.Integer("", p.Count); });
+    Add(what, [&](TIxaJsonWriter& j) {
+      j.BeginArray();
+      for (const TPoint& point : p.Points) {
+        j.BeginObject();
+        j.Integer("x", point.X);
+        j.Integer("y", point.Y);
+        j.EndObject();
+      }
+      j.EndArray();
+    });
+  }
+  // The only fixed block is the printer information of old files.
+  template <size_t N>
+  void FixedBytes(const std::array<uint8_t, N>& bytes, std::string_view what) {
+    static_assert(N == TIxaFilePrinterInfo::ByteSize);
+    const TIxaFilePrinterInfo pi = DecodeRecord<TIxaFilePrinterInfo>(bytes);
+    Add(what, [&](TIxaJsonWriter& j) {
+      j.BeginObject();
+      j.Integer("orientation", pi.Orientation);
+      j.Integer("paper", pi.PaperSize);
+      j.Number("lengthInches", pi.Length);
+      j.Number("widthInches", pi.Width);
+      j.Integer("scale", pi.Scale);
+      j.Integer("copies", pi.Copies);
+      j.Integer("bin", pi.Source);
+      j.Integer("printQuality", pi.PrintQuality);
+      j.Integer("color", pi.Color);
+      j.Integer("duplex", pi.Duplex);
+      j.Integer("yResolution", pi.YResolution);
+      j.Integer("trueTypeOption", pi.TTOption);
+      j.Bool("collated", pi.CollatedCopies);
+      j.EndObject();
+    });
+  }
+  // The items are the printer setup's own; the page's setup shows them read.
+  void SetupItems(const TIxaSetupItems& s, std::string_view what) {
+    Add(std::string(what) + " length", [&](TIxaJsonWriter& j) { j.Integer("", s.Length); });
+  }
+  // A field the file's version does not store is not shown.
+  template <class T>
+  void Absent(const T&, const T&) {}
+
+  std::string Json() const {
+    TIxaJsonWriter j;
+    j.BeginObject();
+    for (const auto& [key, values] : FFields) {
+      if (values.size() == 1) {
+        j.Raw(key, values.front());
+        continue;
+      }
+      j.BeginArray(key);
+      for (const std::string& v : values) j.Raw("", v);
+      j.EndArray();
+    }
+    j.EndObject();
+    return j.Text();
+  }
+
+ private:
+  static std::string CamelCase(std::string_view what) {
+    std::string key;
+    bool upper = false;
+    for (const char c : what) {
+      if (c == ' ') {
+        upper = true;
+        continue;
+      }
+      key += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      upper = false;
+    }
+    return key;
+  }
+  template <class Write>
+  void Add(std::string_view what, Write&& write) {
+    TIxaJsonWriter j;
+    write(j);
+    const std::string key = CamelCase(what);
+    for (auto& [k, values] : FFields)
+      if (k == key) {
+        values.push_back(j.Text());
+        return;
+      }
+    FFields.push_back({key, {j.Text()}});
+  }
+
+  TIxaFormatVersion FVersion;
+  std::vector<std::pair<std::string, std::vector<std::string>>> FFields;
+};
+
 }  // namespace
 
 TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion v, TIxaRecordDetail detail) {
-  const bool full = detail == TIxaRecordDetail::Full;
+  const bool named = detail != TIxaRecordDetail::StructureOnly;
   TIxaRecordSummary r;
   r.Offset = in.Offset();
   r.Type = in.U16("record type");
-  if (full) r.Name = RecordTypeName(r.Type);
+  if (named) r.Name = RecordTypeName(r.Type);
   const bool known = ForRecordType(r.Type, [&](auto type) {
     using R = typename decltype(type)::type;
     const R record = ReadRecord<R>(in, v);
     if constexpr (std::is_same_v<R, TIxaSelectObjectRecord>) r.ObjectIndex = record.Index;
-    if (full) r.Details = Details(record, v);
+    if (detail == TIxaRecordDetail::Full) r.Details = Details(record, v);
+    if (detail == TIxaRecordDetail::Typed) {
+      TJsonFields fields(v);
+      R::Fields(record, fields);
+      r.Fields = fields.Json();
+    }
   });
   if (!known) {
     r.Known = false;
     r.Name = "unknown";
     r.Details = "type " + std::to_string(r.Type);
+    r.Fields = "{}";
   }
   return r;
 }

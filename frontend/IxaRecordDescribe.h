@@ -16,14 +16,16 @@ struct TIxaRecordSummary {
   uint16_t Type = 0;
   std::string Name;          // "rtTextout"; "unknown" for a type the format lacks
   std::string Details;       // the fields, readable
+  std::string Fields;        // TIxaRecordDetail::Typed: the fields as a JSON object
   bool Known = true;         // false: no layout; only the type word was read
   int32_t ObjectIndex = -1;  // rtSelectObject only
 };
 
-// How much of a record a summary says: everything, or (for a check that
-// walks a whole stream) only its offset, type and style index, which spares
-// making a name and a text of every field.
-enum class TIxaRecordDetail { Full, StructureOnly };
+// How much of a record a summary says: everything as a line of text, every
+// field as typed JSON (named as the record's field list names it), or (for a
+// check that walks a whole stream) only its offset, type and style index,
+// which spares making a name and a text of every field.
+enum class TIxaRecordDetail { Full, Typed, StructureOnly };
 
 // Reads the record at the reader's position (type word included); every field
 // is read and checked whatever the detail. Fails with EIxaFileError when a

@@ -369,7 +369,13 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
       const cups_dest_t& d = raw[i];
       const char* model = cupsGetOption("printer-make-and-model", d.num_options, d.options);
       const char* uri = cupsGetOption("device-uri", d.num_options, d.options);
-      r.push_back({DestName(d), model ? model : "CUPS", uri ? uri : ""});
+      const char* state = cupsGetOption("printer-state", d.num_options, d.options);
+      const std::string stateNumber = state ? state : "";
+      r.push_back({DestName(d), model ? model : "CUPS", uri ? uri : "",
+                   stateNumber == "3"   ? "idle"
+                   : stateNumber == "4" ? "processing"
+                   : stateNumber == "5" ? "stopped"
+                                        : ""});
     }
     return r;
   }

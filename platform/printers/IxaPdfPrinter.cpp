@@ -84,7 +84,9 @@ class TPdfFileJob : public TIxaSpoolJob {
 
 class TPdfPrinterBackend : public TIxaPrinterBackend {
  public:
-  std::vector<TPrinterDestination> Destinations() override { return {{PdfPrinterName, PdfPrinterName, "PDF:"}}; }
+  std::vector<TPrinterDestination> Destinations() override {
+    return {{PdfPrinterName, PdfPrinterName, "PDF:", "idle"}};
+  }
   std::string DefaultDestination() override { return PdfPrinterName; }
 
   TPrinterCapabilities Capabilities(const std::string&) override {

@@ -149,6 +149,11 @@ TPrinter::TEntry* TPrinter::Find(const std::string& device) {
   return nullptr;
 }
 
+const TPrinterDestination* TPrinter::Destination(const std::string& device) {
+  const TEntry* entry = Find(device);
+  return entry ? &entry->Dest : nullptr;
+}
+
 void TPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port, TDeviceModeHandle& mode) {
   TEntry& entry = Current();
   device = entry.Dest.Name;

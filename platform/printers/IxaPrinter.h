@@ -31,6 +31,10 @@ class TPrinter {
   // default device mode; the current index changes nothing.
   void SetPrinterIndex(int index);
 
+  // What the printer list says of the printer named device; null for a
+  // name it does not hold.
+  const TPrinterDestination* Destination(const std::string& device);
+
   // The current printer's names and the handle of its device mode.
   void GetPrinter(std::string& device, std::string& driver, std::string& port, TDeviceModeHandle& mode);
   // Selects the printer named device; a mode handle of 0 makes it take the

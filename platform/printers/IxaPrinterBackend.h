@@ -18,6 +18,9 @@ struct TPrinterDestination {
   std::string Name;
   std::string Driver;
   std::string Port;
+  // As the spooler said when the list was read: "idle", "processing",
+  // "stopped", or "" when it did not say.
+  std::string State;
 };
 
 // One spooler job receiving one document as it is drawn.

@@ -30,6 +30,7 @@ class TFieldLister {
   void I32(int32_t v, std::string_view what) {
     if (what != "record size") Add(" " + std::to_string(v));  // a size, not content
   }
+  void Colour(int32_t v, std::string_view what) { I32(v, what); }
   void Bool(uint8_t v, std::string_view what) {
     static const std::map<std::string_view, std::pair<const char*, const char*>> words = {
         {"end of paragraph", {" end", " more"}},

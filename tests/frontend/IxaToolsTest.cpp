@@ -724,6 +724,7 @@ TEST_F(ToolsTest, OneOptionParserForEveryTool) {
       {"IxaPrinters", {"extra"}, 2, "IxaPrinters: extra operand 'extra'"},
       {"IxaPrinters", {"-c"}, 2, "IxaPrinters: option requires an argument -- 'c'"},
       {"IxaPrinters", {"-c", "A", "-t", "B"}, 2, "IxaPrinters: -c and -t cannot be combined"},
+      {"IxaPrinters", {"--json", "-t", "B"}, 2, "IxaPrinters: --json cannot be combined with -t"},
   };
   for (const Case& c : cases) {
     std::string line = c.Program;

@@ -95,7 +95,7 @@ void TIxaTestPrinterBackend::PageStarted(const TDeviceMode& mode, const TPageSpe
 
 TTestPrinterDef OfficeTestPrinter(const std::string& name) {
   TTestPrinterDef def;
-  def.Dest = {name, "Test Office Printer", "test:" + name};
+  def.Dest = {name, "Test Office Printer", "test:" + name, "idle"};
   TPrinterCapabilities& c = def.Caps;
   c.Papers = {
       {u"Letter", 1, {2159, 2794}, 420, 420, 420, 420, "na_letter_8.5x11in"},
