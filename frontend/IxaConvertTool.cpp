@@ -242,10 +242,18 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
 // be drawn, step how many are done.
 void Convert(const TOptions& o, const std::string& input, const std::string& outputName, int jobs,
              const std::function<void(int pages)>& pages, const std::function<void(int done)>& step) {
+  const bool toStdout = IsStandardStream(outputName);
+  // The input is never written: an output that is the input itself (-f ixa
+  // -O into the input's own folder, or a link to it) would replace it.
+  struct stat inputState {
+  }, outputState{};
+  if (!toStdout && !IsStandardStream(input) && ::stat(input.c_str(), &inputState) == 0 && S_ISREG(inputState.st_mode) &&
+      ::stat(outputName.c_str(), &outputState) == 0 && inputState.st_dev == outputState.st_dev &&
+      inputState.st_ino == outputState.st_ino)
+    throw EIxaError(outputName + " is the input itself; not written over");
   TIxaIxaFile doc;
   LoadReport(doc, input);
   ReportDamagedRecords(doc, "ixaconvert", input, o.Strict);
-  const bool toStdout = IsStandardStream(outputName);
   std::optional<TIxaStandardOutputFile> piped;
   if (toStdout) piped.emplace();
   const std::string output = toStdout ? piped->Name() : outputName;

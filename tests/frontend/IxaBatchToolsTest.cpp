@@ -97,6 +97,30 @@ TEST_F(BatchTools, AFileThatFailsIsNamedAndTheOthersAreWritten) {
   EXPECT_TRUE(fs::is_empty(FDir / "out" / "c.pdf"));
 }
 
+// The input is never written: IXA into the input's own folder, a link to the
+// input, or the input named twice.
+TEST_F(BatchTools, AnOutputThatIsTheInputItselfIsRefused) {
+  fs::create_symlink(In("a.ixa"), FDir / "link.ixa");
+  const auto before = fs::last_write_time(In("a.ixa"));
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"-q", "-f", "ixa", "-O", (FDir / "in").string(), In("a.ixa"), In("b.ixa")},
+       "ixaconvert: " + In("a.ixa") + ": " + (FDir / "in" / "a.ixa").string() + " is the input itself"},
+      {{"-q", "-f", "ixa", In("a.ixa"), In("a.ixa")}, In("a.ixa") + " is the input itself"},
+      {{"-q", "-f", "ixa", In("a.ixa"), (FDir / "link.ixa").string()},
+       (FDir / "link.ixa").string() + " is the input itself"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Convert(c.args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.error << "\nin:\n" << r.err;
+  }
+  EXPECT_EQ(fs::last_write_time(In("a.ixa")), before);
+  EXPECT_TRUE(fs::is_symlink(FDir / "link.ixa"));
+}
+
 TEST_F(BatchTools, EachOutputIsTheSingleConversionByteForByte) {
   // A page's clock time aside (SOURCE_DATE_EPOCH), the files are the same.
   for (const std::string format : {"pdf", "png", "svg", "ps", "ixa"}) {
