@@ -35,7 +35,8 @@ TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users);
 
 // Adds the options of text, the value of an lp -o, to options, as lp reads
 // it: NAME=VALUE, several separated by spaces, values quoted with ' or ";
-// NAME alone is NAME=true and noNAME is NAME=false. A name given again
+// NAME alone is NAME=true and noNAME is NAME=false. Those of one text come
+// in the order of their names, as libcups keeps them; a name given again
 // takes its new value in its old place.
 void ParseJobOptions(const std::string& text, TJobOptions& options);
 

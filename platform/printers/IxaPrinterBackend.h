@@ -21,7 +21,7 @@ struct TPrinterDestination {
   std::string Port;
 };
 
-// Job options as lp takes them with -o, NAME and VALUE, in the order given.
+// Job options as lp takes them with -o: NAME and VALUE.
 using TJobOptions = std::vector<std::pair<std::string, std::string>>;
 
 // One spooler job receiving one document as it is drawn.
