@@ -42,8 +42,8 @@ _ixa_complete() {
   local opts valued printer="" operands=reports
   case $cmd in
   IxaPrint)
-    opts="-d --printer= -n --copies= -P --pages= --strict --help --version --"
-    valued="-d --printer -n --copies -P --pages"
+    opts="-d --printer= -n --copies= -P --pages= -t --title= -o --option= -q --priority= -s --silent --strict --help --version --"
+    valued="-d --printer -n --copies -P --pages -t --title -o --option -q --priority"
     printer="-d --printer"
     ;;
   ixaconvert)
@@ -75,6 +75,11 @@ _ixa_complete() {
     -f | --format) COMPREPLY=($(compgen -W "pdf png svg ps ixa" -- "$cur")) ;;
     -s | --size) COMPREPLY=($(compgen -W "128 256 512 1024" -- "$cur")) ;;
     --png-compression) COMPREPLY=($(compgen -W "fast small smallest" -- "$cur")) ;;
+    -o | --option)
+      # The job options most asked for; each wants its value after the '='.
+      COMPREPLY=($(compgen -W "media= sides= InputSlot= print-quality= print-color-mode= number-up= page-set= fit-to-page outputfile= job-hold-until=" -- "$cur"))
+      [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+      ;;
     *) [[ " $printer " == *" $option "* ]] && _ixa_printers "$cur" ;;
     esac
     return 0
