@@ -60,8 +60,10 @@ void PreparePrint(TIxaPrintRequest& request) {
   TPrinter& spooler = Printer();
   if (request.Printer.empty()) {
     const TIxaNamedPrinter named = CupsNamedDefault();
-    request.Printer = named.Name;
-    request.PrinterFrom = named.From.starts_with("$") ? named.From : "the default in " + named.From;
+    if (!named.Name.empty()) {
+      request.Printer = named.Name;
+      request.PrinterFrom = named.From.starts_with("$") ? named.From : "the default in " + named.From;
+    }
   }
   if (!request.Printer.empty()) {
     request.Printer = FindPrinter(spooler, request.Printer, request.PrinterFrom);
