@@ -42,8 +42,8 @@ _ixa_complete() {
   local opts valued printer="" operands=reports
   case $cmd in
   IxaPrint)
-    opts="-d --printer= -n --copies= -P --pages= --strict --help --version --"
-    valued="-d --printer -n --copies -P --pages"
+    opts="-d --printer= -n --copies= -P --pages= -t --title= -o --option= -q --priority= -s --silent --strict --help --version --"
+    valued="-d --printer -n --copies -P --pages -t --title -o --option -q --priority"
     printer="-d --printer"
     ;;
   ixaconvert)
@@ -79,6 +79,11 @@ _ixa_complete() {
     --png-compression) COMPREPLY=($(compgen -W "fast small smallest" -- "$cur")) ;;
     -O | --output-dir) COMPREPLY=($(compgen -d -- "$cur")) ;;
     --files-from) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    -o | --option)
+      # The job options most asked for; each wants its value after the '='.
+      COMPREPLY=($(compgen -W "media= sides= InputSlot= print-quality= print-color-mode= number-up= page-set= fit-to-page outputfile= job-hold-until=" -- "$cur"))
+      [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+      ;;
     *) [[ " $printer " == *" $option "* ]] && _ixa_printers "$cur" ;;
     esac
     return 0

@@ -1,4 +1,4 @@
-// The IxaPrint program: prints one stored report on the current printer.
+// The IxaPrint program: prints stored reports on the current printer, as lp does.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/IxaPageRange.h"
+#include "platform/printers/IxaPrinterBackend.h"
 
 namespace ixa {
 
@@ -14,8 +15,14 @@ namespace ixa {
 struct TIxaPrintRequest {
   // The printer asked for, and what asked for it ("-d", "$PRINTER"), for
   // the message when there is no such printer; empty: the default printer.
+  // PreparePrint settles it.
   std::string Printer;
   std::string PrinterFrom;
+  // The jobs' title; empty: the report's description.
+  std::string Title;
+  // The user's job options (-o); PreparePrint puts them as the printer
+  // takes them.
+  TJobOptions JobOptions;
   // Copies of every page; 0 takes the copies recorded with the pages.
   int32_t Copies = 0;
   // The pages to print, in the report's order; none: every page.
@@ -31,12 +38,16 @@ struct TIxaPrintResult {
   std::vector<std::string> Jobs;
 };
 
-// The printer a print with no -d goes to: $LPDEST, else $PRINTER (unless
-// it is "lp", which the spooler takes for no choice), else none, which is
-// the spooler's default. from tells which variable named it.
-std::string PrinterFromEnvironment(std::string& from);
+// Settles the printer of every file of a run before anything is printed:
+// the one -d names, else the default the environment or an lpoptions file
+// names (as lp finds it), else the spooler's default, else the built-in
+// "Print to PDF" printer. Fails with EPrinter when the printer named does
+// not exist, listing those there are, or does not take one of the job
+// options, saying what it takes.
+void PreparePrint(TIxaPrintRequest& request);
 
-// Loads the named IXA file and prints its pages as asked. Fails with an
+// Loads the named IXA file ("-": standard input) and prints its pages as
+// asked, on the printer PreparePrint settled. Fails with an
 // exception carrying the message when either step fails; with EPrinter
 // listing the printers there are when the printer asked for is not one of
 // them, before anything is printed; with EIxaPageRange when the pages asked

@@ -8,6 +8,7 @@
 #include "output/IxaOutput.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaStream.h"
+#include "platform/text/IxaTextConversion.h"
 #include "printing/IxaPrinterInfo.h"
 #include "printing/IxaPrinterSetup.h"
 
@@ -102,7 +103,7 @@ void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
   TIxaOutput out;
   TIxaPrinterSetup& s = doc.IxaPrinterSetup();
   FWarned = 0;
-  out.SetDescription(doc.Description());
+  out.SetDescription(FTitle.empty() ? doc.Description() : Utf8ToUtf16(FTitle));
   out.SetDestination(adPrinter);
   ReadPageSetup(doc, s, pages.front());
 

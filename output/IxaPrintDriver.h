@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/IxaFile.h"
@@ -73,6 +74,11 @@ class TIxaPrinter : public TIxaPageSink {
   int32_t Copies() const { return FCopies; }
   void SetCopies(int32_t v) { FCopies = v < 0 ? 0 : v; }
 
+  // The title of the run's jobs, UTF-8; empty, the default, takes the
+  // report's description.
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string v) { FTitle = std::move(v); }
+
   // Abandon the run: the job is cancelled.
   bool AbortPrinting() const { return FAbortPrinting; }
   void SetAbortPrinting(bool v) { FAbortPrinting = v; }
@@ -114,6 +120,7 @@ class TIxaPrinter : public TIxaPageSink {
   uint32_t FWarned = 0;  // the kinds told in this run, one bit each
   int32_t FPageNumber = 0;
   int32_t FCopies = 0;
+  std::string FTitle;
 };
 
 class TIxaDeviceContext : public TIxaPageSink {

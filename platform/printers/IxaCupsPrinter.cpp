@@ -2,16 +2,21 @@
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
+#include <pwd.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaCupsHandles.h"
@@ -73,22 +78,43 @@ int DefaultInteger(cups_dest_t* dest, cups_dinfo_t* info, const char* option, in
   return ippGetInteger(attr, 0);
 }
 
+// The queue's PPD, fetched from the scheduler while this lives; null when
+// the queue has none.
+class TQueuePpd {
+ public:
+  explicit TQueuePpd(const std::string& queue) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
+    if (file == nullptr) return;
+    FPath = file;
+    FPpd.reset(ppdOpenFile(FPath.c_str()));
+#pragma GCC diagnostic pop
+  }
+  ~TQueuePpd() {
+    if (!FPath.empty()) ::unlink(FPath.c_str());
+  }
+  TQueuePpd(const TQueuePpd&) = delete;
+  TQueuePpd& operator=(const TQueuePpd&) = delete;
+  ppd_file_t* get() const { return FPpd.get(); }
+
+ private:
+  std::string FPath;
+  TOwned<ppd_file_t> FPpd;
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 // The queue's InputSlot choices (keyword, text) from its PPD, if it has one.
 std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::string& queue) {
   std::vector<std::pair<std::string, std::string>> r;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
-  if (file == nullptr) return r;
-  const std::string path = file;
-  if (const TOwned<ppd_file_t> ppd{ppdOpenFile(path.c_str())}) {
+  const TQueuePpd ppd(queue);
+  if (ppd.get() != nullptr)
     if (ppd_option_t* slot = ppdFindOption(ppd.get(), "InputSlot"))
       for (int i = 0; i < slot->num_choices; ++i) r.emplace_back(slot->choices[i].choice, slot->choices[i].text);
-  }
-#pragma GCC diagnostic pop
-  ::unlink(path.c_str());
   return r;
 }
+#pragma GCC diagnostic pop
 
 // A connection of its own to the scheduler, for one job's request stream.
 TOwned<http_t> ConnectScheduler(const std::string& name) {
@@ -358,6 +384,211 @@ class TCupsJob : public TIxaSpoolJob {
   bool FDone = false;
 };
 
+// What a queue takes as job options, as the scheduler and the queue's PPD
+// say, so that a misspelt option or value is refused before anything is
+// sent, instead of being dropped on the way as the scheduler does.
+
+// Options CUPS's filters apply to any job, whatever the queue: not among the
+// printer's attributes, and each with its few values (empty: true or false).
+struct TFilterOption {
+  const char* Name;
+  const char* Values;
+};
+constexpr TFilterOption kFilterOptions[] = {
+    {"fit-to-page", ""},
+    {"landscape", ""},
+    {"mirror", ""},
+    {"page-set", "all even odd"},
+    {"outputorder", "normal reverse"},
+    {"page-border", "none single single-thick double double-thick"},
+    {"number-up-layout", "btlr btrl lrbt lrtb rlbt rltb tblr tbrl"},
+};
+
+std::vector<std::string> Words(const std::string& text, char separator) {
+  std::vector<std::string> r;
+  size_t from = 0;
+  for (;;) {
+    const size_t end = text.find(separator, from);
+    r.push_back(text.substr(from, end - from));
+    if (end == std::string::npos) return r;
+    from = end + 1;
+  }
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::optional<int> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::atoi(text.c_str());
+}
+
+// "23:00" or "23:00:30": a time of day job-hold-until takes beside its
+// keywords.
+bool IsTimeOfDay(const std::string& text) {
+  const std::vector<std::string> parts = Words(text, ':');
+  if (parts.size() < 2 || parts.size() > 3) return false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::optional<int> v = WholeNumber(parts[i]);
+    if (!v || parts[i].size() != 2 || *v > (i == 0 ? 23 : 59)) return false;
+  }
+  return true;
+}
+
+// What a supported attribute says the queue takes, as lp users write it,
+// held to a readable length: "is one of a, b, c" or "is 1 to 100".
+std::string TakenValues(const std::string& name, ipp_attribute_t* supported) {
+  const ipp_tag_t tag = ippGetValueTag(supported);
+  const int count = ippGetCount(supported);
+  if (tag == IPP_TAG_INTEGER && count == 1 && name == "job-priority")
+    return "is 1 to " + std::to_string(ippGetInteger(supported, 0));
+  const int shown = std::min(count, 12);
+  std::string all;
+  for (int i = 0; i < shown; ++i) {
+    std::string value;
+    switch (tag) {
+      case IPP_TAG_INTEGER: value = std::to_string(ippGetInteger(supported, i)); break;
+      case IPP_TAG_ENUM: {
+        const int n = ippGetInteger(supported, i);
+        value = std::string(ippEnumString(name.c_str(), n)) + " (" + std::to_string(n) + ")";
+        break;
+      }
+      case IPP_TAG_BOOLEAN: value = ippGetBoolean(supported, i) ? "true" : "false"; break;
+      case IPP_TAG_RANGE: {
+        int upper = 0;
+        const int lower = ippGetRange(supported, i, &upper);
+        value = std::to_string(lower) + "-" + std::to_string(upper);
+        break;
+      }
+      case IPP_TAG_RESOLUTION: {
+        int y = 0;
+        ipp_res_t units;
+        const int x = ippGetResolution(supported, i, &y, &units);
+        value = (x == y ? std::to_string(x) : std::to_string(x) + "x" + std::to_string(y)) +
+                (units == IPP_RES_PER_CM ? "dpcm" : "dpi");
+        break;
+      }
+      default:
+        if (const char* text = ippGetString(supported, i, nullptr)) value = text;
+    }
+    all += (all.empty() ? "" : ", ") + value;
+  }
+  if (count > shown) all += ", \u2026 (" + std::to_string(count) + " in all)";
+  return "is one of " + all;
+}
+
+// Whether the queue takes value for its attribute name, whose supported
+// values are supported; sent becomes the value as the scheduler must get it
+// (an enum by its number: the scheduler drops a name).
+bool IppValueTaken(cups_dest_t* d, cups_dinfo_t* in, const std::string& name, const std::string& value,
+                   ipp_attribute_t* supported, std::string& sent) {
+  sent = value;
+  const ipp_tag_t tag = ippGetValueTag(supported);
+  if (tag == IPP_TAG_ENUM) {
+    const std::optional<int> number = WholeNumber(value);
+    const int n = number ? *number : ippEnumValue(name.c_str(), value.c_str());
+    if (n < 0 || !ippContainsInteger(supported, n)) return false;
+    sent = std::to_string(n);
+    return true;
+  }
+  if (cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, in, name.c_str(), value.c_str())) return true;
+  switch (tag) {
+    case IPP_TAG_BOOLEAN: return ippGetBoolean(supported, 0) != 0;
+    case IPP_TAG_INTEGER:
+      // A single value is the highest that may be asked for.
+      if (const std::optional<int> n = WholeNumber(value); n && ippGetCount(supported) == 1 && name == "job-priority")
+        return *n >= 1 && *n <= ippGetInteger(supported, 0);
+      return false;
+    case IPP_TAG_BEGIN_COLLECTION: return !value.empty() && value.front() == '{';
+    default: break;
+  }
+  if (name == "job-hold-until") return IsTimeOfDay(value);
+  if (name == "job-sheets") {
+    const std::vector<std::string> sheets = Words(value, ',');
+    if (sheets.size() > 2) return false;
+    for (const std::string& sheet : sheets)
+      if (!ippContainsString(supported, sheet.c_str())) return false;
+    return true;
+  }
+  if (name == "media") {
+    // lp's names for a size (A4, Letter, the PPD's names) stand for the
+    // self-describing ones the printer lists.
+    const pwg_media_t* size = pwgMediaForLegacy(value.c_str());
+    if (size == nullptr) size = pwgMediaForPPD(value.c_str());
+    if (size == nullptr) size = pwgMediaForPWG(value.c_str());
+    return size != nullptr && size->pwg != nullptr && ippContainsString(supported, size->pwg);
+  }
+  return false;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+std::string PpdChoices(ppd_option_t* option) {
+  std::string all;
+  for (int i = 0; i < option->num_choices; ++i)
+    all += (all.empty() ? "" : ", ") + std::string(option->choices[i].choice);
+  return all;
+}
+#pragma GCC diagnostic pop
+
+class TJobOptionCheck {
+ public:
+  explicit TJobOptionCheck(const std::string& name)
+      : FName(name), FDest(NamedDest(name)), FInfo(DestInfo(CUPS_HTTP_DEFAULT, FDest.get(), name)) {
+    FCreation = Strings(
+        cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest.get(), FInfo.get(), "job-creation-attributes-supported"));
+  }
+
+  std::pair<std::string, std::string> Check(const std::string& key, const std::string& value) {
+    const std::string option = key + "=" + value;
+    const std::string refused = "The printer \"" + FName + "\" does not take -o " + option;
+    for (const TFilterOption& f : kFilterOptions) {
+      if (key != f.Name) continue;
+      const std::string values = *f.Values ? f.Values : "true false";
+      if (Contains(Words(values, ' '), value)) return {key, value};
+      throw EPrinter(refused + ": " + key + " is one of " + Joined(Words(values, ' ')));
+    }
+    if (key == "outputfile") throw EPrinter(refused + ": outputfile is for the built-in printer \"Print to PDF\"");
+    ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest.get(), FInfo.get(), key.c_str());
+    if (supported != nullptr || Contains(FCreation, key)) {
+      // The scheduler takes the attribute; without a list of values there
+      // is nothing more to check.
+      if (supported == nullptr) return {key, value};
+      std::string sent;
+      if (IppValueTaken(FDest.get(), FInfo.get(), key, value, supported, sent)) return {key, sent};
+      throw EPrinter(refused + ": " + key + " " + TakenValues(key, supported));
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!FPpd) FPpd = std::make_unique<TQueuePpd>(FName.substr(0, FName.find('/')));
+    if (ppd_file_t* ppd = FPpd->get()) {
+      if (ppd_option_t* o = ppdFindOption(ppd, key.c_str())) {
+        if (ppd_choice_t* c = ppdFindChoice(o, value.c_str())) return {o->keyword, c->choice};
+        // A size of one's own, as lp writes it: Custom.WIDTHxLENGTH[unit].
+        if (value.rfind("Custom.", 0) == 0 && ppdFindChoice(o, "Custom") != nullptr) return {o->keyword, value};
+        throw EPrinter(refused + ": " + o->keyword + " is one of " + PpdChoices(o));
+      }
+    }
+#pragma GCC diagnostic pop
+    throw EPrinter("The printer \"" + FName + "\" has no option \"" + key + "\" (-o " + option + "); lpoptions -p " +
+                   FName + " -l lists those of its driver");
+  }
+
+ private:
+  static std::string Joined(const std::vector<std::string>& words) {
+    std::string all;
+    for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
+    return all;
+  }
+
+  std::string FName;
+  TCupsDests FDest;
+  TOwned<cups_dinfo_t> FInfo;
+  std::vector<std::string> FCreation;
+  std::unique_ptr<TQueuePpd> FPpd;
+};
+
 class TCupsPrinterBackend : public TIxaPrinterBackend {
  public:
   std::vector<TPrinterDestination> Destinations() override {
@@ -518,14 +749,22 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
   }
 
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,
-                                        const TPrinterCapabilities& caps) override {
+                                        const TPrinterCapabilities& caps, const TJobOptions& options) override {
     // Jobs an earlier run could not cancel go first, now that a scheduler
     // is reachable again.
     if (!FSettled) {
       FSettled = true;
       SettleUnfinishedCupsJobs();
     }
-    return std::make_unique<TCupsJob>(name, title, CupsJobOptions(mode, caps));
+    return std::make_unique<TCupsJob>(name, title, MergeJobOptions(CupsJobOptions(mode, caps), options));
+  }
+
+  TJobOptions CheckJobOptions(const std::string& name, const TJobOptions& options) override {
+    if (options.empty()) return options;
+    TJobOptionCheck check(name);
+    TJobOptions taken;
+    for (const auto& [key, value] : options) taken.push_back(check.Check(key, value));
+    return taken;
   }
 
   // The medium is a job option too, and the queue's filters fit every page
@@ -622,6 +861,82 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMod
       o.emplace_back(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_COLOR);
   }
   return o;
+}
+
+TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users) {
+  // Names that say the same thing to a queue; an IPP attribute and the PPD
+  // option it maps to.
+  static const std::vector<std::vector<std::string>> kSame = {
+      {"media", "PageSize", "PageRegion", "media-col"},
+      {"InputSlot", "media-source", "media-col"},
+      {"sides", "Duplex"},
+      {"print-color-mode", "ColorModel"},
+      {"print-quality", "cupsPrintQuality"},
+      {"printer-resolution", "Resolution"},
+  };
+  auto same = [](const std::string& a, const std::string& b) {
+    if (::strcasecmp(a.c_str(), b.c_str()) == 0) return true;
+    for (const std::vector<std::string>& names : kSame)
+      if (Contains(names, a) && Contains(names, b)) return true;
+    return false;
+  };
+  TJobOptions r;
+  for (const auto& option : ours)
+    if (std::none_of(users.begin(), users.end(), [&](const auto& u) { return same(u.first, option.first); }))
+      r.push_back(option);
+  r.insert(r.end(), users.begin(), users.end());
+  return r;
+}
+
+void ParseJobOptions(const std::string& text, TJobOptions& options) {
+  cups_option_t* parsed = nullptr;
+  const int count = cupsParseOptions(text.c_str(), 0, &parsed);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = parsed[i].name, value = parsed[i].value;
+    auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
+    if (at != options.end())
+      at->second = value;
+    else
+      options.emplace_back(name, value);
+  }
+  cupsFreeOptions(count, parsed);
+}
+
+namespace {
+
+// The destination of the first Default line of an lpoptions file, as
+// libcups reads it: a '#' begins a comment, the keyword in any case.
+std::string LpoptionsDefault(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string keyword, name;
+    if (words >> keyword >> name && ::strcasecmp(keyword.c_str(), "default") == 0) return name;
+  }
+  return {};
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+TIxaNamedPrinter CupsNamedDefault() {
+  if (const char* v = std::getenv("LPDEST"); v != nullptr && *v != '\0') return {v, "$LPDEST"};
+  if (const char* v = std::getenv("PRINTER"); v != nullptr && *v != '\0' && std::strcmp(v, "lp") != 0)
+    return {v, "$PRINTER"};
+  std::vector<std::string> files;
+  if (const std::string home = HomeFolder(); !home.empty()) files.push_back(home + "/.cups/lpoptions");
+  const char* root = std::getenv("CUPS_SERVERROOT");
+  files.push_back(std::string(root != nullptr && *root != '\0' ? root : "/etc/cups") + "/lpoptions");
+  for (const std::string& file : files)
+    if (std::string name = LpoptionsDefault(file); !name.empty()) return {name, file};
+  return {};
 }
 
 void SettleUnfinishedCupsJobs() {

@@ -27,4 +27,30 @@ void SettleUnfinishedCupsJobs();
 std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMode& mode,
                                                                 const TPrinterCapabilities& caps);
 
+// The options a job is sent with: those a device mode became (ours) and the
+// user's, which replace ours where they say the same thing, also under
+// another name (media and PageSize, sides and Duplex, InputSlot and
+// media-source, and so on).
+TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users);
+
+// Adds the options of text, the value of an lp -o, to options, as lp reads
+// it: NAME=VALUE, several separated by spaces, values quoted with ' or ";
+// NAME alone is NAME=true and noNAME is NAME=false. Those of one text come
+// in the order of their names, as libcups keeps them; a name given again
+// takes its new value in its old place.
+void ParseJobOptions(const std::string& text, TJobOptions& options);
+
+// A default printer named outside the spooler, and what named it.
+struct TIxaNamedPrinter {
+  std::string Name;  // "queue" or "queue/instance"; empty: none is named
+  std::string From;  // "$LPDEST", "$PRINTER", or the lpoptions file's path
+};
+
+// The default printer as lp finds it before it asks the scheduler: $LPDEST,
+// else $PRINTER (unless it is "lp", the spooler's word for no choice), else
+// the Default line of ~/.cups/lpoptions, else that of lpoptions in CUPS's
+// configuration folder ($CUPS_SERVERROOT, else /etc/cups). Nothing named:
+// the scheduler's default applies.
+TIxaNamedPrinter CupsNamedDefault();
+
 }  // namespace ixa

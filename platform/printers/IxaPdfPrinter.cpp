@@ -2,6 +2,7 @@
 
 #include <paper.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/base/IxaErrors.h"
 #include "platform/base/IxaSignalCleanup.h"
 #include "platform/printers/IxaPaperNames.h"
+#include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaBufferedWriter.h"
 #include "platform/streams/IxaStream.h"
 
@@ -24,6 +26,8 @@ namespace ixa {
 namespace {
 
 constexpr size_t kMaxTitleBytes = 200;
+
+std::atomic<bool> NamesFiles{true};
 
 // Cuts UTF-8 text to at most max bytes without splitting a character.
 std::string CutUtf8(const std::string& s, size_t max) {
@@ -35,12 +39,16 @@ std::string CutUtf8(const std::string& s, size_t max) {
 
 class TPdfFileJob : public TIxaSpoolJob {
  public:
-  // The file is entered for removal on a signal (IxaSignalCleanup.h) until
-  // the job is finished.
+  // A file of our own naming, made for the job: it is entered for removal
+  // on a signal (IxaSignalCleanup.h) until the job is finished.
   TPdfFileJob(std::string path, TIxaRemoveOnSignal removeOnSignal)
       : FPath(std::move(path)), FRemoveOnSignal(std::move(removeOnSignal)) {
-    FStream = std::make_unique<TFileStream>(FPath, TFileMode::OpenReadWrite);
-    FBuffer = std::make_unique<TIxaBufferedWriter>(*FStream);
+    Open(FPath);
+  }
+  // A file the user named: written beside it and renamed over it when
+  // complete, so that a failed job leaves an earlier file as it was.
+  explicit TPdfFileJob(std::unique_ptr<TIxaAtomicFile> file) : FPath(file->FinalName()), FFile(std::move(file)) {
+    Open(FFile->TempName());
   }
   ~TPdfFileJob() override { Cancel(); }
   void Write(const uint8_t* data, size_t size) override {
@@ -60,27 +68,57 @@ class TPdfFileJob : public TIxaSpoolJob {
     }
     FBuffer.reset();
     FStream.reset();
+    if (FFile) {
+      try {
+        FFile->Commit();
+      } catch (const EIxaError& e) {
+        throw EPrinter(std::string("Print to PDF: ") + e.what());
+      }
+    }
     FDone = true;
     FRemoveOnSignal.Reset();
-    std::cerr << FPath << std::endl;
+    if (NamesFiles) std::cerr << FPath << std::endl;
   }
   void Cancel() noexcept override {
     if (FDone) return;
     FBuffer.reset();
     FStream.reset();
-    std::error_code ec;
-    std::filesystem::remove(FPath, ec);
+    if (FFile) {
+      FFile.reset();  // removes what was written, and only that
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(FPath, ec);
+    }
     FRemoveOnSignal.Reset();
     FDone = true;
   }
 
  private:
+  void Open(const std::string& name) {
+    FStream = std::make_unique<TFileStream>(name, TFileMode::OpenReadWrite);
+    FBuffer = std::make_unique<TIxaBufferedWriter>(*FStream);
+  }
+
   std::string FPath;
   TIxaRemoveOnSignal FRemoveOnSignal;
+  std::unique_ptr<TIxaAtomicFile> FFile;
   std::unique_ptr<TFileStream> FStream;
   std::unique_ptr<TIxaBufferedWriter> FBuffer;  // on FStream
   bool FDone = false;
 };
+
+// The folder a PDF of the printer's own naming goes to: the one outputfile
+// names, else the working folder. Empty when outputfile names a file.
+std::string OutputFolder(const std::string& outputFile) {
+  if (outputFile.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (ec) throw EPrinter("Print to PDF: no working folder: " + ec.message());
+    return folder.string();
+  }
+  std::error_code ec;
+  return std::filesystem::is_directory(outputFile, ec) ? outputFile : std::string();
+}
 
 class TPdfPrinterBackend : public TIxaPrinterBackend {
  public:
@@ -123,12 +161,22 @@ class TPdfPrinterBackend : public TIxaPrinterBackend {
   }
 
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string&, const std::string& title, const TDeviceMode&,
-                                        const TPrinterCapabilities&) override {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::current_path(ec);
-    if (ec) throw EPrinter("Print to PDF: no working folder: " + ec.message());
+                                        const TPrinterCapabilities&, const TJobOptions& options) override {
+    std::string outputFile;
+    for (const auto& [name, value] : options)
+      if (name == PdfOutputFileOption) outputFile = value;
+    const std::string folder = OutputFolder(outputFile);
+    if (folder.empty()) {
+      try {
+        return std::make_unique<TPdfFileJob>(std::make_unique<TIxaAtomicFile>(outputFile));
+      } catch (const EPrinter&) {
+        throw;
+      } catch (const EIxaError& e) {
+        throw EPrinter(std::string("Print to PDF: ") + e.what());
+      }
+    }
     const TIxaHoldSignals hold;  // no signal between making the file and entering it
-    std::string path = CreateUniquePdfFile(folder.string(), title);
+    std::string path = CreateUniquePdfFile(folder, title);
     try {
       TIxaRemoveOnSignal removeOnSignal(path);
       return std::make_unique<TPdfFileJob>(path, std::move(removeOnSignal));
@@ -138,11 +186,38 @@ class TPdfPrinterBackend : public TIxaPrinterBackend {
     }
   }
 
+  TJobOptions CheckJobOptions(const std::string&, const TJobOptions& options) override {
+    for (const auto& [name, value] : options) {
+      if (name != PdfOutputFileOption)
+        throw EPrinter(std::string("The built-in printer \"") + PdfPrinterName + "\" has no option \"" + name +
+                       "\": it takes only " + PdfOutputFileOption +
+                       "=PATH, the PDF file to write or the folder to write it in");
+      CheckOutputFile(value);
+    }
+    return options;
+  }
+
   // One file per job, whatever the options.
   bool NeedsNewJob(const TDeviceMode&, const TDeviceMode&) const override { return false; }
 };
 
 }  // namespace
+
+void SetPdfPrinterNamesFiles(bool value) { NamesFiles = value; }
+
+void CheckOutputFile(const std::string& path) {
+  const std::string option = std::string(PdfOutputFileOption) + "=" + path;
+  if (path.empty()) throw EPrinter("Print to PDF: " + option + " names no file");
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return;
+  // A name ending in a slash can only be a folder, and a file goes into a
+  // folder that is there: nothing is made on the way.
+  if (path.back() == '/') throw EPrinter("Print to PDF: " + option + ": there is no such folder");
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!std::filesystem::is_directory(folder, ec))
+    throw EPrinter("Print to PDF: " + option + ": there is no folder \"" + folder.string() + "\"");
+}
 
 std::string PdfFileNameForTitle(const std::string& title) {
   std::string name;

@@ -1,5 +1,6 @@
 // The built-in printer "Print to PDF": every job becomes a PDF file in the
-// working directory, named after the job title.
+// working directory, named after the job title; the job option outputfile
+// names the file, or the folder for it.
 #pragma once
 
 #include <memory>
@@ -10,9 +11,19 @@
 namespace ixa {
 
 inline constexpr const char* PdfPrinterName = "Print to PDF";
+// The one job option of the built-in printer: the PDF file to write (an
+// existing one is replaced when the job is complete), or an existing folder
+// to write it in under the name the title gives.
+inline constexpr const char* PdfOutputFileOption = "outputfile";
 
 std::unique_ptr<TIxaPrinterBackend> CreatePdfPrinterBackend();
 
+// Whether a finished job names its file on standard error, as a spooler's
+// job id is told; on unless a program told to be silent turns it off.
+void SetPdfPrinterNamesFiles(bool value);
+// Fails with EPrinter saying why when path can be neither: a folder that
+// is not there, or a file in one that is not there.
+void CheckOutputFile(const std::string& path);
 // The file name a job title becomes: characters unsafe in file names
 // replaced, ".pdf" added; never empty.
 std::string PdfFileNameForTitle(const std::string& title);

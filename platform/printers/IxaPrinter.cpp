@@ -58,6 +58,11 @@ bool TIxaPrinterBackend::NeedsNewJob(const TDeviceMode& jobMode, const TDeviceMo
          SameField(jobMode, next, DM_PRINTQUALITY, &TDeviceMode::dmPrintQuality);
 }
 
+TJobOptions TIxaPrinterBackend::CheckJobOptions(const std::string& name, const TJobOptions& options) {
+  if (!options.empty()) throw EPrinter("The printer \"" + name + "\" takes no job options");
+  return options;
+}
+
 std::unique_ptr<TIxaSurface> TIxaPrinterBackend::CreateJobSurface(TByteSink sink, const TPageSpec& first) {
   return CreatePdfSurface(std::move(sink), first);
 }
@@ -196,6 +201,12 @@ TPrinterCapabilities TPrinter::DeviceCapabilities(const std::string& device) {
   return CapsOf(*entry);
 }
 
+TJobOptions TPrinter::CheckJobOptions(const std::string& device, const TJobOptions& options) {
+  TEntry* entry = Find(device);
+  if (entry == nullptr) throw EPrinter("Printer \"" + device + "\" is not available");
+  return entry->Backend->CheckJobOptions(device, options);
+}
+
 std::string TPrinter::DefaultPrinterName() {
   const int index = DefaultIndex();
   return index < 0 ? std::string() : FNames[index];
@@ -277,7 +288,7 @@ HDC TPrinter::Handle() {
 
 void TPrinter::OpenSpoolJob(const TDeviceMode& mode) {
   TEntry& entry = Current();
-  FSpoolJob = entry.Backend->OpenJob(entry.Dest.Name, FTitle, mode, CapsOf(entry));
+  FSpoolJob = entry.Backend->OpenJob(entry.Dest.Name, FTitle, mode, CapsOf(entry), FJobOptions);
   FJobMode = mode;
 }
 
@@ -321,7 +332,7 @@ void TPrinter::StartJobPage() {
       CheckSink();
       std::unique_ptr<TIxaSpoolJob> done = std::move(FSpoolJob);
       FinishSpoolJob(*done);
-      FSpoolJob = entry.Backend->OpenJob(entry.Dest.Name, FTitle, FPageMode, CapsOf(entry));
+      FSpoolJob = entry.Backend->OpenJob(entry.Dest.Name, FTitle, FPageMode, CapsOf(entry), FJobOptions);
       target->Attach(FSpoolJob.get());
       FJobMode = FPageMode;
       FSurfacePages = 0;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dc/IxaGdiTypes.h"
@@ -54,6 +55,10 @@ class TPrinter {
   int PageNumber() const { return FPageNumber; }
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& title) { FTitle = title; }
+  // The user's options for every job from now on, as CheckJobOptions gave
+  // them for the current printer; they win over what a page's setup asks.
+  const TJobOptions& JobOptions() const { return FJobOptions; }
+  void SetJobOptions(TJobOptions options) { FJobOptions = std::move(options); }
 
   // Opens a job and its first page.
   void BeginDoc();
@@ -79,6 +84,10 @@ class TPrinter {
   // What the printer called device can do; fails with EPrinter when there is
   // no such printer.
   TPrinterCapabilities DeviceCapabilities(const std::string& device);
+  // The user's job options as the printer called device takes them; fails
+  // with EPrinter for one it does not take, or when there is no such
+  // printer. Nothing is sent.
+  TJobOptions CheckJobOptions(const std::string& device, const TJobOptions& options);
   // The default printer's name, empty when there is none.
   std::string DefaultPrinterName();
 
@@ -125,6 +134,7 @@ class TPrinter {
   bool FPageOpen = false;
   int FPageNumber = 0;
   std::string FTitle;
+  TJobOptions FJobOptions;
   TDeviceMode FJobMode;   // the options the spooler job was opened with
   TDeviceMode FPageMode;  // what the next page prints with
   std::unique_ptr<TIxaSpoolJob> FSpoolJob;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/printers/IxaPrinterTypes.h"
@@ -22,6 +23,9 @@ struct TPrinterDestination {
   // "stopped", or "" when it did not say.
   std::string State;
 };
+
+// Job options as lp takes them with -o: NAME and VALUE.
+using TJobOptions = std::vector<std::pair<std::string, std::string>>;
 
 // One spooler job receiving one document as it is drawn.
 class TIxaSpoolJob {
@@ -45,9 +49,17 @@ class TIxaPrinterBackend {
   virtual std::string DefaultDestination() = 0;
   virtual TPrinterCapabilities Capabilities(const std::string& name) = 0;
   virtual TDeviceMode DefaultDeviceMode(const std::string& name) = 0;
-  // Opens a job with the options of mode; fails with EPrinter.
+  // Opens a job with the options of mode and the user's options (checked
+  // by CheckJobOptions), which win where both say the same; fails with
+  // EPrinter.
   virtual std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title,
-                                                const TDeviceMode& mode, const TPrinterCapabilities& caps) = 0;
+                                                const TDeviceMode& mode, const TPrinterCapabilities& caps,
+                                                const TJobOptions& options) = 0;
+  // The user's job options as the printer called name takes them, in the
+  // form they are sent in; fails with EPrinter, saying what the printer
+  // takes instead, for one it does not take. A printer takes none unless
+  // its backend says otherwise.
+  virtual TJobOptions CheckJobOptions(const std::string& name, const TJobOptions& options);
   // True when a page printed with next cannot go on in a job opened with
   // jobMode (the spooler takes bin, duplex, colour and quality per job).
   virtual bool NeedsNewJob(const TDeviceMode& jobMode, const TDeviceMode& next) const;

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/frontend/IxaPrintTestFiles.h"
@@ -30,18 +33,58 @@ const char kUsage[] =
 
 class IxaPrintProgram : public test::FilesTest {
  protected:
+  // No printer of the machine's settings: no spooler, no default named.
+  void SetUp() override {
+    test::FilesTest::SetUp();
+    for (const char* name : {"CUPS_SERVER", "HOME", "CUPS_SERVERROOT", "PRINTER", "LPDEST"}) {
+      const char* value = std::getenv(name);
+      FSaved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+    ::setenv("HOME", (FDir + "/home").c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", (FDir + "/cups-etc").c_str(), 1);
+    ::unsetenv("PRINTER");
+    ::unsetenv("LPDEST");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : FSaved) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+    test::FilesTest::TearDown();
+  }
   ProgramResult Run(const std::vector<std::string>& args, const test::RunOptions& options = {}) {
     ProgramResult r = RunProgram(test::BinDir() + "/IxaPrint", args, options);
     EXPECT_FALSE(r.timedOut);
     return r;
   }
+  std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
-TEST_F(IxaPrintProgram, NoArgumentWritesTheNineUsageLines) {
-  const ProgramResult r = Run({});
+TEST_F(IxaPrintProgram, NoArgumentOnATerminalWritesTheNineUsageLines) {
+  test::RunOptions terminal;
+  terminal.stdinTerminal = true;
+  const ProgramResult r = Run({}, terminal);
   EXPECT_EQ(r.out, kUsage);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+  // Options but no file, on a terminal: nothing to read the report from.
+  const ProgramResult options = Run({"-n", "2"}, terminal);
+  EXPECT_EQ(options.out, "");
+  EXPECT_EQ(options.err, "IxaPrint: missing file operand\nTry 'IxaPrint --help' for more information.\n");
+  EXPECT_EQ(options.status, 2);
+}
+
+TEST_F(IxaPrintProgram, NoArgumentWithInputThatIsNoTerminalReadsTheReportFromIt) {
+  // Here standard input is /dev/null: an empty report, which is none.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-n", "2"}, {"-"}}) {
+    const ProgramResult r = Run(args);
+    EXPECT_EQ(r.out, "") << args.size();
+    EXPECT_EQ(r.err, "IxaPrint: standard input: ERROR: not an IXA file\n") << args.size();
+    EXPECT_EQ(r.status, 1) << args.size();
+  }
 }
 
 TEST_F(IxaPrintProgram, ResultLinesForFilesThatAreNotPrinted) {
@@ -69,9 +112,10 @@ TEST_F(IxaPrintProgram, ResultLinesForFilesThatAreNotPrinted) {
       {{shortFile}, shortFile + " is not an IXA file\n"},
       {{wrongKey}, wrongKey + " is not an IXA file\n"},
       {{spaced}, spaced + " is not an IXA file\n"},
-      // Only the first argument counts.
-      {{missing, text}, "File [" + missing + "] does not exist.\n"},
-      {{text, missing, "third"}, text + " is not an IXA file\n"},
+      // Every file is told, in order.
+      {{missing, text}, "File [" + missing + "] does not exist.\n" + text + " is not an IXA file\n"},
+      {{text, missing, "third"},
+       text + " is not an IXA file\nFile [" + missing + "] does not exist.\nFile [third] does not exist.\n"},
   };
   // The messages and their stream as they always were; the status tells a
   // script that nothing was printed.
@@ -114,7 +158,7 @@ TEST_F(IxaPrintProgram, VersionAboveFiveIsRefusedByTheLoader) {
     const std::string path = MakeFile("future.ixa", c.bytes);
     const ProgramResult r = Run({path});
     EXPECT_EQ(r.out, "") << c.what;  // above all no "File Printed:"
-    EXPECT_EQ(r.err, "IxaPrint: This IXA File Version is not supported\n") << c.what;
+    EXPECT_EQ(r.err, "IxaPrint: " + path + ": This IXA File Version is not supported\n") << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
   }
 }
@@ -136,8 +180,8 @@ TEST_F(IxaPrintProgram, FileWithTheKeyThatCannotBeLoadedFailsWithAMessage) {
     const ProgramResult r = Run({path});
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.err.rfind("IxaPrint: ", 0), 0u) << c.what << ": " << r.err;
-    EXPECT_GT(r.err.size(), std::string("IxaPrint: \n").size()) << c.what;
+    EXPECT_EQ(r.err.rfind("IxaPrint: " + path + ": ", 0), 0u) << c.what << ": " << r.err;
+    EXPECT_GT(r.err.size(), ("IxaPrint: " + path + ": \n").size()) << c.what;
     EXPECT_EQ(r.err.back(), '\n') << c.what;
   }
 }
@@ -148,7 +192,9 @@ TEST_F(IxaPrintProgram, HelpIsTheUsageFollowedByTheOptions) {
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
   const std::string options = r.out.substr(std::string(kUsage).size());
-  for (const char* option : {"-d, --printer=PRINTER", "-n, --copies=COPIES", "-P, --pages=LIST", "--help", "--version"})
+  for (const char* option :
+       {"-d, --printer=PRINTER", "-n, --copies=COPIES", "-P, --pages=LIST", "-t, --title=TITLE",
+        "-o, --option=NAME=VALUE", "-q, --priority=PRIORITY", "-s, --silent", "--help", "--version"})
     EXPECT_NE(options.find(option), std::string::npos) << option;
   EXPECT_EQ(Run({"--version"}).out, "IxaPrint (IxaPrint) 2.0\n");
 }
@@ -169,7 +215,10 @@ TEST_F(IxaPrintProgram, OptionsAndTheirExitStatuses) {
       {{"--vers"}, 0, "IxaPrint (IxaPrint) 2.0\n", ""},
       {{"-x", text}, 2, "", "IxaPrint: invalid option -- 'x'\n" + tryHelp},
       {{"--bogus", text}, 2, "", "IxaPrint: unrecognized option '--bogus'\n" + tryHelp},
-      {{"--p=1", text}, 2, "", "IxaPrint: option '--p' is ambiguous; possibilities: '--printer' '--pages'\n" + tryHelp},
+      {{"--p=1", text},
+       2,
+       "",
+       "IxaPrint: option '--p' is ambiguous; possibilities: '--printer' '--pages' '--priority'\n" + tryHelp},
       {{"--help=1"}, 2, "", "IxaPrint: option '--help' doesn't allow an argument\n" + tryHelp},
       {{text, "-d"}, 2, "", "IxaPrint: option requires an argument -- 'd'\n" + tryHelp},
       {{text, "--copies"}, 2, "", "IxaPrint: option '--copies' requires an argument\n" + tryHelp},
@@ -179,14 +228,23 @@ TEST_F(IxaPrintProgram, OptionsAndTheirExitStatuses) {
       {{"-P", "3-1", text}, 2, "", "IxaPrint: invalid page range '3-1': first page after last\n" + tryHelp},
       {{"-P", "a", text}, 2, "", "IxaPrint: invalid page range 'a'\n" + tryHelp},
       {{"-d", "", text}, 2, "", "IxaPrint: empty printer name\n" + tryHelp},
-      {{"-n", "2"}, 2, "", "IxaPrint: missing file operand\n" + tryHelp},
-      // Valid options: the file is checked as without them.
-      {{"-d", "Nope", "-n", "2", "-P", "1", missing}, 1, "File [" + missing + "] does not exist.\n", ""},
-      {{text, "-n3"}, 1, text + " is not an IXA file\n", ""},
-      // "--" ends the options; only the first name counts.
+      {{"-t", "", text}, 2, "", "IxaPrint: empty title\n" + tryHelp},
+      {{"-o", "", text}, 2, "", "IxaPrint: invalid job option '' (NAME=VALUE)\n" + tryHelp},
+      {{"-o", "copies=0", text}, 2, "", "IxaPrint: invalid number of copies '0' (1 to 9999)\n" + tryHelp},
+      {{"-o", "page-ranges=2-1", text}, 2, "", "IxaPrint: invalid page range '2-1': first page after last\n" + tryHelp},
+      {{"-q", "0", text}, 2, "", "IxaPrint: invalid priority '0' (1 to 100)\n" + tryHelp},
+      {{"-q101", text}, 2, "", "IxaPrint: invalid priority '101' (1 to 100)\n" + tryHelp},
+      {{"-", "-"}, 2, "", "IxaPrint: standard input ('-') can be read only once\n" + tryHelp},
+      // Valid options: the file is checked as without them, before the
+      // printer is looked for.
+      {{"-d", "Nope", "-n", "2", "-P", "1", "-t", "T", "-o", "media=A4", "-q", "9", "-s", missing},
+       1,
+       "File [" + missing + "] does not exist.\n",
+       ""},
+      {{text, "-n3", "-oNope=1"}, 1, text + " is not an IXA file\n", ""},
+      // "--" ends the options.
       {{"--", "-n"}, 1, "File [-n] does not exist.\n", ""},
-      {{"-d", "x", "--", dashed, "-P"}, 1, dashed + " is not an IXA file\n", ""},
-      {{"-"}, 1, "File [-] does not exist.\n", ""},
+      {{"-d", "x", "--", dashed, "-P"}, 1, dashed + " is not an IXA file\nFile [-P] does not exist.\n", ""},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -203,6 +261,7 @@ TEST_F(IxaPrintProgram, OptionsAndTheirExitStatuses) {
 TEST_F(IxaPrintProgram, FailingStandardOutputIsAnErrorWithStatusOne) {
   test::RunOptions options;
   options.stdoutPath = "/dev/full";
+  options.stdinTerminal = true;  // the usage text
   const ProgramResult r = Run({}, options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "IxaPrint: I/O error writing to standard output: No space left on device\n");

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "printing/IxaPrinterSetup.h"
+#include "tests/frontend/IxaPrintChild.h"
 #include "tests/frontend/LongReport.h"
 #include "tests/frontend/RunProgram.h"
 #include "tests/support/CommandOutput.h"
@@ -30,69 +31,7 @@ namespace ixa {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A child running IxaPrint in its own working and temporary folders, with no
-// spooler to talk to, so the built-in PDF printer is the current printer.
-class TIxaPrintChild {
- public:
-  // env: NAME=VALUE settings for the child; without CUPS_SERVER among them
-  // the child is given an address where no spooler listens.
-  TIxaPrintChild(const fs::path& dir, const std::string& report, const std::vector<std::string>& env = {})
-      : TIxaPrintChild(dir, std::vector<std::string>{report}, env) {}
-  // args: the command line after the program's name. stdoutPath: where
-  // standard output goes instead of the file Out() reads.
-  TIxaPrintChild(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env,
-                 const std::string& stdoutPath = {}) {
-    FOut = dir / "stdout.txt";
-    FErr = dir / "stderr.txt";
-    const std::string program = test::BinDir() + "/IxaPrint";
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FPid = fork();
-    if (FPid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(120);
-      setenv("CUPS_SERVER", "127.0.0.1:1", 1);
-      unsetenv("PRINTER");
-      unsetenv("LPDEST");
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-      const int out = open(stdoutPath.empty() ? FOut.c_str() : stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-  }
-  void Signal(int sig) { kill(FPid, sig); }
-  // The wait status; gives up (killing the child) after the timeout.
-  int Wait(int seconds = 120) {
-    int status = 0;
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (waitpid(FPid, &status, WNOHANG) == FPid) return status;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(FPid, SIGKILL);
-    waitpid(FPid, &status, 0);
-    ADD_FAILURE() << "IxaPrint did not finish";
-    return status;
-  }
-  std::string Out() const { return Slurp(FOut); }
-  std::string Err() const { return Slurp(FErr); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  pid_t FPid = -1;
-  fs::path FOut, FErr;
-};
+using test::TIxaPrintChild;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -518,7 +457,7 @@ TEST_F(PrintRoad, PagesTheReportLacksPrintNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(child.Out(), "");
-  EXPECT_EQ(child.Err(), "IxaPrint: page 9 is outside the report's 4 page(s)\n");
+  EXPECT_EQ(child.Err(), "IxaPrint: " + sample + ": page 9 is outside the report's 4 page(s)\n");
   EXPECT_EQ(LeftIn(FDir), std::vector<std::string>{});
 }
 

@@ -45,11 +45,26 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   argv.push_back(nullptr);
 
   ProgramResult result;
+  // The terminal is opened in the child, so that it is its controlling one.
+  int terminal = -1;
+  std::string terminalName = "/dev/null";
+  if (options.stdinTerminal) {
+    terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || ::ptsname(terminal) == nullptr) {
+      if (terminal >= 0) ::close(terminal);
+      return result;
+    }
+    terminalName = ::ptsname(terminal);
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = ::open("/dev/null", O_RDONLY);
+    if (terminal >= 0) {
+      ::close(terminal);
+      ::setsid();
+    }
+    const int in = ::open(terminalName.c_str(), O_RDONLY);
     if (out < 0 || err < 0 || in < 0) ::_exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
@@ -65,7 +80,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  if (pid < 0) return result;
+  if (pid < 0) {
+    if (terminal >= 0) ::close(terminal);
+    return result;
+  }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   int wstatus = 0;
@@ -81,6 +99,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // Open until the child is gone: a terminal whose other end closes hangs up.
+  if (terminal >= 0) ::close(terminal);
   result.maxRssKiB = usage.ru_maxrss;
   if (!result.timedOut && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);

@@ -25,6 +25,9 @@ struct RunOptions {
   // only fails the start (see UnderAddressSanitizer).
   unsigned long long addressSpaceLimit = 0;
   const char* tmpDir = nullptr;  // TMPDIR in the child; null: as this process has it
+  // Standard input a terminal (a pseudo-terminal no one types on) instead
+  // of /dev/null.
+  bool stdinTerminal = false;
 };
 
 // True in a build with AddressSanitizer (IXA_SANITIZE).

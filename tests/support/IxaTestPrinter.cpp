@@ -67,14 +67,14 @@ TPrinterCapabilities TIxaTestPrinterBackend::Capabilities(const std::string& nam
 TDeviceMode TIxaTestPrinterBackend::DefaultDeviceMode(const std::string& name) { return Def(name).Default; }
 
 std::unique_ptr<TIxaSpoolJob> TIxaTestPrinterBackend::OpenJob(const std::string& name, const std::string& title,
-                                                              const TDeviceMode& mode,
-                                                              const TPrinterCapabilities& caps) {
+                                                              const TDeviceMode& mode, const TPrinterCapabilities& caps,
+                                                              const TJobOptions& options) {
   if (!FLog->FailOpen.empty()) throw EPrinter(FLog->FailOpen);
   TTestPrintedJob job;
   job.Printer = name;
   job.Title = title;
   job.Mode = mode;
-  job.Options = CupsJobOptions(mode, caps);
+  job.Options = MergeJobOptions(CupsJobOptions(mode, caps), options);
   FLog->Jobs.push_back(std::move(job));
   return std::make_unique<TTestJob>(FLog, FLog->Jobs.size() - 1, &FRecording);
 }

@@ -62,7 +62,7 @@ class TIxaTestPrinterBackend : public TIxaPrinterBackend {
   TPrinterCapabilities Capabilities(const std::string& name) override;
   TDeviceMode DefaultDeviceMode(const std::string& name) override;
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,
-                                        const TPrinterCapabilities& caps) override;
+                                        const TPrinterCapabilities& caps, const TJobOptions& options) override;
   std::unique_ptr<TIxaSurface> CreateJobSurface(TByteSink sink, const TPageSpec& first) override;
   void PageStarted(const TDeviceMode& mode, const TPageSpec& page) override;
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaCupsPrinter.h"
 #include "tests/support/IxaTestPrinter.h"
+#include "tests/support/TempDirFixture.h"
 
 using namespace ixa;
 using TOptions = std::vector<std::pair<std::string, std::string>>;
@@ -81,4 +87,123 @@ TEST(IxaCupsJobOptions, CustomSizeAndUnknownNumbers) {
   } catch (const EPrinter& e) {
     EXPECT_STREQ(e.what(), "Bin number 12 is not available");
   }
+}
+
+TEST(IxaCupsJobOptions, TheUsersOptionsReplaceWhatSaysTheSame) {
+  const TOptions ours{{"copies", "1"},        {"media", "na_letter_8.5x11in"}, {"InputSlot", "Tray2"},
+                      {"sides", "one-sided"}, {"print-quality", "5"},          {"print-color-mode", "color"}};
+  const struct {
+    TOptions Users;
+    TOptions Expected;
+  } cases[] = {
+      {{}, ours},
+      {{{"media", "A4"}},
+       {{"copies", "1"},
+        {"InputSlot", "Tray2"},
+        {"sides", "one-sided"},
+        {"print-quality", "5"},
+        {"print-color-mode", "color"},
+        {"media", "A4"}}},
+      // Another name for the same thing: the PPD's, or the IPP attribute's.
+      {{{"PageSize", "A4"}, {"Duplex", "DuplexTumble"}},
+       {{"copies", "1"},
+        {"InputSlot", "Tray2"},
+        {"print-quality", "5"},
+        {"print-color-mode", "color"},
+        {"PageSize", "A4"},
+        {"Duplex", "DuplexTumble"}}},
+      {{{"media-source", "tray-1"}, {"ColorModel", "Gray"}, {"cupsPrintQuality", "Draft"}},
+       {{"copies", "1"},
+        {"media", "na_letter_8.5x11in"},
+        {"sides", "one-sided"},
+        {"media-source", "tray-1"},
+        {"ColorModel", "Gray"},
+        {"cupsPrintQuality", "Draft"}}},
+      // media-col holds both the size and the tray.
+      {{{"media-col", "{media-size-name=iso_a5_148x210mm}"}, {"number-up", "2"}},
+       {{"copies", "1"},
+        {"sides", "one-sided"},
+        {"print-quality", "5"},
+        {"print-color-mode", "color"},
+        {"media-col", "{media-size-name=iso_a5_148x210mm}"},
+        {"number-up", "2"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MergeJobOptions(ours, c.Users), c.Expected) << c.Users.size();
+}
+
+TEST(IxaCupsJobOptions, OptionsAreReadAsLpReadsThem) {
+  const struct {
+    std::vector<const char*> Texts;  // one -o each
+    TOptions Expected;
+  } cases[] = {
+      {{"media=A4"}, {{"media", "A4"}}},
+      {{"media=A4 sides=two-sided-long-edge"}, {{"media", "A4"}, {"sides", "two-sided-long-edge"}}},
+      {{"job-sheets='standard,none'  number-up=2"}, {{"job-sheets", "standard,none"}, {"number-up", "2"}}},
+      {{"outputfile=\"/tmp/a b.pdf\""}, {{"outputfile", "/tmp/a b.pdf"}}},
+      // Those of one -o come by name, as libcups keeps them.
+      {{"landscape nofit-to-page"}, {{"fit-to-page", "false"}, {"landscape", "true"}}},
+      // Given again: the new value, in the old place.
+      {{"media=A4 sides=one-sided", "media=Letter"}, {{"media", "Letter"}, {"sides", "one-sided"}}},
+      {{""}, {}},
+  };
+  for (const auto& c : cases) {
+    TOptions options;
+    for (const char* text : c.Texts) ParseJobOptions(text, options);
+    EXPECT_EQ(options, c.Expected) << c.Texts.front();
+  }
+}
+
+TEST(IxaCupsJobOptions, TheDefaultPrinterIsNamedAsLpFindsIt) {
+  const std::string dir = test::MakeScratchDir("ixa-lpoptions");
+  ASSERT_FALSE(dir.empty());
+  const std::string home = dir + "/home", etc = dir + "/etc";
+  std::filesystem::create_directories(home + "/.cups");
+  std::filesystem::create_directories(etc);
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"LPDEST", "PRINTER", "HOME", "CUPS_SERVERROOT"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  const struct {
+    const char* Lpdest;
+    const char* Printer;
+    const char* Home;  // ~/.cups/lpoptions, null: none
+    const char* Etc;
+    std::string Name, From;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, "", ""},
+      {"Q1", "Q2", "Default Q3\n", "Default Q4\n", "Q1", "$LPDEST"},
+      {"", "Q2", "Default Q3\n", "Default Q4\n", "Q2", "$PRINTER"},
+      {nullptr, "lp", "Default Q3\n", "Default Q4\n", "Q3", home + "/.cups/lpoptions"},
+      {nullptr, nullptr, "Dest Q5 sides=one-sided\n", "Default Q4\n", "Q4", etc + "/lpoptions"},
+      {nullptr, nullptr, "#Default Q6\n\tdefault Q7/draft media=A4 # mine\nDefault Q8\n", nullptr, "Q7/draft",
+       home + "/.cups/lpoptions"},
+      {nullptr, nullptr, "Default\n", nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    auto set = [](const char* name, const char* value) {
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
+    };
+    set("LPDEST", c.Lpdest);
+    set("PRINTER", c.Printer);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", etc.c_str(), 1);
+    std::filesystem::remove(home + "/.cups/lpoptions");
+    std::filesystem::remove(etc + "/lpoptions");
+    if (c.Home) std::ofstream(home + "/.cups/lpoptions") << c.Home;
+    if (c.Etc) std::ofstream(etc + "/lpoptions") << c.Etc;
+    const TIxaNamedPrinter named = CupsNamedDefault();
+    EXPECT_EQ(named.Name, c.Name) << c.Name << c.From;
+    EXPECT_EQ(named.From, c.From) << c.Name << c.From;
+  }
+  for (const auto& [name, value] : saved) {
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+  std::filesystem::remove_all(dir);
 }
