@@ -412,6 +412,8 @@ TextFit ReportCanvas::TextBox(const Box& box, std::string_view utf8, const TextB
     }
     ++fit.Lines;
   }
+  // A line shortened to its ellipsis leaves the rest undrawn.
+  fit.Complete = fit.Complete && fit.Used >= utf8.size();
   fit.Height = FWriter.FromDots((count - 1) * pitch + cell);
   return fit;
 }
