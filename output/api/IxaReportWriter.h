@@ -27,6 +27,7 @@
 
 namespace ixa {
 
+class TGraphic;
 class TIxaCanvas;
 class TIxaOutput;
 class TIxaRealisedFont;
@@ -295,6 +296,7 @@ class ReportCanvas {
                    const PictureOptions& options);
 
   ReportWriter& FWriter;
+  TIxaCanvas* FCanvas;  // the writer's, the same for every page
   int FPage;
   Font FFont;
   uint32_t FPenColor = 0x000000;
@@ -351,12 +353,16 @@ class ReportWriter {
   friend class ReportCanvas;
   void Init(std::string_view description, int dpi, Unit units);
   void Apply(const PageSetup& setup);
-  std::shared_ptr<TIxaRealisedFont> Realise(const Font& font) const;
+  // Valid until the next call.
+  TIxaRealisedFont& Realise(const Font& font) const;
   int32_t ToDots(double v, const char* what) const;
 
   /// The font measured last: a page measures in few fonts many times.
   mutable std::optional<Font> FMeasuredFont;
   mutable std::shared_ptr<TIxaRealisedFont> FMeasured;
+  // The picture drawn last, and the bytes it was decoded from.
+  std::string FPictureBytes;
+  std::unique_ptr<TGraphic> FPicture;
   std::unique_ptr<TIxaOutput> FOutput;
   /// Every page's canvas, so that one kept from an earlier page can refuse.
   std::vector<std::unique_ptr<ReportCanvas>> FCanvases;
