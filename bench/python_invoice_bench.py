@@ -4,7 +4,9 @@
 per page a logo, a heading, a header row on a pale fill, twenty item lines
 with right-aligned amounts and a rule under each, a total and a Code 39 bar
 code. The two run alternately, ROUNDS times each, and the best times are
-compared; the goal is at most 0.5 (the bindings in half reportlab's time).
+compared, in CPU time of this process (steady on a shared machine) and in
+wall-clock time; the goal is at most 0.5 (the bindings in half reportlab's
+time).
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_invoice_bench.py [PAGES] [ROUNDS]
 
@@ -115,6 +117,7 @@ def main():
     pages = int(sys.argv[1]) if len(sys.argv) > 1 else 1000
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     best = {"ixa": float("inf"), "reportlab": float("inf")}
+    best_cpu = dict(best)
     with tempfile.TemporaryDirectory(prefix="ixa-bench-") as folder:
         for r in range(rounds):
             # Alternating order, so that neither side always runs on a warmer cache.
@@ -123,14 +126,15 @@ def main():
                 order.reverse()
             for name, run in order:
                 out = os.path.join(folder, name + ".pdf")
-                start = time.perf_counter()
+                start, start_cpu = time.perf_counter(), time.process_time()
                 run(pages, out)
                 best[name] = min(best[name], time.perf_counter() - start)
-                size = os.path.getsize(out)
+                best_cpu[name] = min(best_cpu[name], time.process_time() - start_cpu)
                 os.remove(out)
-        ratio = best["ixa"] / best["reportlab"]
-    print("{} pages: ixa (write + convert to PDF) {:.2f} s, reportlab {:.2f} s, ratio {:.2f} (goal: at most 0.5); "
-          "last PDF {} KB".format(pages, best["ixa"], best["reportlab"], ratio, size // 1024))
+    for label, times in (("CPU", best_cpu), ("wall-clock", best)):
+        print("{} pages, {}: ixa (write + convert to PDF) {:.2f} s, reportlab {:.2f} s, ratio {:.2f} "
+              "(goal: at most 0.5)".format(pages, label, times["ixa"], times["reportlab"],
+                                         times["ixa"] / times["reportlab"]))
 
 
 if __name__ == "__main__":
