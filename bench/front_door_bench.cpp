@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   double front = 1e30, canvas = 1e30;
   // Alternating rounds, the best of each, so that neither side gets a warmer cache.
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 16; ++round) {
     if (round % 2 == 0) {
       canvas = std::min(canvas, Canvas(pages));
       front = std::min(front, FrontDoor(pages));
