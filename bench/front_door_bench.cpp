@@ -5,10 +5,10 @@
 //
 //   front_door_bench [PAGES]   (default 10000)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 #include "output/IxaOutput.h"
 #include "output/IxaReportCanvas.h"
@@ -17,14 +17,20 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: on a shared machine, wall-clock time moves with
+// whatever else runs, and the ratio with it.
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 constexpr int kDpi = 96;
 constexpr int kRows = 20;
 
 std::string Amount(int page, int row) { return std::to_string((page * 7 + row * 13) % 5000) + ".00"; }
 
 double FrontDoor(int pages) {
-  const auto start = Clock::now();
+  const double start = Now();
   ixa::ReportWriter writer("bench", kDpi);
   for (int p = 0; p < pages; ++p) {
     ixa::ReportCanvas& page = writer.NewPage();
@@ -45,12 +51,12 @@ double FrontDoor(int pages) {
     }
     page.Barcode39({96, 900, 300, 60}, "INV" + std::to_string(p));
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return Now() - start;
 }
 
 double Canvas(int pages) {
   using namespace ixa;
-  const auto start = Clock::now();
+  const double start = Now();
   TIxaOutput out;
   out.SetDestination(adIxaFile);
   out.SetPixelsPerInchX(kDpi);
@@ -106,7 +112,7 @@ double Canvas(int pages) {
     c.Print3of9Barcode(96, 900, 300, 60, 1, 3, false, false, std::u16string(code.begin(), code.end()));
   }
   out.Abort();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return Now() - start;
 }
 
 }  // namespace
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   double front = 1e30, canvas = 1e30;
   // Alternating rounds, the best of each, so that neither side gets a warmer cache.
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 16; ++round) {
     if (round % 2 == 0) {
       canvas = std::min(canvas, Canvas(pages));
       front = std::min(front, FrontDoor(pages));
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
       canvas = std::min(canvas, Canvas(pages));
     }
   }
-  std::printf("%d pages: canvas %.3f s, front door %.3f s, ratio %.2f (goal: at most 1.2)\n", pages, canvas, front,
+  std::printf("%d pages: canvas %.3f s, front door %.3f s of CPU, ratio %.2f (goal: at most 1.2)\n", pages, canvas, front,
               front / canvas);
   return 0;
 }

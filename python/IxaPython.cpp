@@ -70,6 +70,44 @@ Align AlignOf(const std::string& name) {
       name, "alignment");
 }
 
+// A page's setup from new_page's or set_default_page's keywords; a size
+// makes it a custom paper, in size_unit or the writer's own unit.
+PageSetup SetupOf(const ReportWriter& w, const std::string& paper, bool landscape, int tray,
+                  const std::optional<std::string>& duplex, int copies,
+                  const std::optional<std::tuple<double, double>>& size, const std::optional<std::string>& sizeUnit) {
+  PageSetup s;
+  if (size) {
+    s = PageSetup::Custom(std::get<0>(*size), std::get<1>(*size), sizeUnit ? UnitOf(*sizeUnit) : w.Units());
+  } else {
+    s.PaperSize = PaperOf(paper);
+  }
+  s.PageOrientation = landscape ? Orientation::Landscape : Orientation::Portrait;
+  s.Tray = tray;
+  if (duplex)
+    s.Sides = Named<Duplex>({{"printer", Duplex::Printer},
+                             {"simplex", Duplex::Simplex},
+                             {"long-edge", Duplex::LongEdge},
+                             {"short-edge", Duplex::ShortEdge}},
+                            *duplex, "duplex");
+  s.Copies = copies;
+  return s;
+}
+
+Shade ShadeOf(const std::string& name) {
+  return Named<Shade>({{"very-dark", Shade::VeryDark},
+                       {"dark", Shade::Dark},
+                       {"medium-dark", Shade::MediumDark},
+                       {"medium", Shade::Medium},
+                       {"medium-light", Shade::MediumLight},
+                       {"light", Shade::Light}},
+                      name, "shade");
+}
+
+// Picture data from exactly one of a path and bytes.
+void CheckOnePicture(const std::optional<std::string>& path, const std::optional<py::bytes>& data) {
+  if (path.has_value() == data.has_value()) throw py::value_error("give a picture's path or its data, one of them");
+}
+
 ReportFormat FormatOf(const std::string& name) {
   return Named<ReportFormat>(
       {{"pdf", ReportFormat::Pdf}, {"png", ReportFormat::Png}, {"svg", ReportFormat::Svg}, {"ps", ReportFormat::PostScript}},
@@ -165,6 +203,7 @@ PYBIND11_MODULE(ixa, m) {
       .def("text_width", &ReportCanvas::TextWidth, py::arg("text"))
       .def_property_readonly("line_height", [](const ReportCanvas& c) { return c.Metrics().LineHeight; })
       .def_property_readonly("ascent", [](const ReportCanvas& c) { return c.Metrics().Ascent; })
+      .def_property_readonly("descent", [](const ReportCanvas& c) { return c.Metrics().Descent; })
       .def("line", &ReportCanvas::Line, py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"))
       .def(
           "rectangle", [](ReportCanvas& c, const TBox& box) { c.Rectangle(BoxOf(box)); }, py::arg("box"))
@@ -177,6 +216,10 @@ PYBIND11_MODULE(ixa, m) {
           "fill_rectangle", [](ReportCanvas& c, const TBox& box, uint32_t rgb) { c.FillRectangle(BoxOf(box), rgb); },
           py::arg("box"), py::arg("rgb"))
       .def(
+          "shade_rectangle",
+          [](ReportCanvas& c, const TBox& box, const std::string& shade) { c.ShadeRectangle(BoxOf(box), ShadeOf(shade)); },
+          py::arg("box"), py::arg("shade") = "medium")
+      .def(
           "check_box",
           [](ReportCanvas& c, const TBox& box, bool checked, uint32_t rgb) { c.CheckBox(BoxOf(box), checked, rgb); },
           py::arg("box"), py::arg("checked"), py::arg("rgb") = 0)
@@ -184,19 +227,30 @@ PYBIND11_MODULE(ixa, m) {
           "picture",
           [](ReportCanvas& c, const TBox& box, std::optional<std::string> path, std::optional<py::bytes> data,
              bool keep_aspect) {
+            CheckOnePicture(path, data);
             PictureOptions o;
             o.KeepAspect = keep_aspect;
-            if (path && !data) {
+            if (path) {
               c.Picture(BoxOf(box), *path, o);
-            } else if (data && !path) {
+            } else {
               const std::string bytes = *data;
               c.PictureBytes(BoxOf(box), bytes.data(), bytes.size(), o);
-            } else {
-              throw py::value_error("give a picture's path or its data, one of them");
             }
           },
           py::arg("box"), py::kw_only(), py::arg("path") = py::none(), py::arg("data") = py::none(),
           py::arg("keep_aspect") = true)
+      .def(
+          "picture_at",
+          [](ReportCanvas& c, double x, double y, std::optional<std::string> path, std::optional<py::bytes> data) {
+            CheckOnePicture(path, data);
+            if (path) {
+              c.Picture(x, y, *path);
+            } else {
+              const std::string bytes = *data;
+              c.PictureBytes(x, y, bytes.data(), bytes.size());
+            }
+          },
+          py::arg("x"), py::arg("y"), py::kw_only(), py::arg("path") = py::none(), py::arg("data") = py::none())
       .def(
           "rich_text",
           [](ReportCanvas& c, const TBox& box, const std::string& rtf, int start) {
@@ -206,8 +260,9 @@ PYBIND11_MODULE(ixa, m) {
       .def(
           "barcode",
           [](ReportCanvas& c, const TBox& box, const std::string& data, const std::string& kind, uint32_t color,
-             bool vertical) {
+             bool vertical, double ratio) {
             BarcodeOptions o;
+            o.Ratio = ratio;
             o.Kind = Named<BarcodeKind>(
                 {{"code39", BarcodeKind::Code39}, {"i2of5", BarcodeKind::Interleaved2of5}}, kind, "bar code kind");
             o.Color = color;
@@ -215,7 +270,7 @@ PYBIND11_MODULE(ixa, m) {
             c.Barcode(BoxOf(box), data, o);
           },
           py::arg("box"), py::arg("data"), py::kw_only(), py::arg("kind") = "code39", py::arg("color") = 0,
-          py::arg("vertical") = false);
+          py::arg("vertical") = false, py::arg("ratio") = 2.5);
 
   py::class_<ReportWriter>(m, "ReportWriter")
       .def(py::init([](const std::string& description, const std::string& unit, int resolution) {
@@ -224,39 +279,53 @@ PYBIND11_MODULE(ixa, m) {
            py::arg("description") = "", py::kw_only(), py::arg("unit") = "pt", py::arg("resolution") = 600)
       .def(
           "new_page",
+          [](ReportWriter& w, std::optional<std::string> paper, bool landscape, int tray,
+             std::optional<std::string> duplex, int copies, std::optional<std::tuple<double, double>> size,
+             std::optional<std::string> size_unit) -> ReportCanvas& {
+            // Nothing named: the default page.
+            if (!paper && !landscape && tray == 0 && !duplex && copies == 1 && !size) return w.NewPage();
+            return w.NewPage(SetupOf(w, paper.value_or("A4"), landscape, tray, duplex, copies, size, size_unit));
+          },
+          py::arg("paper") = py::none(), py::kw_only(), py::arg("landscape") = false, py::arg("tray") = 0,
+          py::arg("duplex") = py::none(), py::arg("copies") = 1, py::arg("size") = py::none(),
+          py::arg("size_unit") = py::none(), py::return_value_policy::reference_internal)
+      .def(
+          "set_default_page",
           [](ReportWriter& w, const std::string& paper, bool landscape, int tray, std::optional<std::string> duplex,
-             int copies, std::optional<std::tuple<double, double>> size) -> ReportCanvas& {
-            PageSetup s;
-            if (size) {
-              s = PageSetup::Custom(std::get<0>(*size), std::get<1>(*size), w.Units());
-            } else {
-              s.PaperSize = PaperOf(paper);
-            }
-            s.PageOrientation = landscape ? Orientation::Landscape : Orientation::Portrait;
-            s.Tray = tray;
-            if (duplex)
-              s.Sides = Named<Duplex>(
-                  {{"simplex", Duplex::Simplex}, {"long-edge", Duplex::LongEdge}, {"short-edge", Duplex::ShortEdge}},
-                  *duplex, "duplex");
-            s.Copies = copies;
-            return w.NewPage(s);
+             int copies, std::optional<std::tuple<double, double>> size, std::optional<std::string> size_unit) {
+            w.SetDefaultPage(SetupOf(w, paper, landscape, tray, duplex, copies, size, size_unit));
           },
           py::arg("paper") = "A4", py::kw_only(), py::arg("landscape") = false, py::arg("tray") = 0,
           py::arg("duplex") = py::none(), py::arg("copies") = 1, py::arg("size") = py::none(),
-          py::return_value_policy::reference_internal)
+          py::arg("size_unit") = py::none())
       .def_property_readonly("page_count", &ReportWriter::PageCount)
       .def("save", &ReportWriter::Save, py::arg("path"))
       .def(
           "text_width",
-          [](const ReportWriter& w, const std::string& text, const std::string& face, int size, bool bold) {
+          [](const ReportWriter& w, const std::string& text, const std::string& face, int size, bool bold,
+             bool italic) {
             Font f;
             f.Face = face;
             f.Size = size;
             f.Bold = bold;
+            f.Italic = italic;
             return w.TextWidth(text, f);
           },
           py::arg("text"), py::arg("face") = "DejaVu Sans", py::arg("size") = 10, py::kw_only(),
-          py::arg("bold") = false)
+          py::arg("bold") = false, py::arg("italic") = false)
+      .def(
+          "metrics",
+          [](const ReportWriter& w, const std::string& face, int size, bool bold, bool italic) {
+            Font f;
+            f.Face = face;
+            f.Size = size;
+            f.Bold = bold;
+            f.Italic = italic;
+            const FontMetrics measured = w.Metrics(f);
+            return py::make_tuple(measured.Ascent, measured.Descent, measured.LineHeight);
+          },
+          "(ascent, descent, line height) of a font in the writer's unit", py::arg("face") = "DejaVu Sans",
+          py::arg("size") = 10, py::kw_only(), py::arg("bold") = false, py::arg("italic") = false)
       .def("__enter__", [](ReportWriter& w) -> ReportWriter& { return w; }, py::return_value_policy::reference)
       .def("__exit__", [](ReportWriter&, py::args) { return false; });
 
@@ -272,7 +341,7 @@ PYBIND11_MODULE(ixa, m) {
       .def(
           "convert",
           [](Report& r, const std::string& output, std::optional<std::string> format, std::vector<int> pages,
-             int dpi) {
+             int dpi, int zoom) {
             std::string f;
             if (format) {
               f = *format;
@@ -283,14 +352,21 @@ PYBIND11_MODULE(ixa, m) {
             ConvertOptions o;
             o.Pages = pages;
             o.Dpi = dpi;
+            o.Zoom = zoom;
             r.Convert(output, FormatOf(f), o);
           },
           py::arg("output"), py::kw_only(), py::arg("format") = py::none(), py::arg("pages") = std::vector<int>{},
-          py::arg("dpi") = 0)
+          py::arg("dpi") = 0, py::arg("zoom") = 100)
       .def("page_png", &PagePng, py::arg("page") = 1, py::kw_only(), py::arg("dpi") = 96)
-      .def("check", [](Report& r) {
+      .def("check",
+           [](Report& r) {
+             py::list out;
+             for (const Damage& d : r.Check()) out.append(py::make_tuple(d.Page, d.Offset, d.Message));
+             return out;
+           })
+      .def_property_readonly("warnings", [](const Report& r) {
         py::list out;
-        for (const Damage& d : r.Check()) out.append(py::make_tuple(d.Page, d.Offset, d.Message));
+        for (const Damage& d : r.Warnings()) out.append(py::make_tuple(d.Page, d.Offset, d.Message));
         return out;
       });
 }

@@ -61,6 +61,8 @@ void TIxaBarCode::DrawElement(HDC dc, HBRUSH brush, int64_t& x, int64_t& y, int3
 
 // --- Code 39
 
+bool TIxa3of9BarCode::CanEncode(char16_t c) { return IndexOfChar(k3of9Chars, c) >= 0; }
+
 std::string TIxa3of9BarCode::EncodeChar(char16_t c) {
   const int index = IndexOfChar(k3of9Chars, c);
   if (index < 0) return {};

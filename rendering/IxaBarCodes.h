@@ -77,6 +77,8 @@ class TIxa3of9BarCode : public TIxaBarCode {
   // Nine elements of a character, bars at even indexes, '1' wide and '0'
   // narrow; empty for a character outside the symbology.
   static std::string EncodeChar(char16_t c);
+  // Whether EncodeChar has elements for c, without building them.
+  static bool CanEncode(char16_t c);
 };
 
 // Interleaved 2 of 5; an odd count of digits gets a leading zero. A text with

@@ -13,7 +13,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils qpdf ghostscript zbar-tools imagemagick xvfb xauth xdotool
   clang libclang-rt-14-dev
-  pybind11-dev python3-pybind11 python3-pytest python3-dev python3-jsonschema
+  pybind11-dev python3-pybind11 python3-pytest python3-dev python3-jsonschema python3-reportlab
+  doxygen
   dbus avahi-daemon
   shared-mime-info xdg-utils desktop-file-utils man-db bash-completion
 )

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts beside the library and the programs, checked as
 # a desktop and a shell use it, in a private XDG data folder: the report
-# type, the thumbnailer, the viewer's menu entry, the manual pages and the
-# bash completion: BUILD_DIR SOURCE_DIR
+# type, the thumbnailer, the viewer's menu entry, the manual pages, the
+# bash completion and the API reference: BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 src=$2
@@ -101,4 +101,11 @@ if [ "$completions" != "$expected" ]; then
   printf 'completion gave:\n%s\nnot:\n%s\n' "$completions" "$expected" >&2
   exit 1
 fi
-echo "installed desktop files, manual pages and completion: ok"
+# The API reference, when Doxygen built it: the front door and the C API.
+if command -v doxygen >/dev/null; then
+  api="$share/doc/IxaPrint/api"
+  test -f "$api/index.html"
+  grep -q 'ixa_writer_new' "$api/ixa_8h.html"
+  grep -q 'ReportCanvas' "$api/classixa_1_1ReportCanvas.html"
+fi
+echo "installed desktop files, manual pages, completion and API reference: ok"

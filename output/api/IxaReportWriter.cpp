@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "document/IxaFile.h"
 #include "output/IxaOutput.h"
@@ -59,9 +60,13 @@ bool SameFont(const Font& a, const Font& b) {
          a.Underline == b.Underline && a.Color == b.Color;
 }
 
-TFont FrameworkFont(const Font& f, int resolution) {
+void CheckFont(const Font& f) {
   if (f.Size < 1 || f.Size > 1638) throw EIxaError("font size " + std::to_string(f.Size) + " pt is outside 1 to 1638");
   if (f.Face.empty()) throw EIxaError("the font has no face name");
+}
+
+TFont FrameworkFont(const Font& f, int resolution) {
+  CheckFont(f);
   TFont font;
   font.SetPixelsPerInch(resolution);
   font.SetName(Utf8ToUtf16(f.Face));
@@ -95,7 +100,7 @@ void CheckBarcodeData(std::string_view data, BarcodeKind kind) {
     const auto c = static_cast<unsigned char>(data[i]);
     bool ok;
     if (kind == BarcodeKind::Code39)
-      ok = c < 0x80 && c != '*' && !TIxa3of9BarCode::EncodeChar(static_cast<char16_t>(std::toupper(c))).empty();
+      ok = c < 0x80 && c != '*' && TIxa3of9BarCode::CanEncode(static_cast<char16_t>(std::toupper(c)));
     else
       ok = c >= '0' && c <= '9';
     if (!ok)
@@ -221,7 +226,7 @@ struct ReportCanvas::TState {
 // ---- ReportCanvas
 
 ReportCanvas::ReportCanvas(ReportWriter& writer, int page)
-    : FWriter(writer), FPage(page), FState(std::make_unique<TState>()) {}
+    : FWriter(writer), FCanvas(&writer.FOutput->IxaCanvas()), FPage(page), FState(std::make_unique<TState>()) {}
 
 ReportCanvas::~ReportCanvas() = default;
 
@@ -232,7 +237,7 @@ TIxaCanvas& ReportCanvas::Open() const {
   if (FPage != FWriter.FPages)
     throw EIxaError("cannot draw: this canvas belongs to page " + std::to_string(FPage) + ", and page " +
                     std::to_string(FWriter.FPages) + " is open");
-  return FWriter.FOutput->IxaCanvas();
+  return *FCanvas;
 }
 
 TIxaCanvas& ReportCanvas::Native() {
@@ -286,7 +291,7 @@ void ReportCanvas::UseAlign(uint16_t flags) {
 
 void ReportCanvas::SetFont(const Font& font) {
   Open();
-  FrameworkFont(font, FWriter.FResolution);  // checks it
+  CheckFont(font);
   FFont = font;
 }
 
@@ -343,12 +348,19 @@ TextFit ReportCanvas::TextBox(const Box& box, std::string_view utf8, const TextB
     throw EIxaError("line spacing " + Number(options.LineSpacing) + " is outside 0 to 100");
   const int32_t left = FWriter.ToDotsX(box.X), top = FWriter.ToDotsY(box.Y);
   const int32_t right = FWriter.ToDotsX(box.X + box.Width), bottom = FWriter.ToDotsY(box.Y + box.Height);
-  const std::shared_ptr<TIxaRealisedFont> font = FWriter.Realise(FFont);
+  TIxaRealisedFont* font = &FWriter.Realise(FFont);
   const double width = right - left;
   const double cell = font->Ascent() + font->Descent();
   const double pitch = cell * options.LineSpacing;
   auto measure = [&](std::string_view s) { return font->Width(Utf8ToUtf16(s)); };
-  const std::vector<TLine> lines = BreakLines(utf8, options.Wrap, width, measure);
+  // A column value is one line: no list to allocate for it.
+  const TLine single{0, utf8.size(), utf8.size() + 1, true};
+  std::vector<TLine> broken;
+  std::span<const TLine> lines(&single, 1);
+  if (options.Wrap || utf8.find('\n') != std::string_view::npos) {
+    broken = BreakLines(utf8, options.Wrap, width, measure);
+    lines = broken;
+  }
 
   // The lines that fit: all of them unless clipped.
   size_t count = lines.size();
@@ -412,6 +424,8 @@ TextFit ReportCanvas::TextBox(const Box& box, std::string_view utf8, const TextB
     }
     ++fit.Lines;
   }
+  // A line shortened to its ellipsis leaves the rest undrawn.
+  fit.Complete = fit.Complete && fit.Used >= utf8.size();
   fit.Height = FWriter.FromDots((count - 1) * pitch + cell);
   return fit;
 }
@@ -499,12 +513,21 @@ void ReportCanvas::DrawPicture(const Box* box, double x, double y, const std::st
   if (static_cast<uint64_t>(size) > static_cast<uint64_t>(kMaxPictureBytes))
     throw EIxaError("picture " + what + ": " + std::to_string(size) + " bytes is over the limit of " +
                     std::to_string(kMaxPictureBytes));
-  TMemoryStream stream;
-  stream.WriteBuffer(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
-  std::unique_ptr<TGraphic> graphic = GraphicFromStream(stream);
-  if (!graphic || graphic->Empty() || graphic->Width() == 0 || graphic->Height() == 0)
-    throw EIxaError("picture " + what + ": not a picture this library reads (BMP, PNG, JPEG, GIF, ICO, EMF or WMF)");
+  // A report puts the same logo on every page: the picture decoded last is
+  // used again for the same bytes.
+  const std::string_view bytes(static_cast<const char*>(data), size);
+  if (!FWriter.FPicture || FWriter.FPictureBytes != bytes) {
+    FWriter.FPicture.reset();
+    TMemoryStream stream;
+    stream.WriteBuffer(data, static_cast<int64_t>(size));
+    stream.SetPosition(0);
+    std::unique_ptr<TGraphic> decoded = GraphicFromStream(stream);
+    if (!decoded || decoded->Empty() || decoded->Width() == 0 || decoded->Height() == 0)
+      throw EIxaError("picture " + what + ": not a picture this library reads (BMP, PNG, JPEG, GIF, ICO, EMF or WMF)");
+    FWriter.FPictureBytes.assign(bytes);
+    FWriter.FPicture = std::move(decoded);
+  }
+  const TGraphic* graphic = FWriter.FPicture.get();
   // Raster pictures are 96 pixels an inch, metafiles their frame's size.
   const double ppi = graphic->IsMetafile() ? ScreenPixelsPerInch() : 96.0;
   const double naturalW = std::abs(graphic->Width()) * FWriter.FResolution / ppi;
@@ -534,7 +557,7 @@ void ReportCanvas::DrawPicture(const Box* box, double x, double y, const std::st
   black.Color = 0;
   UseFont(black);
   UseBrush(0xFFFFFF);
-  c.StretchDraw(rect, graphic.get());
+  c.StretchDraw(rect, graphic);
 }
 
 void ReportCanvas::Picture(double x, double y, const std::string& path) {
@@ -674,12 +697,20 @@ ReportWriter::~ReportWriter() {
 }
 
 int32_t ReportWriter::ToDots(double v, const char* what) const {
-  const double dots = std::round(v * FScale);
-  // The file keeps coordinates in 16 bits.
-  if (!(dots >= -32768 && dots <= 32767))
+  const double scaled = v * FScale;
+  // The file keeps coordinates in 16 bits: what rounds into -32768 to 32767.
+  if (!(scaled > -32768.5 && scaled < 32767.5))
     throw EIxaError(std::string(what) + " " + Number(v) + " is outside the page's reach at " +
                     std::to_string(FResolution) + " dpi");
-  return static_cast<int32_t>(dots);
+  // std::round (halves away from zero) without its library call: the
+  // difference from the truncated value is exact at these magnitudes.
+  auto dots = static_cast<int32_t>(scaled);
+  const double rest = scaled - dots;
+  if (rest >= 0.5)
+    ++dots;
+  else if (rest <= -0.5)
+    --dots;
+  return dots;
 }
 
 int32_t ReportWriter::ToDotsX(double v) const { return ToDots(v, "coordinate"); }
@@ -757,25 +788,25 @@ void ReportWriter::Save(const std::string& path) {
   out.Commit();
 }
 
-std::shared_ptr<TIxaRealisedFont> ReportWriter::Realise(const Font& font) const {
-  if (FMeasured && FMeasuredFont && SameFont(*FMeasuredFont, font)) return FMeasured;
+TIxaRealisedFont& ReportWriter::Realise(const Font& font) const {
+  if (FMeasured && FMeasuredFont && SameFont(*FMeasuredFont, font)) return *FMeasured;
   TFont f = FrameworkFont(font, FResolution);
   LOGFONTW lf;
   GetObjectInfo(f.Handle(), sizeof lf, &lf);
   FMeasured = RealiseFont(lf, 0);
   FMeasuredFont = font;
-  return FMeasured;
+  return *FMeasured;
 }
 
 double ReportWriter::TextWidth(std::string_view utf8, const Font& font) const {
-  return FromDots(Realise(font)->Width(Utf8ToUtf16(utf8)));
+  return FromDots(Realise(font).Width(Utf8ToUtf16(utf8)));
 }
 
 FontMetrics ReportWriter::Metrics(const Font& font) const {
-  const std::shared_ptr<TIxaRealisedFont> f = Realise(font);
+  TIxaRealisedFont& f = Realise(font);
   FontMetrics m;
-  m.Ascent = FromDots(f->Ascent());
-  m.Descent = FromDots(f->Descent());
+  m.Ascent = FromDots(f.Ascent());
+  m.Descent = FromDots(f.Descent());
   m.LineHeight = m.Ascent + m.Descent;
   return m;
 }

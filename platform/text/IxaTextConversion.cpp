@@ -61,9 +61,12 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+  // Report text is mostly ASCII: that prefix widens unit by unit without decoding.
   size_t i = 0;
+  while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
+  std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i == text.size()) return out;
+  out.reserve(text.size());
   while (i < text.size()) {
     const auto b0 = static_cast<uint8_t>(text[i]);
     int len = 0;
