@@ -32,14 +32,16 @@ constexpr int kScreenDpi = 96;
 
 constexpr const char* kHelp =
     "Usage: ixaconvert [OPTION]... INPUT.ixa OUTPUT\n"
-    "Convert an IXA report to PDF, PNG, SVG, PostScript or IXA without a printer.\n"
+    "Convert an IXA report to PDF, PNG, SVG, PostScript, text or IXA without a\n"
+    "printer.\n"
     "\n"
-    "The format comes from OUTPUT's extension (.pdf .png .svg .ps .ixa) unless\n"
+    "The format comes from OUTPUT's extension (.pdf .png .svg .ps .txt .ixa) unless\n"
     "--format names it. PDF and PostScript hold every page in one file, at its\n"
     "recorded paper size and orientation; PNG and SVG write one file per page\n"
     "(OUTPUT-001.png, ... when there are several, with as many digits as the\n"
     "report's page count needs); IXA saves the report again in the current\n"
-    "version. INPUT - reads standard input; OUTPUT - writes standard output\n"
+    "version; text is each page's text as it is laid out, in UTF-8, with a form\n"
+    "feed between pages. INPUT - reads standard input; OUTPUT - writes standard output\n"
     "(with --format; PNG and SVG one page only).\n"
     "\n"
     "Every output is written under a hidden temporary name and renamed into place\n"
@@ -48,7 +50,7 @@ constexpr const char* kHelp =
     "partial file and no temporary file behind. A pipe, terminal or device named\n"
     "as OUTPUT (/dev/stdout, /dev/fd/N) is written in place.\n"
     "\n"
-    "  -f, --format=FORMAT   pdf, png, svg, ps or ixa\n"
+    "  -f, --format=FORMAT   pdf, png, svg, ps, txt or ixa\n"
     "  -p, --pages=LIST      pages to convert, e.g. 1-3,7 (default: all)\n"
     "  -r, --dpi=N           10 to 2400: raster resolution (default 150), at most\n"
     "                        32767 pixels a side and 134 million pixels a page;\n"
@@ -72,7 +74,7 @@ constexpr const char* kHelp =
     "Exit status: 0 on success, 1 when the report cannot be read or the output\n"
     "cannot be written, 2 on bad usage.\n";
 
-enum class TFormat { Pdf, Png, Svg, Ps, Ixa };
+enum class TFormat { Pdf, Png, Svg, Ps, Txt, Ixa };
 
 struct TOptions {
   std::optional<TFormat> Format;
@@ -109,6 +111,7 @@ std::optional<TFormat> FormatByName(std::string name) {
   if (name == "png") return TFormat::Png;
   if (name == "svg") return TFormat::Svg;
   if (name == "ps") return TFormat::Ps;
+  if (name == "txt") return TFormat::Txt;
   if (name == "ixa") return TFormat::Ixa;
   return std::nullopt;
 }
@@ -133,7 +136,7 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
     switch (id) {
       case 'f':
         o.Format = FormatByName(value);
-        if (!o.Format) throw EIxaUsage("unknown format '" + value + "' (pdf, png, svg, ps or ixa)");
+        if (!o.Format) throw EIxaUsage("unknown format '" + value + "' (pdf, png, svg, ps, txt or ixa)");
         break;
       case 'p':
         if (value.empty()) throw EIxaUsage("empty page list");
@@ -200,6 +203,7 @@ void Convert(const TOptions& o) {
     e.Format = *o.Format == TFormat::Pdf   ? TIxaExportFormat::Pdf
                : *o.Format == TFormat::Ps  ? TIxaExportFormat::Ps
                : *o.Format == TFormat::Png ? TIxaExportFormat::Png
+               : *o.Format == TFormat::Txt ? TIxaExportFormat::Txt
                                            : TIxaExportFormat::Svg;
     e.Pages = ParsePageRange(o.Pages.value_or(""), doc.PageCount());
     // One image is all a stream can carry: several would run together. A
