@@ -28,14 +28,15 @@ class TTextDevice : public TIxaDevice {
   void DrawImage(const TImageSpec&, const TDrawMode&) override {}
   void DrawText(const TTextSpec& text, const TDrawMode&) override {
     if (FCount >= kMaxCharsPerPage) return;
-    FLine.clear();
+    // Read straight into the page's list: a page is thousands of lines.
+    Drawn.emplace_back();
+    FLine = &Drawn.back();
     if (text.Glyphs != nullptr)
       ReadGlyphs(*text.Glyphs, text.Placement);
     else if (text.Layout != nullptr)
       ReadLayout(text.Layout, text.Placement);
-    if (FLine.empty()) return;
-    FCount += FLine.size();
-    Drawn.push_back(FLine);
+    FCount += FLine->size();
+    if (FLine->empty()) Drawn.pop_back();
   }
   void Clear() {
     Drawn.clear();
@@ -47,10 +48,22 @@ class TTextDevice : public TIxaDevice {
   // The character at the layout-space cell left..right, top..bottom, with
   // its baseline at y.
   void Add(gunichar c, double left, double right, double top, double bottom, double baseline, const TAffine& m) {
+    TIxaDrawnChar& ch = FLine->emplace_back();
+    ch.Char = c;
+    if (m.AxisAligned()) {
+      // Text across the page, the common case: two corners say it all.
+      const double x0 = m.xx * left + m.x0, x1 = m.xx * right + m.x0;
+      const double y0 = m.yy * top + m.y0, y1 = m.yy * bottom + m.y0;
+      ch.Left = static_cast<float>(std::min(x0, x1));
+      ch.Right = static_cast<float>(std::max(x0, x1));
+      ch.Top = static_cast<float>(std::min(y0, y1));
+      ch.Bottom = static_cast<float>(std::max(y0, y1));
+      ch.BaselineX = static_cast<float>(x0);
+      ch.BaselineY = static_cast<float>(m.yy * baseline + m.y0);
+      return;
+    }
     double xs[4] = {left, right, right, left};
     double ys[4] = {top, top, bottom, bottom};
-    TIxaDrawnChar ch;
-    ch.Char = c;
     for (int i = 0; i < 4; ++i) m.Apply(xs[i], ys[i]);
     ch.Left = static_cast<float>(*std::min_element(xs, xs + 4));
     ch.Right = static_cast<float>(*std::max_element(xs, xs + 4));
@@ -60,7 +73,6 @@ class TTextDevice : public TIxaDevice {
     m.Apply(bx, by);
     ch.BaselineX = static_cast<float>(bx);
     ch.BaselineY = static_cast<float>(by);
-    FLine.push_back(ch);
   }
 
   // The characters of a cluster share its advance in equal parts.
@@ -119,7 +131,7 @@ class TTextDevice : public TIxaDevice {
     } while (pango_layout_iter_next_char(iter.get()));
   }
 
-  std::vector<TIxaDrawnChar> FLine;
+  std::vector<TIxaDrawnChar>* FLine = nullptr;  // the line being read, in Drawn
   size_t FCount = 0;
 };
 
