@@ -207,7 +207,8 @@ const TIxaPageText* TIxaGtkFindBar::Text(TIxaGtkPreview& preview, int32_t page) 
   TIxaIxaFile* doc = preview.Preview().Document();
   if (doc == nullptr || page < 1 || page > doc->PageCount()) return nullptr;
   for (auto it = FKept.begin(); it != FKept.end(); ++it)
-    if (it->Document == doc && it->Page == page) {
+    if (it->Document == doc && it->Page == page && it->PageCount == doc->PageCount() &&
+        it->FileName == doc->FileName()) {
       FKept.splice(FKept.begin(), FKept, it);
       return &FKept.front().Text;
     }
@@ -219,7 +220,7 @@ const TIxaPageText* TIxaGtkFindBar::Text(TIxaGtkPreview& preview, int32_t page) 
   } catch (const std::exception&) {
     // A page that cannot be played shows its error, and has no text.
   }
-  FKept.push_front({doc, page, std::move(text)});
+  FKept.push_front({doc, doc->FileName(), doc->PageCount(), page, std::move(text)});
   if (FKept.size() > kKeptPages) FKept.pop_back();
   return &FKept.front().Text;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "output/IxaPageText.h"
@@ -78,7 +79,11 @@ class TIxaGtkFindBar {
   guint FIdle = 0;
   TSelection FSelection;
   struct TKept {
+    // A report closed and another opened may take the same address: its
+    // name and page count tell them apart too.
     const void* Document;
+    std::string FileName;
+    int32_t PageCount;
     int32_t Page;
     TIxaPageText Text;
   };
