@@ -74,7 +74,7 @@ _ixa_complete() {
 
   if [[ " $valued " == *" $option "* ]]; then
     case $option in
-    -f | --format) COMPREPLY=($(compgen -W "pdf png svg ps ixa" -- "$cur")) ;;
+    -f | --format) COMPREPLY=($(compgen -W "pdf png svg ps txt ixa" -- "$cur")) ;;
     -s | --size) COMPREPLY=($(compgen -W "128 256 512 1024" -- "$cur")) ;;
     --png-compression) COMPREPLY=($(compgen -W "fast small smallest" -- "$cur")) ;;
     -O | --output-dir) COMPREPLY=($(compgen -d -- "$cur")) ;;

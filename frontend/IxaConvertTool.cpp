@@ -42,14 +42,16 @@ constexpr int kScreenDpi = 96;
 constexpr const char* kHelp =
     "Usage: ixaconvert [OPTION]... INPUT.ixa OUTPUT\n"
     "  or:  ixaconvert [OPTION]... -f FORMAT -O DIR INPUT.ixa...\n"
-    "Convert an IXA report to PDF, PNG, SVG, PostScript or IXA without a printer.\n"
+    "Convert an IXA report to PDF, PNG, SVG, PostScript, text or IXA without a\n"
+    "printer.\n"
     "\n"
-    "The format comes from OUTPUT's extension (.pdf .png .svg .ps .ixa) unless\n"
+    "The format comes from OUTPUT's extension (.pdf .png .svg .ps .txt .ixa) unless\n"
     "--format names it. PDF and PostScript hold every page in one file, at its\n"
     "recorded paper size and orientation; PNG and SVG write one file per page\n"
     "(OUTPUT-001.png, ... when there are several, with as many digits as the\n"
     "report's page count needs); IXA saves the report again in the current\n"
-    "version. INPUT - reads standard input; OUTPUT - writes standard output\n"
+    "version; text is each page's text as it is laid out, in UTF-8, with a form\n"
+    "feed between pages. INPUT - reads standard input; OUTPUT - writes standard output\n"
     "(with --format; PNG and SVG one page only).\n"
     "\n"
     "Every output is written under a hidden temporary name and renamed into place\n"
@@ -64,7 +66,7 @@ constexpr const char* kHelp =
     "processes; one that fails is reported and the others are still written. Two\n"
     "inputs that would give the same output name: the second fails.\n"
     "\n"
-    "  -f, --format=FORMAT   pdf, png, svg, ps or ixa\n"
+    "  -f, --format=FORMAT   pdf, png, svg, ps, txt or ixa\n"
     "  -p, --pages=LIST      pages to convert, e.g. 1-3,7 (default: all)\n"
     "  -r, --dpi=N           10 to 2400: raster resolution (default 150), at most\n"
     "                        32767 pixels a side and 134 million pixels a page;\n"
@@ -95,7 +97,7 @@ constexpr const char* kHelp =
     "cannot be written (with -O: when any input failed; a last line says how\n"
     "many), 2 on bad usage.\n";
 
-enum class TFormat { Pdf, Png, Svg, Ps, Ixa };
+enum class TFormat { Pdf, Png, Svg, Ps, Txt, Ixa };
 
 struct TOptions {
   std::optional<TFormat> Format;
@@ -140,6 +142,7 @@ std::optional<TFormat> FormatByName(std::string name) {
   if (name == "png") return TFormat::Png;
   if (name == "svg") return TFormat::Svg;
   if (name == "ps") return TFormat::Ps;
+  if (name == "txt") return TFormat::Txt;
   if (name == "ixa") return TFormat::Ixa;
   return std::nullopt;
 }
@@ -164,7 +167,7 @@ TOptions ParseArgs(int argc, char** argv, bool& done) {
     switch (id) {
       case 'f':
         o.Format = FormatByName(value);
-        if (!o.Format) throw EIxaUsage("unknown format '" + value + "' (pdf, png, svg, ps or ixa)");
+        if (!o.Format) throw EIxaUsage("unknown format '" + value + "' (pdf, png, svg, ps, txt or ixa)");
         break;
       case 'p':
         if (value.empty()) throw EIxaUsage("empty page list");
@@ -271,6 +274,7 @@ void Convert(const TOptions& o, const std::string& input, const std::string& out
     e.Format = *o.Format == TFormat::Pdf   ? TIxaExportFormat::Pdf
                : *o.Format == TFormat::Ps  ? TIxaExportFormat::Ps
                : *o.Format == TFormat::Png ? TIxaExportFormat::Png
+               : *o.Format == TFormat::Txt ? TIxaExportFormat::Txt
                                            : TIxaExportFormat::Svg;
     e.Pages = ParsePageRange(o.Pages.value_or(""), doc.PageCount());
     // One image is all a stream can carry: several would run together. A
@@ -306,6 +310,7 @@ const char* Extension(TFormat format) {
     case TFormat::Png: return "png";
     case TFormat::Svg: return "svg";
     case TFormat::Ps: return "ps";
+    case TFormat::Txt: return "txt";
     case TFormat::Ixa: return "ixa";
   }
   return "";

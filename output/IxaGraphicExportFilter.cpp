@@ -18,6 +18,7 @@ TFormatType TypeOf(TIxaExportFormat format) {
     case TIxaExportFormat::Pdf: return {u"PDF File (*.pdf)", u"*.pdf"};
     case TIxaExportFormat::Png: return {u"PNG Image (*.png)", u"*.png"};
     case TIxaExportFormat::Svg: return {u"SVG Image (*.svg)", u"*.svg"};
+    case TIxaExportFormat::Txt: return {u"Text File (*.txt)", u"*.txt"};
     case TIxaExportFormat::Ps: break;
   }
   return {u"PostScript File (*.ps)", u"*.ps"};

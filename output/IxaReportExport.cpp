@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/IxaFile.h"
+#include "output/IxaPageText.h"
 #include "output/IxaParallelExport.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/streams/IxaAtomicFile.h"
@@ -101,6 +102,23 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
   doc.SetVertScale(o.Zoom);
   int done = 0;
 
+  if (o.Format == TIxaExportFormat::Txt) {
+    TIxaAtomicFile out(output);
+    {
+      TFileStream file(out.TempName(), TFileMode::Create);
+      TIxaBufferedWriter buffered(file);
+      for (int32_t page : o.Pages) {
+        if (done > 0) buffered.Write(reinterpret_cast<const uint8_t*>("\f"), 1);
+        const std::string text = PageTextLayout(PageText(doc, page));
+        buffered.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        Step(step, ++done);
+      }
+      buffered.Flush();
+      file.Flush();
+    }
+    out.Commit();
+    return;
+  }
   if (o.Format == TIxaExportFormat::Pdf || o.Format == TIxaExportFormat::Ps) {
     TIxaAtomicFile out(output);
     {

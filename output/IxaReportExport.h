@@ -1,5 +1,5 @@
-// Converting a report's pages to PDF, PostScript, PNG or SVG files without a
-// printer, as ixaconvert and the viewer's export filters do. Every file is
+// Converting a report's pages to PDF, PostScript, PNG or SVG files, or to
+// their text, without a printer, as ixaconvert and the viewer's export filters do. Every file is
 // written atomically: a failure leaves no half-written file.
 #pragma once
 
@@ -15,7 +15,9 @@ namespace ixa {
 
 class TIxaIxaFile;
 
-enum class TIxaExportFormat { Pdf, Png, Svg, Ps };
+// Txt: the text of each page as it is laid out (PageTextLayout), UTF-8, a
+// form feed between pages.
+enum class TIxaExportFormat { Pdf, Png, Svg, Ps, Txt };
 
 struct TIxaExportOptions {
   TIxaExportFormat Format = TIxaExportFormat::Pdf;
@@ -49,7 +51,7 @@ std::string NumberedExportName(const std::string& output, int32_t page, bool sev
 void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& options, int32_t page, const std::string& fileName,
                    TFileMode mode);
 
-// PDF and PostScript put every page in output; PNG and SVG write a file per
+// PDF, PostScript and text put every page in output; PNG and SVG write a file per
 // page (see NumberedExportName), all under temporary names until the last is
 // done (TIxaAtomicFileSet): a failure leaves none of them. step is told how
 // many pages are done.

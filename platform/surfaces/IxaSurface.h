@@ -152,6 +152,25 @@ class TIxaRecordingSurface : public TIxaSurface {
 };
 std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TPageSpec& page);
 
+// One character drawn, with the box it takes in device pixels (its advance
+// across, the font's ascent and descent up and down; the box that holds
+// it when the text is turned) and the device point where its baseline starts.
+struct TIxaDrawnChar {
+  char32_t Char = 0;
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+  float BaselineX = 0, BaselineY = 0;
+};
+
+// Draws nothing; keeps every character that text calls lay out, with its
+// box, so that a page's words can be found, selected and written out as
+// text where they print. One entry per line of text drawn, in drawing order;
+// a new page starts empty.
+class TIxaTextSurface : public TIxaSurface {
+ public:
+  virtual const std::vector<std::vector<TIxaDrawnChar>>& Drawn() const = 0;
+};
+std::unique_ptr<TIxaTextSurface> CreateTextSurface(const TPageSpec& page);
+
 // Characters of the text drawn in one family that its installed font has no
 // glyphs for.
 struct TIxaGlyphGap {

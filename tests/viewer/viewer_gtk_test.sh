@@ -8,7 +8,7 @@
 # scrolling, zooming and two synchronised pages (viewer_navigation_steps.sh),
 # and what viewing must not change: the saved report, each page's paper when
 # only copies change, a fitted zoom, the dialogs' proposals
-# (viewer_dialogs_steps.sh).
+# (viewer_dialogs_steps.sh), and find, select and copy (viewer_find_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 # IXA_VIEWER_STEPS="navigation dialogs" runs only those steps files after the
 # sample's own steps.
@@ -149,7 +149,7 @@ goto_page 0
 expect_page 1 "going to page 0 shows the first page"
 
 kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
-for steps in ${IXA_VIEWER_STEPS:-save print live navigation dialogs}; do
+for steps in ${IXA_VIEWER_STEPS:-save print live navigation dialogs find}; do
   . "$here/viewer_${steps}_steps.sh"
 done
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }

@@ -91,6 +91,7 @@ gboolean TIxaGtkPreview::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   gtk_render_background(gtk_widget_get_style_context(top), cr, 0, 0, width, height);
   if (self.FPreview.Document() == nullptr) return TRUE;
   PaintKeptPage(cr, self.FPreview.PaperBox(), self.FRaster.get(), scale);
+  if (self.FRaster && self.FOnPaintOver) self.FOnPaintOver(cr);
   if (!self.FRaster && !self.FError.empty()) {
     cairo_set_source_rgb(cr, 0.7, 0, 0);
     cairo_move_to(cr, 12, 24);

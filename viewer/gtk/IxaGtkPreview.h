@@ -24,11 +24,15 @@ class TIxaGtkPreview {
   TIxaGtkPreview& operator=(const TIxaGtkPreview&) = delete;
 
   GtkWidget* Widget() const { return FScrolled; }
+  // The drawing area the page is painted in, at its top left.
+  GtkWidget* Area() const { return FArea; }
   TIxaPreview& Preview() { return FPreview; }
 
   // A click on the page, and Ctrl+wheel (+1 zooms in, −1 out).
   void SetOnClick(std::function<void()> v) { FOnClick = std::move(v); }
   void SetOnWheelZoom(std::function<void(int)> v) { FOnWheelZoom = std::move(v); }
+  // Draws over the page (found text, the selection) after it is painted.
+  void SetOnPaintOver(std::function<void(cairo_t*)> v) { FOnPaintOver = std::move(v); }
 
   // The page is played again at the next draw.
   void Repaint();
@@ -59,6 +63,7 @@ class TIxaGtkPreview {
   bool FSettingPosition = false;
   std::function<void()> FOnClick;
   std::function<void(int)> FOnWheelZoom;
+  std::function<void(cairo_t*)> FOnPaintOver;
 };
 
 }  // namespace ixa

@@ -82,6 +82,7 @@ TIxaGtkViewer::TIxaGtkViewer() : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   gtk_window_set_default_size(Window(), 700, 450);
   gtk_window_set_position(Window(), GTK_WIN_POS_CENTER);
   gtk_window_maximize(Window());
+  FFindBar = std::make_unique<TIxaGtkFindBar>(Window(), *FViewer, *FLeft, *FRight);
   TIxaGtkViewerBuilder::Build(*this);
   for (TIxaGtkPreview* p : {FLeft.get(), FRight.get()}) {
     p->SetOnClick([this, p] { FViewer->SelectPreview(p->Preview()); });
@@ -109,6 +110,7 @@ TIxaGtkViewer::TIxaGtkViewer() : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
 TIxaGtkViewer::~TIxaGtkViewer() {
   FViewer->LoadMeter().SetOnRepaint(nullptr);
   g_signal_handlers_disconnect_by_data(FWindow, this);
+  FFindBar.reset();
   // The previews let go of their scroll bars while the window still has them.
   FLeft.reset();
   FRight.reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "viewer/IxaViewer.h"
+#include "viewer/gtk/IxaGtkFindBar.h"
 #include "viewer/gtk/IxaGtkPreview.h"
 
 namespace ixa {
@@ -60,6 +61,7 @@ class TIxaGtkViewer : public TIxaViewerShell {
   std::unique_ptr<TIxaViewer> FViewer;
   std::unique_ptr<TIxaGtkPreview> FLeft;
   std::unique_ptr<TIxaGtkPreview> FRight;
+  std::unique_ptr<TIxaGtkFindBar> FFindBar;
   GtkWidget* FPaned = nullptr;
   GtkWidget* FFileMenu = nullptr;
   GtkWidget* FToolBar = nullptr;

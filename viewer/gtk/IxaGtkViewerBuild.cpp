@@ -180,6 +180,7 @@ void TIxaGtkViewerBuilder::Build(TIxaGtkViewer& v) {
   gtk_box_pack_start(GTK_BOX(layout), MainMenu(v), FALSE, FALSE, 0);
   v.FToolBar = ToolBar(v);
   gtk_box_pack_start(GTK_BOX(layout), v.FToolBar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(layout), v.FFindBar->Widget(), FALSE, FALSE, 0);
   v.FPaned = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
   gtk_paned_pack1(GTK_PANED(v.FPaned), v.FLeft->Widget(), TRUE, FALSE);
   gtk_paned_pack2(GTK_PANED(v.FPaned), v.FRight->Widget(), TRUE, FALSE);

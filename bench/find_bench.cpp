@@ -1,0 +1,84 @@
+// Finding text in a long report as the viewer's find bar does, timed in this
+// process: each page's text comes from PageText (the page played onto the
+// text surface) and TIxaFind searches it page after page.
+//   - the first hit after typing, on a 2,000-page report, for a word on the
+//     page on view and for one a thousand pages on (goal: under 0.1 s);
+//   - every hit of a phrase on each line of a 20,000-page report (goal: under
+//     2 s; the viewer runs it in idle time, 8 ms at a time);
+//   - one page's text, the unit of both.
+//
+//   find_bench [PAGES_SMALL] [PAGES_LARGE]      (2000 and 20000 by default)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/BenchSupport.h"
+#include "document/IxaFile.h"
+#include "output/IxaPageText.h"
+#include "platform/text/IxaUnicode.h"
+#include "viewer/IxaFind.h"
+
+using namespace ixa;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+const char* Goal(bool met) { return met ? "met" : "MISSED"; }
+
+// Time from the start of a search to its first hit, or to its end.
+double Search(TIxaIxaFile& doc, const std::string& needle, int32_t from, bool toTheEnd, size_t& hits) {
+  TIxaFind find;
+  const auto start = std::chrono::steady_clock::now();
+  find.Start(Utf8ToUtf32(needle), false, doc.PageCount(), from);
+  const auto text = [&doc](int32_t page) { return PageText(doc, page); };
+  while (!find.Done() && (toTheEnd || find.Current() == nullptr)) find.Step(text, 1);
+  hits = find.Count();
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int small = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const int large = argc > 2 ? std::atoi(argv[2]) : 20000;
+  if (small < 1000 || large < 1) return 2;
+  const auto dir = std::filesystem::temp_directory_path();
+  try {
+    const std::string smallName = (dir / "ixa_find_bench_small.ixa").string();
+    const std::string largeName = (dir / "ixa_find_bench_large.ixa").string();
+    bench::RecordTextReport(smallName, small);
+    bench::RecordTextReport(largeName, large);
+
+    TIxaIxaFile doc;
+    doc.LoadFromFile(smallName);
+    (void)PageText(doc, 1);  // the fonts realised once, as the window has them
+    constexpr int kRepeats = 50;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRepeats; ++i) (void)PageText(doc, 1 + i);
+    const double perPage = Seconds(start) / kRepeats * 1000;
+    std::printf("one page's text (48 lines)          %7.2f ms\n", perPage);
+    size_t hits = 0;
+    const double onView = Search(doc, "lazy dog", 1, false, hits);
+    std::printf("first hit on the page on view       %7.3f s    goal under 0.1 s: %s\n", onView, Goal(onView < 0.1));
+    const double later = Search(doc, "Page 1001,", 1, false, hits);
+    std::printf("first hit 1,000 pages on (%d pages) %7.3f s    goal under 0.1 s: %s\n", small, later,
+                Goal(later < 0.1));
+
+    TIxaIxaFile big;
+    big.SetReadInPlace(true);
+    big.LoadFromFile(largeName);
+    const double all = Search(big, "lazy dog", 1, true, hits);
+    std::printf("all %zu hits in %d pages      %7.2f s    goal under 2 s: %s\n", hits, large, all, Goal(all < 2));
+    std::filesystem::remove(smallName);
+    std::filesystem::remove(largeName);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "find_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,281 @@
+#include "output/IxaPageText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "document/IxaFile.h"
+#include "output/IxaReportExport.h"
+#include "platform/text/IxaUnicode.h"
+#include "printing/IxaPrinterSetup.h"
+
+namespace ixa {
+
+namespace {
+
+// Text is laid out at the resolution PDF output draws with, so that the
+// boxes are where the PDF's characters are.
+constexpr int kTextDpi = 600;
+
+// Puts the document's zoom and its own printer setup back: playing a page
+// takes the page's setup into the report's, and whoever shows the report
+// next must find it as the report has it.
+class TKeepPlaybackState {
+ public:
+  explicit TKeepPlaybackState(TIxaIxaFile& doc)
+      : FDoc(doc), FHorz(doc.HorzScale()), FVert(doc.VertScale()) {
+    FSetup.Assign(&doc.IxaPrinterSetup());
+  }
+  ~TKeepPlaybackState() {
+    FDoc.SetHorzScale(FHorz);
+    FDoc.SetVertScale(FVert);
+    FDoc.IxaPrinterSetup().Assign(&FSetup);
+  }
+  TKeepPlaybackState(const TKeepPlaybackState&) = delete;
+  TKeepPlaybackState& operator=(const TKeepPlaybackState&) = delete;
+
+ private:
+  TIxaIxaFile& FDoc;
+  int32_t FHorz, FVert;
+  TIxaPrinterSetup FSetup;
+};
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B); }
+
+// One text call's characters, in page units.
+struct TPiece {
+  const std::vector<TIxaDrawnChar>* Chars;
+  double Scale;
+  double Baseline, Left, Right, Top, Bottom;
+  // Text that does not run across the page: a line of its own.
+  bool Turned;
+  double Height() const { return Bottom - Top; }
+};
+
+void AppendChar(TIxaTextLine& line, char32_t c, const TIxaTextBox& box) {
+  line.Text.push_back(c);
+  line.Boxes.push_back(box);
+}
+
+}  // namespace
+
+TIxaPageText PageText(TIxaIxaFile& doc, int32_t page) {
+  const TKeepPlaybackState keep(doc);
+  doc.SetHorzScale(100);
+  doc.SetVertScale(100);
+  const TPageSpec spec = ExportPageSpec(doc, page, kTextDpi, 100);
+  std::unique_ptr<TIxaTextSurface> surface = CreateTextSurface(spec);
+  surface->StartPage(spec);
+  doc.PlayPage(surface->Handle(), page);
+  surface->EndPage();
+  return ArrangePageText(surface->Drawn(), kTextDpi, spec.WidthInches * 72, spec.HeightInches * 72);
+}
+
+TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& drawn, double dpi, double widthPoints,
+                             double heightPoints) {
+  TIxaPageText page;
+  page.Width = widthPoints;
+  page.Height = heightPoints;
+  const double scale = 72.0 / dpi;
+  std::vector<TPiece> pieces;
+  pieces.reserve(drawn.size());
+  for (const std::vector<TIxaDrawnChar>& chars : drawn) {
+    if (chars.empty()) continue;
+    TPiece p{&chars, scale, chars.front().BaselineY * scale, 1e300, -1e300, 1e300, -1e300, false};
+    const double runX = chars.back().BaselineX - chars.front().BaselineX;
+    const double runY = chars.back().BaselineY - chars.front().BaselineY;
+    p.Turned = std::abs(runY) > 0.05 * std::abs(runX);
+    for (const TIxaDrawnChar& c : chars) {
+      p.Left = std::min<double>(p.Left, c.Left * scale);
+      p.Right = std::max<double>(p.Right, c.Right * scale);
+      p.Top = std::min<double>(p.Top, c.Top * scale);
+      p.Bottom = std::max<double>(p.Bottom, c.Bottom * scale);
+    }
+    pieces.push_back(p);
+  }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const TPiece& a, const TPiece& b) {
+    if (a.Turned != b.Turned) return b.Turned;
+    return a.Baseline != b.Baseline ? a.Baseline < b.Baseline : a.Left < b.Left;
+  });
+  // Where each line comes in reading order: by its baseline, or by its top
+  // when it runs up or down the page.
+  std::vector<std::pair<double, TIxaTextLine>> lines;
+
+  // Pieces whose baselines lie within a fraction of their height make one line.
+  size_t i = 0;
+  while (i < pieces.size()) {
+    size_t end = i + 1;
+    const double tolerance = 0.3 * std::max(1.0, pieces[i].Height());
+    while (!pieces[i].Turned && end < pieces.size() && !pieces[end].Turned &&
+           pieces[end].Baseline - pieces[i].Baseline <= tolerance)
+      ++end;
+    std::stable_sort(pieces.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const TPiece& a, const TPiece& b) { return a.Left < b.Left; });
+    TIxaTextLine line;
+    line.Top = static_cast<float>(pieces[i].Top);
+    line.Bottom = static_cast<float>(pieces[i].Bottom);
+    line.Baseline = static_cast<float>(pieces[i].Baseline);
+    for (size_t k = i; k < end; ++k) {
+      const TPiece& p = pieces[k];
+      line.Top = std::min(line.Top, static_cast<float>(p.Top));
+      line.Bottom = std::max(line.Bottom, static_cast<float>(p.Bottom));
+      if (!line.Text.empty()) {
+        // Words drawn apart: a gap wider than a tenth of the text's height,
+        // text drawn over the one before, or a baseline of its own
+        // separates them, as readers of PDF text take it.
+        const TIxaTextBox& last = line.Boxes.back();
+        const double gap = p.Left - last.Right;
+        const double height = std::min(p.Height(), static_cast<double>(last.Bottom - last.Top));
+        const bool spaced = IsSpace(line.Text.back()) || IsSpace(p.Chars->front().Char);
+        const bool apart = gap > 0.1 * height || gap < -0.3 * (last.Right - last.Left) ||
+                           std::abs(p.Baseline - pieces[k - 1].Baseline) > 0.05 * height;
+        if (!spaced && apart)
+          AppendChar(line, U' ', {last.Right, static_cast<float>(p.Top), static_cast<float>(p.Left),
+                                  static_cast<float>(p.Bottom)});
+      }
+      for (const TIxaDrawnChar& c : *p.Chars) {
+        const char32_t ch = c.Char == U'\t' || c.Char == 0xA0 ? U' ' : c.Char;
+        if (ch < 0x20 || ch == 0x7F) continue;
+        AppendChar(line, ch,
+                   {static_cast<float>(c.Left * scale), static_cast<float>(c.Top * scale),
+                    static_cast<float>(c.Right * scale), static_cast<float>(c.Bottom * scale)});
+      }
+    }
+    if (!line.Text.empty()) lines.emplace_back(pieces[i].Turned ? pieces[i].Top : pieces[i].Baseline, std::move(line));
+    i = end;
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  page.Lines.reserve(lines.size());
+  for (auto& entry : lines) page.Lines.push_back(std::move(entry.second));
+  return page;
+}
+
+std::string PageTextLayout(const TIxaPageText& text) {
+  if (text.Lines.empty()) return {};
+  // A column is the median width of the page's characters; a line step the
+  // median distance between baselines.
+  std::vector<float> widths, heights;
+  float left = 1e30f;
+  for (size_t l = 0; l < text.Lines.size(); ++l) {
+    const TIxaTextLine& line = text.Lines[l];
+    if (l > 0 && line.Baseline > text.Lines[l - 1].Baseline) heights.push_back(line.Baseline - text.Lines[l - 1].Baseline);
+    for (size_t k = 0; k < line.Text.size(); ++k) {
+      if (IsSpace(line.Text[k])) continue;
+      widths.push_back(line.Boxes[k].Right - line.Boxes[k].Left);
+      left = std::min(left, line.Boxes[k].Left);
+    }
+  }
+  auto median = [](std::vector<float>& v, float fallback) {
+    if (v.empty()) return fallback;
+    const size_t middle = (v.size() - 1) / 2;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
+    return std::max(v[middle], 0.5f);
+  };
+  const double column = median(widths, 6);
+  const double step = median(heights, text.Lines.front().Bottom - text.Lines.front().Top);
+  if (left > 1e29f) left = 0;
+
+  std::u32string out;
+  double previous = 0;
+  bool first = true;
+  for (const TIxaTextLine& line : text.Lines) {
+    if (!first) {
+      const long blanks = std::lround((line.Baseline - previous) / step) - 1;
+      for (long b = 0; b < std::clamp(blanks, 0L, 100L); ++b) out.push_back(U'\n');
+    }
+    first = false;
+    previous = line.Baseline;
+    std::u32string row;
+    bool wordStart = true;
+    float wordEnd = 0;
+    for (size_t k = 0; k < line.Text.size(); ++k) {
+      const char32_t c = line.Text[k];
+      if (IsSpace(c)) {
+        wordStart = true;
+        continue;
+      }
+      if (wordStart) {
+        // A word a space's width after the one before follows it with one
+        // space; one further away starts at its own column.
+        const bool near = !row.empty() && line.Boxes[k].Left - wordEnd < 0.6 * (line.Bottom - line.Top);
+        const long want = std::lround((line.Boxes[k].Left - left) / column);
+        const size_t at = row.empty() ? static_cast<size_t>(std::clamp(want, 0L, 1000L))
+                          : near      ? row.size() + 1
+                                      : std::max<size_t>(row.size() + 1, static_cast<size_t>(std::clamp(want, 0L, 1000L)));
+        row.resize(at, U' ');
+        wordStart = false;
+      }
+      wordEnd = line.Boxes[k].Right;
+      row.push_back(c);
+    }
+    out += row;
+    out.push_back(U'\n');
+  }
+  return Utf32ToUtf8(out);
+}
+
+std::vector<TIxaTextHit> FindInPageText(const TIxaPageText& text, std::u32string_view needle, bool matchCase) {
+  std::vector<TIxaTextHit> hits;
+  if (needle.empty()) return hits;
+  std::u32string folded(needle);
+  if (!matchCase)
+    for (char32_t& c : folded) c = FoldCase(c);
+  std::u32string hay;
+  for (size_t l = 0; l < text.Lines.size(); ++l) {
+    const std::u32string& line = text.Lines[l].Text;
+    const std::u32string* in = &line;
+    if (!matchCase) {
+      hay.assign(line);
+      for (char32_t& c : hay) c = FoldCase(c);
+      in = &hay;
+    }
+    size_t at = 0;
+    while ((at = in->find(folded, at)) != std::u32string::npos) {
+      hits.push_back({static_cast<int32_t>(l), static_cast<int32_t>(at), static_cast<int32_t>(folded.size())});
+      at += folded.size();
+    }
+  }
+  return hits;
+}
+
+TIxaTextPos TextPosAt(const TIxaPageText& text, double x, double y) {
+  if (text.Lines.empty()) return {};
+  size_t best = 0;
+  double bestDistance = 1e300;
+  for (size_t l = 0; l < text.Lines.size(); ++l) {
+    const TIxaTextLine& line = text.Lines[l];
+    const double d = y < line.Top ? line.Top - y : y > line.Bottom ? y - line.Bottom : 0;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = l;
+    }
+  }
+  const TIxaTextLine& line = text.Lines[best];
+  int32_t c = 0;
+  while (c < static_cast<int32_t>(line.Boxes.size()) &&
+         (line.Boxes[static_cast<size_t>(c)].Left + line.Boxes[static_cast<size_t>(c)].Right) / 2 < x)
+    ++c;
+  return {static_cast<int32_t>(best), c};
+}
+
+std::string TextBetween(const TIxaPageText& text, TIxaTextPos from, TIxaTextPos to) {
+  if (to < from) std::swap(from, to);
+  std::u32string out;
+  const int32_t lines = static_cast<int32_t>(text.Lines.size());
+  for (int32_t l = std::max(from.Line, 0); l <= to.Line && l < lines; ++l) {
+    const std::u32string& line = text.Lines[static_cast<size_t>(l)].Text;
+    const size_t start = l == from.Line ? std::min<size_t>(static_cast<size_t>(std::max(from.Char, 0)), line.size()) : 0;
+    const size_t end =
+        l == to.Line ? std::min<size_t>(static_cast<size_t>(std::max(to.Char, 0)), line.size()) : line.size();
+    if (end > start) out.append(line, start, end - start);
+    if (l != to.Line) out.push_back(U'\n');
+  }
+  return Utf32ToUtf8(out);
+}
+
+TIxaTextPos TextEnd(const TIxaPageText& text) {
+  if (text.Lines.empty()) return {};
+  return {static_cast<int32_t>(text.Lines.size() - 1), static_cast<int32_t>(text.Lines.back().Text.size())};
+}
+
+}  // namespace ixa

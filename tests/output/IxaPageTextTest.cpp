@@ -1,0 +1,205 @@
+// A page's text where it prints: every text call read back with its boxes,
+// in lines top to bottom and left to right, found in, selected from and
+// written out as plain text.
+#include "output/IxaPageText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/IxaFile.h"
+#include "output/IxaOutput.h"
+#include "output/IxaReportCanvas.h"
+#include "platform/graphics/IxaGraphics.h"
+#include "platform/streams/IxaStream.h"
+#include "platform/text/IxaUnicode.h"
+#include "printing/IxaPrinterSetup.h"
+
+namespace ixa {
+namespace {
+
+std::string Utf8(const std::u32string& s) { return Utf32ToUtf8(s); }
+
+std::vector<std::string> LineTexts(const TIxaPageText& text) {
+  std::vector<std::string> lines;
+  for (const TIxaTextLine& line : text.Lines) lines.push_back(Utf8(line.Text));
+  return lines;
+}
+
+// At 100 pixels an inch, A4 portrait: page 1 holds plain text, two
+// pieces on one baseline and rich text; page 2 is landscape.
+std::unique_ptr<TIxaIxaFile> Record() {
+  TIxaOutput out;
+  out.SetDestination(adIxaFile);
+  out.SetPixelsPerInchX(100);
+  out.SetPixelsPerInchY(100);
+  out.IxaPrinterSetup().SetPaperSize(9);
+  out.IxaPrinterSetup().SetOrientation(1);
+  out.BeginDoc();
+  TIxaCanvas& canvas = out.IxaCanvas();
+  TFont font;
+  font.SetName(u"Liberation Sans");
+  font.SetSize(12);
+  canvas.SetFont(font);
+  canvas.Textout(100, 100, u"Hello World");
+  canvas.Textout(100, 300, u"Total:");
+  canvas.Textout(400, 300, u"42,00");
+  canvas.Textout(100, 200, u"Second line");
+  TMemoryStream rtf;
+  const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Rich {\\b bold} words\\par}";
+  rtf.WriteBuffer(rich.data(), static_cast<int64_t>(rich.size()));
+  rtf.SetPosition(0);
+  canvas.RtfDraw(TRect{100, 400, 600, 500}, &rtf, 0, -1, true);
+  out.IxaPrinterSetup().SetOrientation(2);
+  out.NewPage();
+  canvas.SetFont(font);
+  canvas.Textout(50, 50, u"Landscape page");
+  out.EndDoc();
+  return out.ReleaseIxaFile();
+}
+
+TEST(PageText, EveryTextCallIncludingRichTextInReadingOrderWithBoxesInPoints) {
+  const std::unique_ptr<TIxaIxaFile> doc = Record();
+  const TIxaPageText page = PageText(*doc, 1);
+  EXPECT_NEAR(page.Width, 595.276, 0.001);  // A4, 210 x 297 mm
+  EXPECT_NEAR(page.Height, 841.89, 0.001);
+  EXPECT_EQ(LineTexts(page), (std::vector<std::string>{"Hello World", "Second line", "Total: 42,00", "Rich bold words"}));
+  ASSERT_FALSE(page.Lines.empty());
+  const TIxaTextLine& hello = page.Lines[0];
+  ASSERT_EQ(hello.Boxes.size(), hello.Text.size());
+  // Drawn at 100 pixels an inch from (100, 100): one inch in, the top of
+  // the text an inch down, 12-point characters.
+  EXPECT_NEAR(hello.Boxes[0].Left, 72, 1);
+  EXPECT_NEAR(hello.Top, 72, 1);
+  EXPECT_NEAR(hello.Bottom - hello.Top, 12 * 1.15, 2);
+  for (size_t k = 1; k < hello.Boxes.size(); ++k) EXPECT_GE(hello.Boxes[k].Left, hello.Boxes[k - 1].Left);
+  // "Total:" and "42,00" drawn apart: a space spans the gap between them.
+  const TIxaTextLine& total = page.Lines[2];
+  EXPECT_NEAR(total.Boxes[6].Left, total.Boxes[5].Right, 0.01);
+  EXPECT_NEAR(total.Boxes[7].Left, 4 * 72, 1);
+
+  EXPECT_EQ(LineTexts(PageText(*doc, 2)), std::vector<std::string>{"Landscape page"});
+  EXPECT_NEAR(PageText(*doc, 2).Width, 841.89, 0.001);
+}
+
+TEST(PageText, LeavesTheDocumentsZoomAndSetupAsTheyWere) {
+  const std::unique_ptr<TIxaIxaFile> doc = Record();
+  doc->SetHorzScale(150);
+  doc->SetVertScale(150);
+  const auto orientation = doc->IxaPrinterSetup().Orientation();
+  const auto paper = doc->IxaPrinterSetup().PaperSize();
+  (void)PageText(*doc, 2);
+  EXPECT_EQ(doc->HorzScale(), 150);
+  EXPECT_EQ(doc->VertScale(), 150);
+  EXPECT_EQ(doc->IxaPrinterSetup().Orientation(), orientation);
+  EXPECT_EQ(doc->IxaPrinterSetup().PaperSize(), paper);
+}
+
+// Characters as a text surface keeps them, at 72 dpi (one pixel a point):
+// text from x, baseline y, each character w wide and 10 high.
+std::vector<TIxaDrawnChar> Drawn(std::u32string_view text, float x, float y, float w = 6) {
+  std::vector<TIxaDrawnChar> chars;
+  for (char32_t c : text) {
+    chars.push_back({c, x, y - 8, x + w, y + 2, x, y});
+    x += w;
+  }
+  return chars;
+}
+
+TEST(ArrangePageText, LinesAndWordsFromWhereTextWasDrawn) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<TIxaDrawnChar>> Drawn;
+    std::vector<std::string> Lines;
+  };
+  std::vector<TIxaDrawnChar> turned = Drawn(U"up", 300, 100);
+  turned[1].BaselineX = 300;  // the second character above the first
+  turned[1].BaselineY = 94;
+  const TCase cases[] = {
+      {"drawn bottom up, read top down", {Drawn(U"two", 10, 50), Drawn(U"one", 10, 20)}, {"one", "two"}},
+      {"drawn right to left on one baseline", {Drawn(U"right", 100, 20), Drawn(U"left", 10, 20)}, {"left right"}},
+      {"a baseline a little lower joins the line", {Drawn(U"a", 10, 20), Drawn(U"b", 40, 21)}, {"a b"}},
+      {"characters drawn one by one make a word", {Drawn(U"w", 10, 20), Drawn(U"o", 16, 20), Drawn(U"rd", 22, 20)},
+       {"word"}},
+      {"a gap under a tenth of the height is no space", {Drawn(U"ab", 10, 20), Drawn(U"cd", 22.5f, 20)}, {"abcd"}},
+      {"text drawn over text is apart", {Drawn(U"xy", 10, 20), Drawn(U"z", 11, 20)}, {"xy z"}},
+      {"a space drawn keeps its place", {Drawn(U"a ", 10, 20), Drawn(U"b", 40, 20)}, {"a b"}},
+      {"turned text is a line of its own", {Drawn(U"left", 10, 100), turned, Drawn(U"right", 400, 100)},
+       {"up", "left right"}},  // by its top
+      {"control characters are left out", {Drawn(U"a\tb\x01", 10, 20)}, {"a b"}},
+      {"nothing drawn, no lines", {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TIxaPageText page = ArrangePageText(c.Drawn, 72, 612, 792);
+    EXPECT_EQ(LineTexts(page), c.Lines);
+    for (const TIxaTextLine& line : page.Lines) EXPECT_EQ(line.Boxes.size(), line.Text.size());
+  }
+}
+
+TIxaPageText Lines(std::initializer_list<std::u32string_view> lines) {
+  std::vector<std::vector<TIxaDrawnChar>> drawn;
+  float y = 20;
+  for (std::u32string_view line : lines) {
+    drawn.push_back(Drawn(line, 10, y));
+    y += 12;
+  }
+  return ArrangePageText(drawn, 72, 612, 792);
+}
+
+TEST(FindInPageText, HitsInReadingOrderWithOrWithoutCase) {
+  const TIxaPageText page = Lines({U"Total total TOTAL", U"no match here", U"Grüße GRÜSSE grüße", U"aaaa"});
+  struct TCase {
+    std::u32string Needle;
+    bool MatchCase;
+    std::vector<std::tuple<int, int, int>> Hits;  // line, start, length
+  };
+  const TCase cases[] = {
+      {U"total", false, {{0, 0, 5}, {0, 6, 5}, {0, 12, 5}}},
+      {U"total", true, {{0, 6, 5}}},
+      {U"TOTAL", true, {{0, 12, 5}}},
+      {U"grüße", false, {{2, 0, 5}, {2, 13, 5}}},
+      {U"aa", false, {{3, 0, 2}, {3, 2, 2}}},  // hits do not overlap
+      {U"here Gr", false, {}},                  // nor span lines
+      {U"", false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Needle) + (c.MatchCase ? " (case)" : ""));
+    std::vector<std::tuple<int, int, int>> hits;
+    for (const TIxaTextHit& h : FindInPageText(page, c.Needle, c.MatchCase)) hits.emplace_back(h.Line, h.Start, h.Length);
+    EXPECT_EQ(hits, c.Hits);
+  }
+}
+
+TEST(TextSelection, FromAPointToAPointInReadingOrder) {
+  // Lines at baselines 20, 32, 44; characters 6 points wide from x 10.
+  const TIxaPageText page = Lines({U"first line", U"second line", U"third"});
+  EXPECT_EQ(TextPosAt(page, 10, 15), (TIxaTextPos{0, 0}));
+  EXPECT_EQ(TextPosAt(page, 24, 30), (TIxaTextPos{1, 2}));     // past the middle of the second character
+  EXPECT_EQ(TextPosAt(page, 500, 300), (TIxaTextPos{2, 5}));   // below and right of all: the end
+  EXPECT_EQ(TextBetween(page, {0, 6}, {1, 6}), "line\nsecond");
+  EXPECT_EQ(TextBetween(page, {1, 6}, {0, 6}), "line\nsecond");  // either order
+  EXPECT_EQ(TextBetween(page, {0, 0}, TextEnd(page)), "first line\nsecond line\nthird");
+  EXPECT_EQ(TextBetween(page, {2, 1}, {2, 1}), "");
+  EXPECT_EQ(TextBetween(TIxaPageText{}, {}, TextEnd(TIxaPageText{})), "");
+}
+
+TEST(PageTextLayout, LinesInOrderWordsInTheirColumnsAndVerticalGaps) {
+  std::vector<std::vector<TIxaDrawnChar>> drawn{
+      Drawn(U"Name", 10, 20), Drawn(U"Amount", 130, 20),   // columns 0 and 20
+      Drawn(U"Apples", 10, 32), Drawn(U"3", 130, 32),      //
+      Drawn(U"two words", 10, 68),                          // three line steps down
+  };
+  EXPECT_EQ(PageTextLayout(ArrangePageText(drawn, 72, 612, 792)),
+            "Name                Amount\n"
+            "Apples              3\n"
+            "\n"
+            "\n"
+            "two words\n");
+  EXPECT_EQ(PageTextLayout(TIxaPageText{}), "");
+}
+
+}  // namespace
+}  // namespace ixa

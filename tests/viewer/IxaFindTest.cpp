@@ -1,0 +1,132 @@
+// Finding in the report on view: from the page on view on, hits across
+// pages, moving forward and back with wrapping, case, and the count.
+#include "viewer/IxaFind.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ixa {
+namespace {
+
+// Five pages; "apple" on pages 1 (twice), 3 and 5, "Apple" on page 4.
+TIxaPageText FakeText(int32_t page) {
+  static const std::map<int32_t, std::vector<std::u32string>> pages{
+      {1, {U"an apple", U"another apple"}}, {2, {U"pears"}}, {3, {U"apple pie"}}, {4, {U"Apple Inc"}}, {5, {U"apple"}}};
+  TIxaPageText text;
+  for (const std::u32string& line : pages.at(page)) text.Lines.push_back({line, {}, 0, 0, 0});
+  return text;
+}
+
+// Runs the search to its end, a page at a time.
+void Finish(TIxaFind& find, int* steps = nullptr) {
+  while (!find.Done()) {
+    find.Step(FakeText, 1);
+    if (steps) ++*steps;
+  }
+}
+
+TEST(Find, TheFirstHitIsOnOrAfterThePageOnViewAndNextWrapsAcrossPages) {
+  TIxaFind find;
+  find.Start(U"apple", true, 5, 2);
+  // Page 2 has none: the first step finds nothing yet.
+  EXPECT_FALSE(find.Step(FakeText, 1));
+  EXPECT_EQ(find.Current(), nullptr);
+  EXPECT_TRUE(find.Step(FakeText, 1));  // page 3
+  ASSERT_NE(find.Current(), nullptr);
+  EXPECT_EQ(*find.Current(), (TIxaFindHit{3, 0, 0, 5}));
+  EXPECT_EQ(find.CountText(), "1 of 1+");
+  // The next hit lies on a page not searched yet: the move waits for it.
+  EXPECT_EQ(find.Next(), TIxaFind::TMove::Wait);
+  EXPECT_FALSE(find.Step(FakeText, 1));  // page 4: "Apple" is another case
+  EXPECT_TRUE(find.Step(FakeText, 1));   // page 5
+  EXPECT_EQ(find.Current()->Page, 5);
+  Finish(find);
+  EXPECT_EQ(find.Count(), 4u);
+  // In page order: page 1's two, then 3, then 5 (the fourth).
+  EXPECT_EQ(find.CountText(), "4 of 4");
+  std::vector<int32_t> pages;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(find.Next(), TIxaFind::TMove::Moved);
+    pages.push_back(find.Current()->Page);
+  }
+  EXPECT_EQ(pages, (std::vector<int32_t>{1, 1, 3, 5, 1}));
+  EXPECT_EQ(find.CountText(), "1 of 4");
+  EXPECT_EQ(find.Previous(), TIxaFind::TMove::Moved);
+  EXPECT_EQ(find.Current()->Page, 5);  // back past the first wraps to the last
+  EXPECT_EQ(find.Previous(), TIxaFind::TMove::Moved);
+  EXPECT_EQ(find.Current()->Page, 3);
+}
+
+TEST(Find, PreviousFromTheFirstHitWaitsForTheWholeSearch) {
+  TIxaFind find;
+  find.Start(U"apple", false, 5, 1);
+  EXPECT_TRUE(find.Step(FakeText, 1));
+  EXPECT_EQ(find.Previous(), TIxaFind::TMove::Wait);
+  int steps = 0;
+  while (!find.Done()) {
+    const bool changed = find.Step(FakeText, 1);
+    ++steps;
+    EXPECT_EQ(changed, find.Done());  // it moves once the last page is searched
+  }
+  EXPECT_EQ(*find.Current(), (TIxaFindHit{5, 0, 0, 5}));
+  EXPECT_EQ(find.CountText(), "5 of 5");
+}
+
+TEST(Find, CaseAndHitsPerPage) {
+  struct TCase {
+    std::u32string Needle;
+    bool MatchCase;
+    size_t Count;
+    size_t OnPage1;
+  };
+  for (const TCase& c : {TCase{U"apple", false, 5, 2}, TCase{U"apple", true, 4, 2}, TCase{U"APPLE", false, 5, 2},
+                         TCase{U"Apple", true, 1, 0}, TCase{U"plum", false, 0, 0}}) {
+    TIxaFind find;
+    find.Start(c.Needle, c.MatchCase, 5, 3);
+    Finish(find);
+    EXPECT_EQ(find.Count(), c.Count);
+    EXPECT_EQ(find.HitsOnPage(1).size(), c.OnPage1);
+    for (int32_t page = 1; page <= 5; ++page)
+      for (const TIxaFindHit& h : find.HitsOnPage(page)) EXPECT_EQ(h.Page, page);
+    if (c.Count == 0) {
+      EXPECT_EQ(find.CountText(), "No matches");
+      EXPECT_EQ(find.Next(), TIxaFind::TMove::None);
+    }
+  }
+}
+
+TEST(Find, AnEmptyNeedleOrReportSearchesNothing) {
+  TIxaFind find;
+  find.Start(U"", false, 5, 1);
+  EXPECT_FALSE(find.Active());
+  EXPECT_TRUE(find.Done());
+  EXPECT_EQ(find.CountText(), "");
+  find.Start(U"apple", false, 0, 1);
+  EXPECT_TRUE(find.Done());
+  EXPECT_FALSE(find.Step(FakeText, 10));
+  EXPECT_EQ(find.Next(), TIxaFind::TMove::None);
+  EXPECT_TRUE(find.HitsOnPage(1).empty());
+}
+
+TEST(Find, APageThatFailsToPlayHasNoHits) {
+  TIxaFind find;
+  find.Start(U"apple", false, 5, 1);
+  int calls = 0;
+  while (!find.Done())
+    find.Step(
+        [&](int32_t page) -> TIxaPageText {
+          ++calls;
+          if (page == 3) throw std::runtime_error("damaged");
+          return FakeText(page);
+        },
+        2);
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(find.Count(), 4u);
+  EXPECT_TRUE(find.HitsOnPage(3).empty());
+}
+
+}  // namespace
+}  // namespace ixa

@@ -1,0 +1,93 @@
+// Find, select and copy in the viewer window: the find bar (Ctrl+F; F3,
+// Shift+F3 and Ctrl+G move between hits; Escape closes it), the hits and the
+// selection drawn over the pages on view, dragging over text to select it,
+// Ctrl+A for the page's text and Ctrl+C to copy it. The search runs in idle
+// time, a few milliseconds at a time, so that the window stays responsive
+// over any number of pages.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "output/IxaPageText.h"
+#include "viewer/IxaFind.h"
+#include "viewer/gtk/IxaGtkPreview.h"
+
+namespace ixa {
+
+class TIxaViewer;
+
+class TIxaGtkFindBar {
+ public:
+  // window receives the keys; the previews are drawn over. All outlive the bar.
+  TIxaGtkFindBar(GtkWindow* window, TIxaViewer& viewer, TIxaGtkPreview& left, TIxaGtkPreview& right);
+  ~TIxaGtkFindBar();
+  TIxaGtkFindBar(const TIxaGtkFindBar&) = delete;
+  TIxaGtkFindBar& operator=(const TIxaGtkFindBar&) = delete;
+
+  // The bar, to place in the window under the tool bar.
+  GtkWidget* Widget() const { return FBar; }
+
+  void Open();
+  void Close();
+  void FindNext(bool backwards);
+  void CopySelection();
+  void SelectPage();
+
+ private:
+  struct TSelection {
+    TIxaGtkPreview* Preview = nullptr;
+    int32_t Page = 0;
+    TIxaTextPos From, To;
+    bool Dragging = false;
+    bool Empty() const { return Preview == nullptr || From == To; }
+  };
+
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void OnSearchChanged(GtkSearchEntry*, gpointer self);
+  static gboolean OnIdle(gpointer self);
+  static gboolean OnDrawOver(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static gboolean OnPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+  static gboolean OnRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
+
+  // The text of a page of the document on view, kept for the last few pages.
+  const TIxaPageText* Text(TIxaGtkPreview& preview, int32_t page);
+  TIxaGtkPreview* PreviewOf(GtkWidget* area);
+  // Page points to the area's pixels.
+  static double PixelsPerPoint(TIxaGtkPreview& preview);
+  void Restart();
+  void ShowCount();
+  void ShowCurrentHit();
+  void Redraw();
+  bool Searchable() const;
+
+  GtkWindow* FWindow;
+  TIxaViewer& FViewer;
+  TIxaGtkPreview* FPreviews[2];
+  GtkWidget* FBar;
+  GtkWidget* FEntry;
+  GtkWidget* FMatchCase;
+  GtkWidget* FCount;
+  TIxaFind FFind;
+  const void* FFindDocument = nullptr;
+  guint FIdle = 0;
+  TSelection FSelection;
+  struct TKept {
+    // A report closed and another opened may take the same address: its
+    // name and page count tell them apart too.
+    const void* Document;
+    std::string FileName;
+    int32_t PageCount;
+    int32_t Page;
+    TIxaPageText Text;
+  };
+  std::list<TKept> FKept;
+};
+
+}  // namespace ixa
