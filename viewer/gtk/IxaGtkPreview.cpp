@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "viewer/gtk/IxaGtkPagePaint.h"
+#include "viewer/gtk/IxaGtkPan.h"
 
 namespace ixa {
 
@@ -26,6 +27,7 @@ TIxaGtkPreview::TIxaGtkPreview(TIxaPreview& preview)
   g_signal_connect(FArea, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(FArea, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(FScrolled, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  g_signal_connect(FArea, "size-allocate", G_CALLBACK(OnAreaAllocate), this);
   g_signal_connect(FScrolled, "scroll-event", G_CALLBACK(OnScrollEvent), this);
   for (TIxaScrollBar bar : {TIxaScrollBar::Horz, TIxaScrollBar::Vert}) {
     GtkAdjustment* adjustment = Adjustment(bar);
@@ -33,8 +35,11 @@ TIxaGtkPreview::TIxaGtkPreview(TIxaPreview& preview)
     g_signal_connect(adjustment, "value-changed", G_CALLBACK(OnValueChanged), this);
   }
   FPreview.SetScreenPixelsPerInch(ScreenPixelsPerInch(FArea));
-  FPreview.SetOnPaperResize(
-      [this](TIxaPreview& p) { gtk_widget_set_size_request(FArea, p.PaperBox().Width, p.PaperBox().Height); });
+  FPreview.SetOnPaperResize([this](TIxaPreview& p) {
+    gtk_widget_set_size_request(FArea, p.PaperBox().Width, p.PaperBox().Height);
+    if (FOnPaperResized) FOnPaperResized();
+  });
+  AttachMiddleButtonPan(FArea, Adjustment(TIxaScrollBar::Horz), Adjustment(TIxaScrollBar::Vert));
   FPreview.SetOnInvalidate([this](TIxaPreview&) { Repaint(); });
 }
 
@@ -90,6 +95,8 @@ gboolean TIxaGtkPreview::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   gtk_render_background(gtk_widget_get_style_context(top), cr, 0, 0, width, height);
   if (self.FPreview.Document() == nullptr) return TRUE;
+  // A page narrower than the view stands in its middle.
+  cairo_translate(cr, PageLeft(width, self.FPreview.PaperBox().Width), 0);
   PaintKeptPage(cr, self.FPreview.PaperBox(), self.FRaster.get(), scale);
   if (!self.FRaster && !self.FError.empty()) {
     cairo_set_source_rgb(cr, 0.7, 0, 0);
@@ -129,8 +136,29 @@ gboolean TIxaGtkPreview::OnScrollEvent(GtkWidget*, GdkEventScroll* event, gpoint
     dy = 1;
   else if (event->direction == GDK_SCROLL_SMOOTH)
     gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
-  if (dy != 0) self.FOnWheelZoom(dy < 0 ? 1 : -1);
+  // The pointer in the view: the event may come from the page, which moves.
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(self.FScrolled), &x, &y);
+  GtkAllocation box;
+  gtk_widget_get_allocation(self.FScrolled, &box);
+  if (!gtk_widget_get_has_window(self.FScrolled)) x += box.x, y += box.y;
+  if (dy != 0) self.FOnWheelZoom(-dy, event->x_root - x, event->y_root - y);
   return TRUE;
+}
+
+void TIxaGtkPreview::ScrollAfterResize(double horz, double vert) {
+  FScrollPending = true;
+  FPendingHorz = horz;
+  FPendingVert = vert;
+}
+
+void TIxaGtkPreview::OnAreaAllocate(GtkWidget*, GdkRectangle*, gpointer data) {
+  // The bars have their new range by the time the page is placed.
+  auto& self = *static_cast<TIxaGtkPreview*>(data);
+  if (!self.FScrollPending) return;
+  self.FScrollPending = false;
+  gtk_adjustment_set_value(self.Adjustment(TIxaScrollBar::Horz), self.FPendingHorz);
+  gtk_adjustment_set_value(self.Adjustment(TIxaScrollBar::Vert), self.FPendingVert);
 }
 
 void TIxaGtkPreview::Scroll(TIxaScrollBar bar, TIxaScrollCode code, int32_t position) {

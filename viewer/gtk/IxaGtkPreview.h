@@ -26,9 +26,14 @@ class TIxaGtkPreview {
   GtkWidget* Widget() const { return FScrolled; }
   TIxaPreview& Preview() { return FPreview; }
 
-  // A click on the page, and Ctrl+wheel (+1 zooms in, −1 out).
+  // A click on the page, and Ctrl+wheel: notches (+ zooms in) at the
+  // pointer, in pixels from the view's top left.
   void SetOnClick(std::function<void()> v) { FOnClick = std::move(v); }
-  void SetOnWheelZoom(std::function<void(int)> v) { FOnWheelZoom = std::move(v); }
+  void SetOnWheelZoom(std::function<void(double, double, double)> v) { FOnWheelZoom = std::move(v); }
+  // The paper changed size (after the widget has been told).
+  void SetOnPaperResized(std::function<void()> v) { FOnPaperResized = std::move(v); }
+  // Scrolls there once the paper has its new size.
+  void ScrollAfterResize(double horz, double vert);
 
   // The page is played again at the next draw.
   void Repaint();
@@ -42,6 +47,7 @@ class TIxaGtkPreview {
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
   static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+  static void OnAreaAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
   static void OnValueChanged(GtkAdjustment* adjustment, gpointer self);
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnScrollEvent(GtkWidget* widget, GdkEventScroll* event, gpointer self);
@@ -58,7 +64,10 @@ class TIxaGtkPreview {
   std::string FError;
   bool FSettingPosition = false;
   std::function<void()> FOnClick;
-  std::function<void(int)> FOnWheelZoom;
+  std::function<void(double, double, double)> FOnWheelZoom;
+  std::function<void()> FOnPaperResized;
+  bool FScrollPending = false;
+  double FPendingHorz = 0, FPendingVert = 0;
 };
 
 }  // namespace ixa

@@ -12,6 +12,8 @@
 
 namespace ixa {
 
+class TIxaGtkDesktop;
+
 // The initial folder of the open and save dialogs; empty for the current one.
 extern std::string ViewerInitialDir;
 
@@ -52,6 +54,7 @@ class TIxaGtkViewer : public TIxaViewerShell {
 
  private:
   friend struct TIxaGtkViewerBuilder;
+  friend class TIxaGtkDesktop;
   TIxaGtkPreview& Shown(const TIxaPreview& preview);
   void Guard(const std::function<void()>& command);
   void ReportError(const std::string& text);
@@ -69,6 +72,7 @@ class TIxaGtkViewer : public TIxaViewerShell {
   GtkWidget* FPageLabel = nullptr;
   GtkWidget* FMeter = nullptr;
   bool FShowingZoom = false;
+  std::unique_ptr<TIxaGtkDesktop> FDesktop;
 };
 
 }  // namespace ixa
