@@ -314,7 +314,10 @@ void TIxaGtkPageStack::DrawSlot(cairo_t* cr, size_t index, int scale) {
     kept->second.LastUse = ++FUseClock;
     raster = kept->second.Raster.get();
   }
-  PaintKeptPage(cr, {slot.Width, slot.Height}, raster, scale);
+  if (kept != FCache.end() && kept->second.Part)
+    PaintKeptPart(cr, {slot.Width, slot.Height}, *kept->second.Part);
+  else
+    PaintKeptPage(cr, {slot.Width, slot.Height}, raster, scale);
   cairo_restore(cr);
   if (FKind == TIxaStackKind::Thumbnails) {
     const std::string number = std::to_string(page);
@@ -327,8 +330,8 @@ void TIxaGtkPageStack::DrawSlot(cairo_t* cr, size_t index, int scale) {
   }
 }
 
-void TIxaGtkPageStack::Evict(size_t firstVisible, size_t lastVisible) {
-  while (FCachedBytes > FCacheBytes) {
+void TIxaGtkPageStack::Evict(size_t firstVisible, size_t lastVisible, size_t room) {
+  while (FCachedBytes + room > FCacheBytes) {
     auto oldest = FCache.end();
     for (auto it = FCache.begin(); it != FCache.end(); ++it) {
       const size_t index = static_cast<size_t>(it->first - 1);
@@ -339,6 +342,16 @@ void TIxaGtkPageStack::Evict(size_t firstVisible, size_t lastVisible) {
     FCachedBytes -= oldest->second.Bytes;
     FCache.erase(oldest);
   }
+}
+
+bool TIxaGtkPageStack::VisiblePart(const TSlot& slot, int& x, int& y, int& width, int& height) const {
+  const int32_t left = static_cast<int32_t>(gtk_adjustment_get_value(FHAdjust)) - SlotX(slot);
+  const int32_t top = static_cast<int32_t>(gtk_adjustment_get_value(FVAdjust)) - slot.Y;
+  x = std::max(0, left);
+  y = std::max(0, top);
+  width = std::min(slot.Width, left + ViewWidth() + 1) - x;
+  height = std::min(slot.Height, top + ViewHeight() + 1) - y;
+  return width > 0 && height > 0;
 }
 
 void TIxaGtkPageStack::WantRender() {
@@ -358,27 +371,51 @@ bool TIxaGtkPageStack::RenderOne() {
   const double top = gtk_adjustment_get_value(FVAdjust);
   auto [first, last] = SlotsIn(top, top + ViewHeight());
   // The pages in view first, then one either side, so that scrolling on
-  // finds the next page ready.
+  // finds the next page ready; at a zoom where a page takes a good part of
+  // the cache, only those in view.
   std::vector<size_t> wanted;
   for (size_t i = first; i <= last && i < FSlots.size(); ++i) wanted.push_back(i);
-  if (last + 1 < FSlots.size()) wanted.push_back(last + 1);
-  if (first > 0 && first <= last) wanted.push_back(first - 1);
+  const auto bytes = [this](size_t i) { return size_t(FSlots[i].Width) * size_t(FSlots[i].Height) * 4 * FScale * FScale; };
+  if (last + 1 < FSlots.size() && bytes(last + 1) <= FCacheBytes / 4) wanted.push_back(last + 1);
+  if (first > 0 && first <= last && bytes(first - 1) <= FCacheBytes / 4) wanted.push_back(first - 1);
   for (const size_t index : wanted) {
     const int32_t page = static_cast<int32_t>(index) + 1;
-    if (FCache.count(page) != 0) continue;
     const TSlot& slot = FSlots[index];
+    const bool inParts = PlayedInParts({slot.Width, slot.Height}, FScale, FCacheBytes / 4);
+    int x = 0, y = 0, width = 0, height = 0;
+    if (inParts && !VisiblePart(slot, x, y, width, height)) continue;
+    if (const auto kept = FCache.find(page); kept != FCache.end()) {
+      if (!inParts || (kept->second.Part && kept->second.Part->Covers(x, y, width, height))) continue;
+      FCachedBytes -= kept->second.Bytes;
+      FCache.erase(kept);
+    }
+    if (inParts) {
+      // Half a view more on every side, so that a small scroll finds it ready.
+      const int32_t viewWidth = ViewWidth(), viewHeight = ViewHeight();
+      const int32_t partLeft = std::max(0, x - viewWidth / 2), partTop = std::max(0, y - viewHeight / 2);
+      width = std::min(slot.Width, x + width + viewWidth / 2) - partLeft;
+      height = std::min(slot.Height, y + height + viewHeight / 2) - partTop;
+      x = partLeft;
+      y = partTop;
+    }
+    // Room first: what is out of view goes before a page is added.
+    Evict(first, last, inParts ? size_t(width) * size_t(height) * 4 * FScale * FScale : bytes(index));
     TKept kept;
     try {
       FRenderer.SetSharedFiler(FSource.SharedFiler());
       FRenderer.ShowFirstPage();
       FRenderer.SetPage(page);
       FRenderer.SetZoom(slot.Zoom);
-      kept.Raster = RenderPreviewPage(FRenderer, FScale);
+      if (inParts)
+        kept.Part = RenderPreviewPart(FRenderer, FScale, x, y, width, height);
+      else
+        kept.Raster = RenderPreviewPage(FRenderer, FScale);
     } catch (const std::exception&) {
       // A damaged page stays white here; the single-page view names its fault.
     }
     FRenderer.DetachFiler();
     if (kept.Raster) kept.Bytes = size_t(kept.Raster->Height()) * size_t(kept.Raster->StridePixels()) * 4;
+    if (kept.Part) kept.Bytes = kept.Part->Bytes();
     kept.LastUse = ++FUseClock;
     FCachedBytes += kept.Bytes;
     FCache[page] = std::move(kept);

@@ -19,6 +19,7 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "viewer/IxaPreview.h"
 #include "viewer/IxaViewerKeys.h"
+#include "viewer/gtk/IxaGtkPagePart.h"
 
 namespace ixa {
 
@@ -71,6 +72,9 @@ class TIxaGtkPageStack {
   };
   struct TKept {
     std::unique_ptr<TIxaRasterSurface> Raster;
+    // Instead, at a zoom where the whole page would take too much: the part
+    // around the view.
+    std::unique_ptr<TIxaPagePart> Part;
     uint64_t LastUse = 0;
     size_t Bytes = 0;
   };
@@ -90,8 +94,12 @@ class TIxaGtkPageStack {
   int32_t SlotAt(double y) const;
   void DrawSlot(cairo_t* cr, size_t index, int scale);
   void WantRender();
+  // The part of the slot's paper in view, in its own pixels; false when
+  // none is.
+  bool VisiblePart(const TSlot& slot, int& x, int& y, int& width, int& height) const;
   bool RenderOne();
-  void Evict(size_t firstVisible, size_t lastVisible);
+  // Drops the pages used longest ago, out of view, until room more fits.
+  void Evict(size_t firstVisible, size_t lastVisible, size_t room = 0);
   void DropCache();
   void PageInViewChanged();
 
