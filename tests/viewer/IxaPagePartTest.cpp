@@ -45,6 +45,7 @@ TEST(PagePart, APartEqualsThatPartOfTheWholePage) {
       {1, 150, 1, 517, 611, 300, 250},  // inside, at odd offsets
       {2, 200, 1, 1800, 1100, 445, 487}, // the bottom right corner
       {3, 100, 2, 40, 500, 300, 200},   // two pixels per point
+      {1, 400, 1, 900, 1333, 1200, 700}, // across large text
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.Page) + " at " + std::to_string(c.Zoom) + " %");

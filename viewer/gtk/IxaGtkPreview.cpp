@@ -1,5 +1,6 @@
 #include "viewer/gtk/IxaGtkPreview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/gtk/IxaGtkPagePaint.h"
@@ -68,20 +69,53 @@ void TIxaGtkPreview::SetCurrent(bool current) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(FScrolled), current ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
 }
 
-void TIxaGtkPreview::Render(int scale) {
-  if (!FStale && FRasterScale == scale) return;
+// More than this for one page, and only the part around the view is played.
+constexpr size_t WholePageLimit = size_t{16} << 20;
+
+void TIxaGtkPreview::VisiblePart(int& x, int& y, int& width, int& height) const {
+  // What this draw paints: the view, or less of it.
+  const TPaperPixels box = FPreview.PaperBox();
+  const int offset = PageLeft(gtk_widget_get_allocated_width(FArea), box.Width);
+  const int left = std::max(x, static_cast<int>(ScrollPosition(TIxaScrollBar::Horz))) - offset;
+  const int top = std::max(y, static_cast<int>(ScrollPosition(TIxaScrollBar::Vert)));
+  const int right = x + width - offset, bottom = y + height;
+  x = std::clamp(left, 0, box.Width);
+  y = std::clamp(top, 0, box.Height);
+  width = std::clamp(right, x, box.Width) - x;
+  height = std::clamp(bottom, y, box.Height) - y;
+}
+
+void TIxaGtkPreview::Render(int scale, const GdkRectangle& clip) {
+  const bool inParts = PlayedInParts(FPreview.PaperBox(), scale, WholePageLimit);
+  int x = clip.x, y = clip.y, width = clip.width, height = clip.height;
+  if (inParts) VisiblePart(x, y, width, height);
+  if (!FStale && FRasterScale == scale && (!inParts || (FPart && FPart->Covers(x, y, width, height)))) return;
   FStale = false;
   FRasterScale = scale;
   FError.clear();
   if (FPreview.Document() == nullptr || FPreview.PageCount() < 1 || FPreview.Printing()) {
-    if (FPreview.Document() == nullptr) FRaster.reset();
+    if (FPreview.Document() == nullptr) FRaster.reset(), FPart.reset();
     return;
   }
   try {
-    FRaster = RenderPreviewPage(FPreview, scale);
+    FRaster.reset();
+    FPart.reset();
+    if (inParts) {
+      // Half a view more on every side, so that a small scroll finds it ready.
+      const TPaperPixels box = FPreview.PaperBox();
+      const int viewWidth = gtk_widget_get_allocated_width(FScrolled);
+      const int viewHeight = gtk_widget_get_allocated_height(FScrolled);
+      const int left = std::max(0, x - viewWidth / 2), top = std::max(0, y - viewHeight / 2);
+      FPart = RenderPreviewPart(FPreview, scale, left, top,
+                                std::max(1, std::min(box.Width, x + width + viewWidth / 2) - left),
+                                std::max(1, std::min(box.Height, y + height + viewHeight / 2) - top));
+    } else {
+      FRaster = RenderPreviewPage(FPreview, scale);
+    }
   } catch (const std::exception& e) {
     // A damaged page shows its error instead of its drawing.
     FRaster.reset();
+    FPart.reset();
     FError = e.what();
   }
 }
@@ -89,7 +123,9 @@ void TIxaGtkPreview::Render(int scale) {
 gboolean TIxaGtkPreview::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto& self = *static_cast<TIxaGtkPreview*>(data);
   const int scale = gtk_widget_get_scale_factor(widget);
-  self.Render(scale);
+  GdkRectangle clip{0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
+  gdk_cairo_get_clip_rectangle(cr, &clip);
+  self.Render(scale, clip);
   const int width = gtk_widget_get_allocated_width(widget);
   const int height = gtk_widget_get_allocated_height(widget);
   GtkWidget* top = gtk_widget_get_toplevel(widget);
@@ -97,8 +133,11 @@ gboolean TIxaGtkPreview::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   if (self.FPreview.Document() == nullptr) return TRUE;
   // A page narrower than the view stands in its middle.
   cairo_translate(cr, PageLeft(width, self.FPreview.PaperBox().Width), 0);
-  PaintKeptPage(cr, self.FPreview.PaperBox(), self.FRaster.get(), scale);
-  if (!self.FRaster && !self.FError.empty()) {
+  if (self.FPart)
+    PaintKeptPart(cr, self.FPreview.PaperBox(), *self.FPart);
+  else
+    PaintKeptPage(cr, self.FPreview.PaperBox(), self.FRaster.get(), scale);
+  if (!self.FRaster && !self.FPart && !self.FError.empty()) {
     cairo_set_source_rgb(cr, 0.7, 0, 0);
     cairo_move_to(cr, 12, 24);
     cairo_show_text(cr, self.FError.c_str());

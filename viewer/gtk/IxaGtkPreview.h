@@ -12,6 +12,7 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "viewer/IxaPreview.h"
 #include "viewer/IxaViewerKeys.h"
+#include "viewer/gtk/IxaGtkPagePart.h"
 
 namespace ixa {
 
@@ -52,13 +53,21 @@ class TIxaGtkPreview {
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnScrollEvent(GtkWidget* widget, GdkEventScroll* event, gpointer self);
   GtkAdjustment* Adjustment(TIxaScrollBar bar) const;
-  // Plays the page into the kept raster when it is out of date.
-  void Render(int scale);
+  // Plays the page into the kept raster when it is out of date; a page
+  // played in parts, when the part does not hold what clip (in the area's
+  // pixels) shows.
+  void Render(int scale, const GdkRectangle& clip);
+  // The rectangle x, y, width, height of the area, cut to the view, in the
+  // paper's own pixels.
+  void VisiblePart(int& x, int& y, int& width, int& height) const;
 
   TIxaPreview& FPreview;
   GtkWidget* FScrolled;
   GtkWidget* FArea;
   std::unique_ptr<TIxaRasterSurface> FRaster;
+  // At a zoom where the whole page would take too much: the part around
+  // the view instead.
+  std::unique_ptr<TIxaPagePart> FPart;
   bool FStale = true;
   int FRasterScale = 0;
   std::string FError;
