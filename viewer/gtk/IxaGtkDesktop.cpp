@@ -97,24 +97,27 @@ TIxaGtkDesktop::~TIxaGtkDesktop() {
 }
 
 void TIxaGtkDesktop::BuildPanes() {
-  // [thumbnails | single page or continuous pages] in the left pane.
-  GtkWidget* left = FViewer.FLeft->Widget();
-  GtkPaned* paned = GTK_PANED(FViewer.FPaned);
-  gtk_container_remove(GTK_CONTAINER(paned), left);
+  // [thumbnails | the two previews, or the continuous pages]: the previews'
+  // divider stays as the two-page view sets it.
+  GtkWidget* paned = FViewer.FPaned;
+  GtkWidget* layout = gtk_widget_get_parent(paned);
+  g_object_ref(paned);
+  gtk_container_remove(GTK_CONTAINER(layout), paned);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   FSidebar = FThumbnails->Widget();
   gtk_box_pack_start(GTK_BOX(box), FSidebar, FALSE, FALSE, 0);
   GtkWidget* separator = gtk_separator_new(GTK_ORIENTATION_VERTICAL);
   gtk_box_pack_start(GTK_BOX(box), separator, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), left, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), paned, TRUE, TRUE, 0);
+  g_object_unref(paned);
   gtk_box_pack_start(GTK_BOX(box), FContinuousView->Widget(), TRUE, TRUE, 0);
-  gtk_paned_pack1(paned, box, TRUE, FALSE);
+  gtk_box_pack_start(GTK_BOX(layout), box, TRUE, TRUE, 0);
   gtk_widget_show_all(box);
   gtk_widget_set_no_show_all(FSidebar, TRUE);
   gtk_widget_set_no_show_all(FContinuousView->Widget(), TRUE);
-  // The window shows all its widgets once built: these two stay as the view
+  // The window shows all its widgets once built: these stay as the view
   // options leave them.
-  gtk_widget_set_no_show_all(left, TRUE);
+  gtk_widget_set_no_show_all(paned, TRUE);
   gtk_widget_hide(FSidebar);
   gtk_widget_hide(FContinuousView->Widget());
   // Sidebar and separator come and go together.
@@ -401,7 +404,8 @@ void TIxaGtkDesktop::SetContinuous(bool on) {
   if (on == FContinuous) return;
   FContinuous = on;
   TIxaPreview& left = FViewer.Viewer().LeftPreview();
-  gtk_widget_set_visible(FViewer.FLeft->Widget(), !on);
+  // Continuous pages take the place of the one or two previews.
+  gtk_widget_set_visible(FViewer.FPaned, !on);
   gtk_widget_set_visible(FContinuousView->Widget(), on);
   if (on) {
     FContinuousView->SetZoom(left.Zoom());
