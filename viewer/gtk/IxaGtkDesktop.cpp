@@ -410,13 +410,19 @@ void TIxaGtkDesktop::SetContinuous(bool on) {
   if (on) {
     FContinuousView->SetZoom(left.Zoom());
     FContinuousView->ShowPage(left.Page());
+  } else {
+    // What it kept is of no use while it is hidden.
+    FContinuousView->Reset();
   }
   SaveSoon();
 }
 
 void TIxaGtkDesktop::SetThumbnails(bool on) {
   gtk_widget_set_visible(FSidebar, on);
-  if (on) FThumbnails->ShowPage(FViewer.Viewer().LeftPreview().Page());
+  if (on)
+    FThumbnails->ShowPage(FViewer.Viewer().LeftPreview().Page());
+  else
+    FThumbnails->Reset();
   SaveSoon();
 }
 

@@ -390,11 +390,12 @@ bool TIxaGtkPageStack::RenderOne() {
       FCache.erase(kept);
     }
     if (inParts) {
-      // Half a view more on every side, so that a small scroll finds it ready.
-      const int32_t viewWidth = ViewWidth(), viewHeight = ViewHeight();
-      const int32_t partLeft = std::max(0, x - viewWidth / 2), partTop = std::max(0, y - viewHeight / 2);
-      width = std::min(slot.Width, x + width + viewWidth / 2) - partLeft;
-      height = std::min(slot.Height, y + height + viewHeight / 2) - partTop;
+      // A quarter of a view more on every side, so that a small scroll
+      // finds it ready.
+      const int32_t marginX = ViewWidth() / 4, marginY = ViewHeight() / 4;
+      const int32_t partLeft = std::max(0, x - marginX), partTop = std::max(0, y - marginY);
+      width = std::min(slot.Width, x + width + marginX) - partLeft;
+      height = std::min(slot.Height, y + height + marginY) - partTop;
       x = partLeft;
       y = partTop;
     }

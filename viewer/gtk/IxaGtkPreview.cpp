@@ -101,14 +101,14 @@ void TIxaGtkPreview::Render(int scale, const GdkRectangle& clip) {
     FRaster.reset();
     FPart.reset();
     if (inParts) {
-      // Half a view more on every side, so that a small scroll finds it ready.
+      // A quarter of a view more on every side, so that a small scroll
+      // finds it ready.
       const TPaperPixels box = FPreview.PaperBox();
-      const int viewWidth = gtk_widget_get_allocated_width(FScrolled);
-      const int viewHeight = gtk_widget_get_allocated_height(FScrolled);
-      const int left = std::max(0, x - viewWidth / 2), top = std::max(0, y - viewHeight / 2);
-      FPart = RenderPreviewPart(FPreview, scale, left, top,
-                                std::max(1, std::min(box.Width, x + width + viewWidth / 2) - left),
-                                std::max(1, std::min(box.Height, y + height + viewHeight / 2) - top));
+      const int marginX = gtk_widget_get_allocated_width(FScrolled) / 4;
+      const int marginY = gtk_widget_get_allocated_height(FScrolled) / 4;
+      const int left = std::max(0, x - marginX), top = std::max(0, y - marginY);
+      FPart = RenderPreviewPart(FPreview, scale, left, top, std::max(1, std::min(box.Width, x + width + marginX) - left),
+                                std::max(1, std::min(box.Height, y + height + marginY) - top));
     } else {
       FRaster = RenderPreviewPage(FPreview, scale);
     }
