@@ -147,7 +147,7 @@ void TIxaGtkDesktop::BuildMenus() {
   g_signal_connect(reload, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer d) { Self(d).Reload(true); }), this);
   Accelerate(reload, accel, GDK_KEY_F5, GdkModifierType(0));
   Accelerate(reload, accel, GDK_KEY_r, ctrl, GtkAccelFlags(0));
-  gtk_menu_shell_insert(GTK_MENU_SHELL(file), reload, afterClose + 1);
+  gtk_menu_shell_insert(GTK_MENU_SHELL(file), reload, afterClose);
   GtkWidget* recent = gtk_menu_item_new_with_mnemonic("Open _Recent");
   GtkWidget* recentMenu = gtk_recent_chooser_menu_new();
   GtkRecentFilter* filter = gtk_recent_filter_new();
