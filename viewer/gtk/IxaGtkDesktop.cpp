@@ -327,12 +327,13 @@ void TIxaGtkDesktop::PageShown() {
   SaveSoon();
 }
 
-void TIxaGtkDesktop::ZoomShown() {
+void TIxaGtkDesktop::ZoomShown(int index) {
   TIxaPreview& p = FViewer.Viewer().CurrentPreview();
   GtkComboBoxText* list = GTK_COMBO_BOX_TEXT(FViewer.FZoomList);
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(list));
   const bool hasRow = gtk_tree_model_iter_n_children(model, nullptr) > ZoomModeCount;
-  const bool free = !IsFittedZoom(p.IxaZoom()) && ZoomPercent(p.IxaZoom()) != p.Zoom();
+  // The list may be shown a zoom before the preview takes it.
+  const bool free = index == p.IxaZoom() && !IsFittedZoom(p.IxaZoom()) && ZoomPercent(p.IxaZoom()) != p.Zoom();
   FViewer.FShowingZoom = true;
   if (hasRow) gtk_combo_box_text_remove(list, ZoomModeCount);
   if (free) {
@@ -340,7 +341,7 @@ void TIxaGtkDesktop::ZoomShown() {
     gtk_combo_box_text_append_text(list, (std::to_string(p.Zoom()) + "%").c_str());
     gtk_combo_box_set_active(GTK_COMBO_BOX(list), ZoomModeCount);
   } else {
-    gtk_combo_box_set_active(GTK_COMBO_BOX(list), p.IxaZoom());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(list), index);
   }
   FViewer.FShowingZoom = false;
   SaveSoon();
@@ -389,7 +390,7 @@ void TIxaGtkDesktop::SetFreeZoom(int32_t percent, double x, double y) {
     const double ratio = static_cast<double>(p.Zoom()) / old;
     shown.ScrollAfterResize(AnchoredScroll(h, x, ratio), AnchoredScroll(vert, y, ratio));
   }
-  ZoomShown();
+  ZoomShown(p.IxaZoom());
 }
 
 void TIxaGtkDesktop::ZoomIn() { SetFreeZoom(ZoomInStep(FViewer.Viewer().CurrentPreview().Zoom()), -1, -1); }

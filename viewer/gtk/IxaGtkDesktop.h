@@ -38,7 +38,7 @@ class TIxaGtkDesktop {
   // thumbnails follow the page; the state is saved soon.
   void PageShown();
   // The zoom list shows index; a free zoom shows its percent instead.
-  void ZoomShown();
+  void ZoomShown(int index);
   // The preview's paper changed size (its zoom or its page).
   void PaperResized(TIxaPreview& preview);
   // Keys and the scroll bar requests go to the continuous view when it is on.

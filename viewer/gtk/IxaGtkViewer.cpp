@@ -157,7 +157,7 @@ void TIxaGtkViewer::ShowZoomIndex(int index) {
   FShowingZoom = true;
   gtk_combo_box_set_active(GTK_COMBO_BOX(FZoomList), index);
   FShowingZoom = false;
-  if (FDesktop) FDesktop->ZoomShown();
+  if (FDesktop) FDesktop->ZoomShown(index);
 }
 
 void TIxaGtkViewer::ShowCurrentPreview(const TIxaPreview& preview) {
