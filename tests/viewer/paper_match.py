@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""paper_match.py SHOT.png REFERENCE.png: finds the reference page in the
-top-left of the screenshot's preview area and says how far the pixels differ.
+"""paper_match.py SHOT.png REFERENCE.png: finds the reference page near the
+top of the screenshot's preview area (at the left, or centred when it is
+narrower than the view) and says how far the pixels differ.
 Exit status 0 when they match within the tolerance, 1 otherwise."""
 import subprocess
 import sys
@@ -45,7 +46,13 @@ def main():
     # again with all of them: a waiting test takes the screenshot again and
     # again, so this must be quick.
     sample = inked[::max(1, len(inked) // 200)]
-    candidates = sorted((cost(dx, dy, sample), dx, dy) for dy in range(0, 200) for dx in range(0, 12))[:8]
+    # The paper's left edge: where a good run of pure white starts on a row
+    # through the preview.
+    row = shot[(sh // 2) * sw * 3:(sh // 2 + 1) * sw * 3]
+    white = bytes([255]) * (40 * 3)
+    left = next((x for x in range(0, sw - 40) if row[x * 3:x * 3 + 120] == white), 0)
+    columns = sorted(set(range(0, 12)) | set(range(max(0, left - 4), left + 8)))
+    candidates = sorted((cost(dx, dy, sample), dx, dy) for dy in range(0, 200) for dx in columns)[:8]
     _, dx, dy = min((cost(dx, dy, inked), dx, dy) for _, dx, dy in candidates)
     width, height = min(rw, sw - dx), min(rh, sh - dy)
     differing = 0

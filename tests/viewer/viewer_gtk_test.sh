@@ -8,7 +8,10 @@
 # scrolling, zooming and two synchronised pages (viewer_navigation_steps.sh),
 # and what viewing must not change: the saved report, each page's paper when
 # only copies change, a fitted zoom, the dialogs' proposals
-# (viewer_dialogs_steps.sh), and find, select and copy (viewer_find_steps.sh).
+# (viewer_dialogs_steps.sh), find, select and copy (viewer_find_steps.sh),
+# and the desktop's habits under a window manager:
+# continuous pages, thumbnails, zoom keys, reloading and the state kept
+# across a restart (viewer_desktop_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 # IXA_VIEWER_STEPS="navigation dialogs" runs only those steps files after the
 # sample's own steps.
@@ -24,8 +27,10 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 viewer_pid=
+wm_pid=
 cleanup() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -41,7 +46,9 @@ Xvfb ":$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 
 xvfb_pid=$!
 # Settings stay in memory: without a session bus, dconf would warn at every
 # write of the file chooser.
-export DISPLAY=":$display" GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+# What the viewer remembers and its recent files stay in the test's folder.
+export DISPLAY=":$display" GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XDG_DATA_HOME="$work/data" \
+  XDG_STATE_HOME="$work/state"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
   echo "SKIP: Xvfb could not start on :$display: $(tail -1 "$work/xvfb.log")"
@@ -54,9 +61,12 @@ cd "$work"
 pages=$(ls ref-*.png | wc -l)
 
 # start_viewer [VAR=VALUE...]: the sample (or $viewer_file) in a viewer with
-# that environment.
+# that environment; each starts without remembered state unless it names
+# XDG_STATE_HOME.
+starts=0
 start_viewer() {
-  env "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}" >>viewer.log 2>&1 &
+  starts=$((starts + 1))
+  env XDG_STATE_HOME="$work/state-$starts" "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}" >>viewer.log 2>&1 &
   viewer_pid=$!
   find_window --pid "$viewer_pid"
   window=$found
@@ -149,7 +159,7 @@ goto_page 0
 expect_page 1 "going to page 0 shows the first page"
 
 kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the viewer has gone"; failures=$((failures + 1)); }
-for steps in ${IXA_VIEWER_STEPS:-save print live navigation dialogs find}; do
+for steps in ${IXA_VIEWER_STEPS:-save print live navigation dialogs find desktop}; do
   . "$here/viewer_${steps}_steps.sh"
 done
 [ "$failures" -eq 0 ] || { cat viewer.log; exit 1; }

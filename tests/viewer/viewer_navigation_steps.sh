@@ -48,13 +48,11 @@ box = tuple(int(v) for v in sys.argv[3].split(","))
 print(paper(sys.argv[2], box) if sys.argv[1] == "paper" else shift(sys.argv[2], sys.argv[4], box, sys.argv[5]))
 EOF
 
-# The preview area below the tool bar; with two pages, each half of it.
+# The preview area below the tool bar; with two pages, each half of it (a
+# paper narrower than its pane stands in its middle).
 whole=0,68,1600,1200
 left_half=0,68,790,1200
 right_half=810,68,1600,1200
-# At 50 % the left paper ends near x 410 and the right one starts just past
-# the divider, which need not stand exactly at 800.
-right_of_left_paper=600,68,1600,1200
 nav=0
 # shot: the screen once it has settled, as $shot.
 shot() {
@@ -169,7 +167,7 @@ second_page() { paper_of "$shot" "$right_half" && [ "$PW" -gt 300 ]; }
 both_halved() {
   lw= rw=
   paper_of "$shot" "$left_half" && lw=$PW
-  paper_of "$shot" "$right_of_left_paper" && rw=$PW
+  paper_of "$shot" "$right_half" && rw=$PW
   near "${lw:-0}" $((ref_w / 2)) 3 && near "${rw:-0}" $((ref_w / 2)) 3
 }
 both_overflowing() {

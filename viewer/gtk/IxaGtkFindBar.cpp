@@ -7,6 +7,7 @@
 #include "document/IxaFile.h"
 #include "platform/text/IxaUnicode.h"
 #include "viewer/IxaViewer.h"
+#include "viewer/gtk/IxaGtkPagePaint.h"
 
 namespace ixa {
 
@@ -199,6 +200,12 @@ void TIxaGtkFindBar::Redraw() {
   for (TIxaGtkPreview* p : FPreviews) gtk_widget_queue_draw(p->Area());
 }
 
+// A page narrower than the view stands in its middle: the pointer's x from
+// the paper's left edge.
+double TIxaGtkFindBar::PaperX(TIxaGtkPreview& preview, double x) {
+  return x - PageLeft(gtk_widget_get_allocated_width(preview.Area()), preview.Preview().PaperBox().Width);
+}
+
 double TIxaGtkFindBar::PixelsPerPoint(TIxaGtkPreview& preview) {
   return preview.Preview().ScreenPixelsPerInch() * preview.Preview().Zoom() / 100.0 / 72.0;
 }
@@ -289,7 +296,7 @@ gboolean TIxaGtkFindBar::OnPress(GtkWidget* widget, GdkEventButton* event, gpoin
   self.FSelection = {};
   if (text != nullptr && !text->Lines.empty()) {
     const double scale = PixelsPerPoint(*preview);
-    const TIxaTextPos at = TextPosAt(*text, event->x / scale, event->y / scale);
+    const TIxaTextPos at = TextPosAt(*text, PaperX(*preview, event->x) / scale, event->y / scale);
     self.FSelection = {preview, page, at, at, true};
   }
   if (hadSelection) self.Redraw();
@@ -303,7 +310,7 @@ gboolean TIxaGtkFindBar::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpoi
   const TIxaPageText* text = self.Text(*s.Preview, s.Page);
   if (text == nullptr) return FALSE;
   const double scale = PixelsPerPoint(*s.Preview);
-  const TIxaTextPos to = TextPosAt(*text, event->x / scale, event->y / scale);
+  const TIxaTextPos to = TextPosAt(*text, PaperX(*s.Preview, event->x) / scale, event->y / scale);
   if (to != s.To) {
     s.To = to;
     gtk_widget_queue_draw(widget);

@@ -60,6 +60,7 @@ class TIxaGtkFindBar {
   const TIxaPageText* Text(TIxaGtkPreview& preview, int32_t page);
   TIxaGtkPreview* PreviewOf(GtkWidget* area);
   // Page points to the area's pixels.
+  static double PaperX(TIxaGtkPreview& preview, double x);
   static double PixelsPerPoint(TIxaGtkPreview& preview);
   void Restart();
   void ShowCount();

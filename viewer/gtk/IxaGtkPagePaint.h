@@ -15,6 +15,10 @@ namespace ixa {
 // The page on view at the preview's zoom, scale pixels per screen pixel.
 std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale);
 
+// Where a page of paperWidth stands in a view of viewWidth: in the middle
+// when it is narrower, else at the left edge.
+inline int PageLeft(int viewWidth, int paperWidth) { return viewWidth > paperWidth ? (viewWidth - paperWidth) / 2 : 0; }
+
 // White paper of box's size at the top left, with the kept page (if any)
 // drawn on it; only pixels are copied, nothing is played.
 void PaintKeptPage(cairo_t* cr, const TPaperPixels& box, const TIxaRasterSurface* page, int scale);

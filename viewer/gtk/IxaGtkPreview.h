@@ -12,6 +12,7 @@
 #include "platform/surfaces/IxaSurface.h"
 #include "viewer/IxaPreview.h"
 #include "viewer/IxaViewerKeys.h"
+#include "viewer/gtk/IxaGtkPagePart.h"
 
 namespace ixa {
 
@@ -28,9 +29,14 @@ class TIxaGtkPreview {
   GtkWidget* Area() const { return FArea; }
   TIxaPreview& Preview() { return FPreview; }
 
-  // A click on the page, and Ctrl+wheel (+1 zooms in, −1 out).
+  // A click on the page, and Ctrl+wheel: notches (+ zooms in) at the
+  // pointer, in pixels from the view's top left.
   void SetOnClick(std::function<void()> v) { FOnClick = std::move(v); }
-  void SetOnWheelZoom(std::function<void(int)> v) { FOnWheelZoom = std::move(v); }
+  void SetOnWheelZoom(std::function<void(double, double, double)> v) { FOnWheelZoom = std::move(v); }
+  // The paper changed size (after the widget has been told).
+  void SetOnPaperResized(std::function<void()> v) { FOnPaperResized = std::move(v); }
+  // Scrolls there once the paper has its new size.
+  void ScrollAfterResize(double horz, double vert);
   // Draws over the page (found text, the selection) after it is painted.
   void SetOnPaintOver(std::function<void(cairo_t*)> v) { FOnPaintOver = std::move(v); }
 
@@ -46,23 +52,35 @@ class TIxaGtkPreview {
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
   static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+  static void OnAreaAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
   static void OnValueChanged(GtkAdjustment* adjustment, gpointer self);
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnScrollEvent(GtkWidget* widget, GdkEventScroll* event, gpointer self);
   GtkAdjustment* Adjustment(TIxaScrollBar bar) const;
-  // Plays the page into the kept raster when it is out of date.
-  void Render(int scale);
+  // Plays the page into the kept raster when it is out of date; a page
+  // played in parts, when the part does not hold what clip (in the area's
+  // pixels) shows.
+  void Render(int scale, const GdkRectangle& clip);
+  // The rectangle x, y, width, height of the area, cut to the view, in the
+  // paper's own pixels.
+  void VisiblePart(int& x, int& y, int& width, int& height) const;
 
   TIxaPreview& FPreview;
   GtkWidget* FScrolled;
   GtkWidget* FArea;
   std::unique_ptr<TIxaRasterSurface> FRaster;
+  // At a zoom where the whole page would take too much: the part around
+  // the view instead.
+  std::unique_ptr<TIxaPagePart> FPart;
   bool FStale = true;
   int FRasterScale = 0;
   std::string FError;
   bool FSettingPosition = false;
   std::function<void()> FOnClick;
-  std::function<void(int)> FOnWheelZoom;
+  std::function<void(double, double, double)> FOnWheelZoom;
+  std::function<void()> FOnPaperResized;
+  bool FScrollPending = false;
+  double FPendingHorz = 0, FPendingVert = 0;
   std::function<void(cairo_t*)> FOnPaintOver;
 };
 

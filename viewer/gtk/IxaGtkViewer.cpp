@@ -6,6 +6,7 @@
 #include "printing/IxaPrinterSetup.h"
 #include "viewer/IxaPrintDestination.h"
 #include "viewer/IxaSaveFilter.h"
+#include "viewer/gtk/IxaGtkDesktop.h"
 #include "viewer/gtk/IxaGtkDialogs.h"
 #include "viewer/gtk/IxaGtkPrintStatus.h"
 #include "viewer/gtk/IxaGtkPrinterSetup.h"
@@ -84,12 +85,11 @@ TIxaGtkViewer::TIxaGtkViewer() : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   gtk_window_maximize(Window());
   FFindBar = std::make_unique<TIxaGtkFindBar>(Window(), *FViewer, *FLeft, *FRight);
   TIxaGtkViewerBuilder::Build(*this);
+  FDesktop = std::make_unique<TIxaGtkDesktop>(*this);
   for (TIxaGtkPreview* p : {FLeft.get(), FRight.get()}) {
     p->SetOnClick([this, p] { FViewer->SelectPreview(p->Preview()); });
-    p->SetOnWheelZoom([this](int step) {
-      const int index = std::clamp(static_cast<int>(FViewer->CurrentPreview().IxaZoom()) - step, 0, int{az10});
-      Guard([&] { FViewer->SetZoom(static_cast<TIxaZoom>(index)); });
-    });
+    p->SetOnWheelZoom([this](double notches, double x, double y) { FDesktop->WheelZoom(notches, x, y); });
+    p->SetOnPaperResized([this, p] { FDesktop->PaperResized(p->Preview()); });
     p->Preview().SetOnVertScroll([this](TIxaPreview& s) { FViewer->PreviewScrolled(s, TIxaScrollBar::Vert); });
     p->Preview().SetOnHorzScroll([this](TIxaPreview& s) { FViewer->PreviewScrolled(s, TIxaScrollBar::Horz); });
     p->Preview().SetOnProcessMessages([](TIxaPrinter&) {
@@ -111,6 +111,7 @@ TIxaGtkViewer::~TIxaGtkViewer() {
   FViewer->LoadMeter().SetOnRepaint(nullptr);
   g_signal_handlers_disconnect_by_data(FWindow, this);
   FFindBar.reset();
+  FDesktop.reset();
   // The previews let go of their scroll bars while the window still has them.
   FLeft.reset();
   FRight.reset();
@@ -132,12 +133,20 @@ void TIxaGtkViewer::Guard(const std::function<void()>& command) {
 }
 
 void TIxaGtkViewer::Open(const std::string& fileName) {
-  Guard([&] { FViewer->Open(fileName); });
+  bool opened = false;
+  Guard([&] {
+    FViewer->Open(fileName);
+    opened = true;
+  });
+  if (opened) FDesktop->Opened(fileName);
 }
 
 void TIxaGtkViewer::ShowCaption(const std::string& caption) { gtk_window_set_title(Window(), caption.c_str()); }
 
-void TIxaGtkViewer::ShowPageLabel(const std::string& text) { gtk_label_set_text(GTK_LABEL(FPageLabel), text.c_str()); }
+void TIxaGtkViewer::ShowPageLabel(const std::string& text) {
+  gtk_label_set_text(GTK_LABEL(FPageLabel), text.c_str());
+  if (FDesktop) FDesktop->PageShown();
+}
 
 void TIxaGtkViewer::EnableControls(bool fileMenu, bool toolBar, bool stop) {
   gtk_widget_set_sensitive(FFileMenu, fileMenu);
@@ -150,6 +159,7 @@ void TIxaGtkViewer::ShowZoomIndex(int index) {
   FShowingZoom = true;
   gtk_combo_box_set_active(GTK_COMBO_BOX(FZoomList), index);
   FShowingZoom = false;
+  if (FDesktop) FDesktop->ZoomShown(index);
 }
 
 void TIxaGtkViewer::ShowCurrentPreview(const TIxaPreview& preview) {
@@ -189,6 +199,7 @@ void TIxaGtkViewer::ShowRightPreview(bool visible, int32_t width) {
 int32_t TIxaGtkViewer::OuterWidth() { return gtk_widget_get_allocated_width(FWindow); }
 
 void TIxaGtkViewer::Scroll(TIxaPreview& preview, TIxaScrollBar bar, TIxaScrollCode code, int32_t position) {
+  if (FDesktop->Scroll(preview, bar, code, position)) return;
   Shown(preview).Scroll(bar, code, position);
 }
 
@@ -256,6 +267,7 @@ void TIxaGtkViewer::CloseWindow() {
     return;
   }
   FViewer->FormClose([this](const std::string& text) { ReportError(text); });
+  FDesktop->Closing();
   gtk_widget_hide(FWindow);
   // A producer showing its report live may run no main loop of its own.
   if (gtk_main_level() > 0) gtk_main_quit();

@@ -13,6 +13,8 @@
 
 namespace ixa {
 
+class TIxaGtkDesktop;
+
 // The initial folder of the open and save dialogs; empty for the current one.
 extern std::string ViewerInitialDir;
 
@@ -53,6 +55,7 @@ class TIxaGtkViewer : public TIxaViewerShell {
 
  private:
   friend struct TIxaGtkViewerBuilder;
+  friend class TIxaGtkDesktop;
   TIxaGtkPreview& Shown(const TIxaPreview& preview);
   void Guard(const std::function<void()>& command);
   void ReportError(const std::string& text);
@@ -71,6 +74,7 @@ class TIxaGtkViewer : public TIxaViewerShell {
   GtkWidget* FPageLabel = nullptr;
   GtkWidget* FMeter = nullptr;
   bool FShowingZoom = false;
+  std::unique_ptr<TIxaGtkDesktop> FDesktop;
 };
 
 }  // namespace ixa
