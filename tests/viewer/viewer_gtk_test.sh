@@ -66,15 +66,26 @@ pages=$(ls ref-*.png | wc -l)
 starts=0
 start_viewer() {
   starts=$((starts + 1))
-  env XDG_STATE_HOME="$work/state-$starts" "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}" >>viewer.log 2>&1 &
-  viewer_pid=$!
-  find_window --pid "$viewer_pid"
+  # A loaded X server may turn a connection away ("cannot open display"): a
+  # viewer that ended without a window is started again.
+  local attempt
+  for attempt in 1 2 3; do
+    env XDG_STATE_HOME="$work/state-$starts" "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}" >>viewer.log 2>&1 &
+    viewer_pid=$!
+    found=
+    poll 60 window_or_gone
+    [ -n "$found" ] && break
+    kill -0 "$viewer_pid" 2>/dev/null && break
+    wait "$viewer_pid" 2>/dev/null
+  done
   window=$found
   [ -n "$window" ] || { echo "FAIL: the viewer window did not appear"; cat viewer.log; exit 1; }
   # No window manager: the test places the window, and the keyboard follows the pointer.
   xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
   poll 30 window_placed || { echo "FAIL: the viewer window was not placed"; exit 1; }
 }
+# window_or_gone: the viewer's window is up, or the viewer ended.
+window_or_gone() { window_found --pid "$viewer_pid" || ! kill -0 "$viewer_pid" 2>/dev/null; }
 window_placed() {
   local WIDTH HEIGHT X Y
   eval "$(xdotool getwindowgeometry --shell "$window")"
