@@ -1,6 +1,5 @@
 #include "viewer/IxaViewerState.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/base/IxaUserFolders.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "viewer/IxaZoom.h"
 #include "viewer/IxaZoomSteps.h"
@@ -46,24 +46,6 @@ void Apply(std::string_view key, std::string_view value, TIxaViewerState& state)
   else if (key == "maximized") set(state.Maximized, Flag(value));
 }
 
-std::string StateHome() {
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') {
-    const struct passwd* pw = ::getpwuid(::getuid());
-    home = pw != nullptr ? pw->pw_dir : nullptr;
-  }
-  if (home == nullptr || home[0] != '/') return {};
-  return std::string(home) + "/.local/state";
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
 
 }  // namespace
 
@@ -109,7 +91,7 @@ std::string FormatViewerState(const TIxaViewerState& s, const std::string& file)
 }
 
 std::string ViewerStateFile(const std::string& file) {
-  const std::string home = StateHome();
+  const std::string home = UserStateHome();
   if (home.empty() || file.find('\n') != std::string::npos) return {};
   if (file.empty()) return home + "/ixaprint/viewer/defaults";
   // FNV-1a: a short, stable name; the file= line tells collisions apart.
@@ -133,7 +115,7 @@ std::optional<TIxaViewerState> LoadViewerState(const std::string& file, const TI
 
 bool SaveViewerState(const std::string& file, const TIxaViewerState& state) {
   const std::string path = ViewerStateFile(file);
-  if (path.empty() || !MakeFolders(path.substr(0, path.rfind('/')))) return false;
+  if (path.empty() || !MakeOwnerFolders(path.substr(0, path.rfind('/')))) return false;
   try {
     TIxaAtomicFile out(path);
     {

@@ -1,7 +1,6 @@
 #include "platform/printers/IxaUnfinishedJobs.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/base/IxaUserFolders.h"
 
 namespace ixa {
 namespace {
@@ -60,25 +61,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
   }
 }
 
-std::string StateHome() {
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') {
-    const struct passwd* pw = ::getpwuid(::getuid());
-    home = pw != nullptr ? pw->pw_dir : nullptr;
-  }
-  if (home == nullptr || home[0] != '/') return {};
-  return std::string(home) + "/.local/state";
-}
-
-// Each missing folder of path, owner-only; existing ones are left as they are.
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
 
 // The record, open and locked; closed (and unlocked) with the holder.
 class TLockedRecord {
@@ -86,7 +68,7 @@ class TLockedRecord {
   explicit TLockedRecord(bool create) {
     const std::string file = UnfinishedJobsFile();
     if (file.empty()) return;
-    if (create && !MakeFolders(file.substr(0, file.rfind('/')))) return;
+    if (create && !MakeOwnerFolders(file.substr(0, file.rfind('/')))) return;
     // Never through a link: the record is a plain file of the user's own.
     FFd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (FFd < 0) return;
@@ -145,7 +127,7 @@ class TLockedRecord {
 }  // namespace
 
 std::string UnfinishedJobsFile() {
-  const std::string state = StateHome();
+  const std::string state = UserStateHome();
   return state.empty() ? std::string() : state + "/ixaprint/unfinished-jobs";
 }
 

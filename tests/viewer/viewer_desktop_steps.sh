@@ -25,10 +25,7 @@ desk_state=$work/desk-state
 # window maximized by the window manager; sets window, WX and WY (the
 # window's inside on the screen).
 desk_viewer() {
-  XDG_STATE_HOME=$desk_state "$build/bin/IxaViewer" "$report" >>viewer.log 2>&1 &
-  viewer_pid=$!
-  find_window --pid "$viewer_pid"
-  window=$found
+  launch env XDG_STATE_HOME="$desk_state" "$build/bin/IxaViewer" "$report"
   [ -n "$window" ] || { fail "the viewer window did not appear under openbox"; return 1; }
   poll 30 maximized || fail "openbox did not maximize the window"
   xdotool windowfocus --sync "$window" 2>/dev/null

@@ -64,13 +64,14 @@ pages=$(ls ref-*.png | wc -l)
 # that environment; each starts without remembered state unless it names
 # XDG_STATE_HOME.
 starts=0
-start_viewer() {
-  starts=$((starts + 1))
-  # A loaded X server may turn a connection away ("cannot open display"): a
-  # viewer that ended without a window is started again.
+# launch COMMAND...: starts a window's program as viewer_pid and waits for
+# its window ($window, empty when none came). A loaded X server may turn a
+# connection away ("cannot open display"): a program that ended without a
+# window is started again.
+launch() {
   local attempt
   for attempt in 1 2 3; do
-    env XDG_STATE_HOME="$work/state-$starts" "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}" >>viewer.log 2>&1 &
+    "$@" >>viewer.log 2>&1 &
     viewer_pid=$!
     found=
     poll 60 window_or_gone
@@ -79,6 +80,10 @@ start_viewer() {
     wait "$viewer_pid" 2>/dev/null
   done
   window=$found
+}
+start_viewer() {
+  starts=$((starts + 1))
+  launch env XDG_STATE_HOME="$work/state-$starts" "$@" "$build/bin/IxaViewer" "${viewer_file:-$source/examples/sample.ixa}"
   [ -n "$window" ] || { echo "FAIL: the viewer window did not appear"; cat viewer.log; exit 1; }
   # No window manager: the test places the window, and the keyboard follows the pointer.
   xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600

@@ -17,19 +17,7 @@ region shot-1.png "$stop_box" stop-off
 live() {
   kill "$viewer_pid" 2>/dev/null
   wait "$viewer_pid" 2>/dev/null
-  # A loaded X server may turn a connection away ("cannot open the
-  # display"): a producer that ended without a window is started again.
-  local attempt
-  for attempt in 1 2 3; do
-    "$build/bin/live_preview" "$1" >>viewer.log 2>&1 &
-    viewer_pid=$!
-    found=
-    poll 60 window_or_gone
-    [ -n "$found" ] && break
-    kill -0 "$viewer_pid" 2>/dev/null && break
-    wait "$viewer_pid" 2>/dev/null
-  done
-  window=$found
+  launch "$build/bin/live_preview" "$1"
   [ -n "$window" ] || { fail "the producer's viewer did not appear"; return 1; }
   xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1200 mousemove 800 600
   poll 30 window_placed || { fail "the producer's viewer was not placed"; return 1; }
