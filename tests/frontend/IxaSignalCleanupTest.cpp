@@ -33,12 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A tool run with its own TMPDIR. With pipeOutput its standard output is a
-// pipe nobody reads: once the pipe is full the tool waits there, still holding
-// its spill file, as long as the test likes.
+// A tool run with its own TMPDIR, reading standard input from input (or
+// /dev/null). With pipeOutput its standard output is a pipe nobody reads: once
+// the pipe is full the tool waits there, still holding its spill file, as long
+// as the test likes.
 class TToolChild {
  public:
-  TToolChild(const std::string& program, const std::vector<std::string>& args, const fs::path& tmp, bool pipeOutput) {
+  TToolChild(const std::string& program, const std::vector<std::string>& args, const fs::path& tmp, bool pipeOutput,
+             const fs::path& input) {
     int fds[2] = {-1, -1};
     if (pipeOutput && ::pipe(fds) != 0) return;
     std::vector<std::string> store{program};
@@ -50,7 +52,7 @@ class TToolChild {
     if (FPid == 0) {
       ::setenv("TMPDIR", tmp.c_str(), 1);
       const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
+      ::dup2(input.empty() ? null : ::open(input.c_str(), O_RDONLY), 0);
       ::dup2(pipeOutput ? fds[1] : null, 1);
       ::dup2(null, 2);
       ::execv(program.c_str(), argv.data());
@@ -137,7 +139,8 @@ struct TSignalCase {
   std::vector<std::string> Args;  // "IN", "IN2" and "OUT/..." are filled in
   bool PipeOutput;
   // The run is under way once its output folder holds this many files whose
-  // names begin with this prefix (besides the spill file in TMPDIR).
+  // names begin with this prefix (and, for a report read from standard input,
+  // its spill file is in TMPDIR: a named report is read in place).
   const char* BusyPrefix;
   size_t BusyCount;
 };
@@ -178,11 +181,13 @@ TEST_P(SignalCleanup, TheSignalLeavesNoFileAndEndsTheProcess) {
                      : a == "IN2"              ? (FShared / "long2.ixa").string()
                      : a.rfind("OUT/", 0) == 0 ? (out / a.substr(4)).string()
                                                : a);
-    TToolChild child(BinDir() + "/" + c.Program, args, tmp, c.PipeOutput);
+    const bool fromStdin = std::find(c.Args.begin(), c.Args.end(), "-") != c.Args.end();
+    TToolChild child(BinDir() + "/" + c.Program, args, tmp, c.PipeOutput, fromStdin ? FShared / "long.ixa" : "");
     ASSERT_TRUE(child.Started());
     bool busy = false;
     for (int i = 0; i < 1200 && !busy && child.Running(); ++i) {
-      busy = CountStartingWith(tmp, "Ixa") == 1 && CountStartingWith(out, c.BusyPrefix) >= c.BusyCount;
+      busy =
+          CountStartingWith(tmp, "Ixa") == (fromStdin ? 1u : 0u) && CountStartingWith(out, c.BusyPrefix) >= c.BusyCount;
       if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(busy) << "the run never got under way; tmp:" << Listing(tmp) << " out:" << Listing(out);
@@ -228,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(Tools, SignalCleanup,
                                          false,
                                          ".long.pdf.",
                                          1},
-                             TSignalCase{"ixainfo --records", "ixainfo", {"--records", "IN"}, true, "", 0},
-                             TSignalCase{"ixainfo --check", "ixainfo", {"--check", "IN"}, false, "", 0}),
+                             // A report from standard input spills: the spill file goes too.
+                             TSignalCase{"ixainfo --records", "ixainfo", {"--records", "-"}, true, "", 0},
+                             TSignalCase{"ixainfo --check", "ixainfo", {"--check", "-"}, false, "", 0}),
                          [](const ::testing::TestParamInfo<TSignalCase>& param) {
                            std::string name;
                            for (const char* p = param.param.What; *p != '\0'; ++p)
