@@ -5,11 +5,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/base/IxaErrors.h"
 
 namespace ixa {
+
+namespace {
+
+// PATH_MAX: the longest path the kernel takes, its NUL included.
+constexpr size_t kMaxName = 4095;
+
+}  // namespace
 
 TIxaInputList::TIxaInputList(std::vector<std::string> operands, const std::optional<std::string>& listFile,
                              bool nulSeparated)
@@ -36,21 +44,22 @@ bool TIxaInputList::Next(std::string& name) {
   }
   if (FList == nullptr) return false;
   for (;;) {
-    char* line = nullptr;
-    size_t capacity = 0;
+    // A name is a path: one longer than the system takes is no file, and
+    // a list without separators (a binary file, -0 forgotten) must not be
+    // read whole into memory.
+    name.clear();
+    int c = EOF;
     errno = 0;
-    const ssize_t n = ::getdelim(&line, &capacity, FSeparator, FList);
-    if (n < 0) {
-      const int error = errno;
-      std::free(line);
-      if (std::ferror(FList) != 0)
-        throw EIxaError("cannot read the list of files " + FListName + ": " + std::strerror(error ? error : EIO));
-      return false;
+    while ((c = getc_unlocked(FList)) != EOF && c != static_cast<unsigned char>(FSeparator)) {
+      if (name.size() == kMaxName)
+        throw EIxaError("the list of files " + FListName + " names a file longer than " + std::to_string(kMaxName) +
+                        " bytes" + (FSeparator == '\n' ? " (NUL-separated? use -0)" : ""));
+      name.push_back(static_cast<char>(c));
     }
-    name.assign(line, static_cast<size_t>(n));
-    std::free(line);
-    if (!name.empty() && name.back() == FSeparator) name.pop_back();
+    if (c == EOF && std::ferror(FList) != 0)
+      throw EIxaError("cannot read the list of files " + FListName + ": " + std::strerror(errno ? errno : EIO));
     if (!name.empty()) return true;
+    if (c == EOF) return false;
   }
 }
 

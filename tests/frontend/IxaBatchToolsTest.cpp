@@ -121,6 +121,21 @@ TEST_F(BatchTools, AnOutputThatIsTheInputItselfIsRefused) {
   EXPECT_TRUE(fs::is_symlink(FDir / "link.ixa"));
 }
 
+// A list without separators (a binary file, or NUL-separated names read
+// without -0) is refused at its first overlong name, not read whole.
+TEST_F(BatchTools, AListWithANameLongerThanAPathIsRefused) {
+  const fs::path list = FDir / "list";
+  {
+    std::ofstream out(list, std::ios::binary);
+    out << In("a.ixa") << '\n' << std::string(5000, 'x') << '\n' << In("b.ixa") << '\n';
+  }
+  const ProgramResult r = Convert({"-q", "-f", "pdf", "-O", (FDir / "out").string(), "--files-from", list.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("the list of files " + list.string() + " names a file longer than 4095 bytes"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(BatchTools, EachOutputIsTheSingleConversionByteForByte) {
   // A page's clock time aside (SOURCE_DATE_EPOCH), the files are the same.
   for (const std::string format : {"pdf", "png", "svg", "ps", "ixa"}) {
