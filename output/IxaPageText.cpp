@@ -63,12 +63,12 @@ TIxaPageText PageText(TIxaIxaFile& doc, int32_t page) {
   const TKeepPlaybackState keep(doc);
   doc.SetHorzScale(100);
   doc.SetVertScale(100);
-  const TPageSpec spec = ExportPageSpec(doc, page, kTextDpi, 100);
-  std::unique_ptr<TIxaTextSurface> surface = CreateTextSurface(spec);
-  surface->StartPage(spec);
+  const TPageSpec layout = ExportPageSpec(doc, page, kTextDpi, 100);
+  std::unique_ptr<TIxaTextSurface> surface = CreateTextSurface(layout);
+  surface->StartPage(layout);
   doc.PlayPage(surface->Handle(), page);
   surface->EndPage();
-  return ArrangePageText(surface->Drawn(), kTextDpi, spec.WidthInches * 72, spec.HeightInches * 72);
+  return ArrangePageText(surface->Drawn(), kTextDpi, layout.WidthInches * 72, layout.HeightInches * 72);
 }
 
 TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& drawn, double dpi, double widthPoints,
