@@ -222,6 +222,18 @@ class TWorkerPool {
   bool FFinished = false;
 };
 
+// Waits until a busy worker has something to say; waits holds the busy
+// workers' descriptors and what poll found. False when a signal broke the wait.
+bool WaitForBusyWorkers(TWorkerPool& pool, std::vector<pollfd>& waits) {
+  for (const TWorker& w : pool.Workers())
+    if (w.Busy >= 0) waits.push_back({w.Fd, POLLIN, 0});
+  if (::poll(waits.data(), waits.size(), -1) < 0) {
+    if (errno == EINTR) return false;
+    throw EIxaError(std::string("Cannot wait for the workers: ") + std::strerror(errno));
+  }
+  return true;
+}
+
 }  // namespace
 
 int DefaultExportJobs() {
@@ -274,12 +286,7 @@ void ExportPagesInParallel(TIxaIxaFile& doc, const TIxaExportOptions& o, const s
       w.Busy = next++;
     }
     std::vector<pollfd> waits;
-    for (const TWorker& w : pool.Workers())
-      if (w.Busy >= 0) waits.push_back({w.Fd, POLLIN, 0});
-    if (::poll(waits.data(), waits.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      throw EIxaError(std::string("Cannot wait for the workers: ") + std::strerror(errno));
-    }
+    if (!WaitForBusyWorkers(pool, waits)) continue;
     for (TWorker& w : pool.Workers()) {
       const auto ready = std::find_if(waits.begin(), waits.end(), [&](const pollfd& p) { return p.fd == w.Fd; });
       if (w.Busy < 0 || ready == waits.end() || ready->revents == 0) continue;
@@ -424,12 +431,7 @@ void RunJobsOnWorkers(int jobs, const std::function<bool(std::string& job)>& nex
       continue;
     }
     std::vector<pollfd> waits;
-    for (const TWorker& w : pool.Workers())
-      if (w.Busy >= 0) waits.push_back({w.Fd, POLLIN, 0});
-    if (::poll(waits.data(), waits.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      throw EIxaError(std::string("Cannot wait for the workers: ") + std::strerror(errno));
-    }
+    if (!WaitForBusyWorkers(pool, waits)) continue;
     for (size_t i = 0; i < pool.Workers().size(); ++i) {
       TWorker& w = pool.Workers()[i];
       const auto ready = std::find_if(waits.begin(), waits.end(), [&](const pollfd& p) { return p.fd == w.Fd; });
