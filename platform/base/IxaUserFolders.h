@@ -1,5 +1,5 @@
 #pragma once
-// The user's own folders, found as the desktop's specifications say, for
+// The user's own folders, found as XDG base directories are, for
 // state that outlives a run (unfinished print jobs, the viewer's places).
 
 #include <string>
