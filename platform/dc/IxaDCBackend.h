@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo_surface cairo_surface_t;

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/printers/IxaPrinterBackend.h"
 #include "platform/printers/IxaPrinterTypes.h"
 

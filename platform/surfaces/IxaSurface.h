@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 typedef struct _cairo cairo_t;
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/text/IxaPangoHandles.h"
 
 typedef struct _PangoLayout PangoLayout;
