@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/pictures/IxaDibDecode.h"
-#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaGdiTypes.h"
-#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 

@@ -29,7 +29,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/surfaces/IxaGlyphMasks.h"
 #include "platform/text/IxaGlyphRun.h"
 

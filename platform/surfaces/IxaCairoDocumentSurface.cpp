@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/surfaces/IxaCairoDevice.h"
-#include "platform/surfaces/IxaCairoHandles.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/text/IxaPangoHandles.h"
 #include "platform/text/IxaSimpleGlyphs.h"
 #include "platform/text/IxaTextConversion.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/surfaces/IxaGlyphMasks.h"
 #include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaGlyphRun.h"
