@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoDevice.h"
 #include "platform/text/IxaFontEngine.h"
 
 namespace ixa {

@@ -1,6 +1,6 @@
 // Drawing onto a cairo context that the caller owns (the preview window).
 #include "platform/base/IxaErrors.h"
-#include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoDevice.h"
 #include "platform/surfaces/IxaSurfaceContext.h"
 
 namespace ixa {

@@ -4,7 +4,7 @@
 
 #include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
-#include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoDevice.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {

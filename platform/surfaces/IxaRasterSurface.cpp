@@ -5,8 +5,8 @@
 
 #include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaCairoDevice.h"
 #include "platform/streams/IxaStream.h"
-#include "platform/surfaces/IxaCairoDevice.h"
 #include "platform/surfaces/IxaPngEncode.h"
 #include "platform/surfaces/IxaSurfaceContext.h"
 

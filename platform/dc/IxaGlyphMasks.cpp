@@ -1,4 +1,4 @@
-#include "platform/surfaces/IxaGlyphMasks.h"
+#include "platform/dc/IxaGlyphMasks.h"
 
 #include <cairo.h>
 

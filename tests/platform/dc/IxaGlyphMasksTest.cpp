@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/base/IxaCairoHandles.h"
-#include "platform/surfaces/IxaGlyphMasks.h"
+#include "platform/dc/IxaGlyphMasks.h"
 #include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaGlyphRun.h"
 #include "tests/support/RealisedFonts.h"

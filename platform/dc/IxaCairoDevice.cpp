@@ -17,7 +17,7 @@
 // SRCAND (multiply), SRCPAINT (screen) and the inversions (difference) are
 // exact wherever either side is black or white in a channel, and any other
 // operation draws as the plain copy.
-#include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoDevice.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -30,7 +30,7 @@
 #include <string>
 
 #include "platform/base/IxaCairoHandles.h"
-#include "platform/surfaces/IxaGlyphMasks.h"
+#include "platform/dc/IxaGlyphMasks.h"
 #include "platform/text/IxaGlyphRun.h"
 
 namespace ixa {
