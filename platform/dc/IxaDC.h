@@ -12,8 +12,8 @@
 
 #include "platform/dc/IxaDCBackend.h"
 #include "platform/dc/IxaGdiObjects.h"
+#include "platform/dc/IxaPageSpec.h"
 #include "platform/pictures/IxaArgbImage.h"
-#include "platform/surfaces/IxaSurface.h"
 
 namespace ixa {
 
