@@ -27,7 +27,7 @@ set(IXA_PUBLIC_HEADERS
   platform/graphics/IxaGraphics.h
   platform/metafiles/IxaMetafile.h
   platform/pictures/IxaArgbImage.h
-  platform/pictures/IxaPictures.h
+  platform/graphics/IxaPictures.h
   platform/streams/IxaStream.h
   printing/IxaPrinterSettings.h
   printing/IxaPrinterSetup.h
