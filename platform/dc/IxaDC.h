@@ -1,5 +1,5 @@
 // The device context behind an HDC: the drawing state and the conversion of
-// every call into device space for its backend (see IxaDevice.h). Internal to
+// every call into device space for its backend (see IxaDCBackend.h). Internal to
 // the platform layer; IxaGdi.h is its public face.
 #pragma once
 
