@@ -59,24 +59,6 @@ int32_t ClampToInt(double v) {
 
 }  // namespace
 
-TAffine TAffine::Inverse() const {
-  const double det = Determinant();
-  if (det == 0) return TAffine{};
-  TAffine r;
-  r.xx = yy / det;
-  r.xy = -xy / det;
-  r.yx = -yx / det;
-  r.yy = xx / det;
-  r.x0 = -(r.xx * x0 + r.xy * y0);
-  r.y0 = -(r.yx * x0 + r.yy * y0);
-  return r;
-}
-
-TAffine TAffine::Rotate(double radians) {
-  const double c = std::cos(radians), s = std::sin(radians);
-  return TAffine{c, s, -s, c, 0, 0};
-}
-
 std::string ColorText(COLORREF color) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color));
@@ -407,11 +389,6 @@ std::string XformText(const XFORM& x) {
   return buf;
 }
 
-// x' = x*eM11 + y*eM21 + eDx; y' = x*eM12 + y*eM22 + eDy
-TAffine ToAffine(const XFORM& x) { return TAffine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
-XFORM ToXform(const TAffine& a) {
-  return XFORM{float(a.xx), float(a.yx), float(a.xy), float(a.yy), float(a.x0), float(a.y0)};
-}
 
 }  // namespace
 
