@@ -127,7 +127,6 @@ class TGdiHandleTable {
   HGDIOBJ Stock(int index);
   // The 1x1 bitmap a memory context starts with.
   HGDIOBJ DefaultBitmap() const { return FDefaultBitmap; }
-  size_t LiveCount() const { return FLive; }
 
  private:
   TGdiHandleTable();

@@ -29,8 +29,6 @@ class TIxaAtomicFile {
   // owner-only) from construction; or the output itself when it is written
   // in place.
   const std::string& TempName() const { return FTempName; }
-  const std::string& FinalName() const { return FFinalName; }
-  bool InPlace() const { return FInPlace; }
   // True when an output of this name would be written in place.
   static bool WritesInPlace(const std::string& finalName);
   // Renames the temporary file over the output (the file a symlink points
