@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/dc/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoBackend.h"
 #include "platform/text/IxaFontEngine.h"
 
 namespace ixa {
@@ -84,14 +84,14 @@ std::string QuotedText(const char16_t* text, size_t count) {
   return out + "\"";
 }
 
-TIxaDC::TIxaDC(TIxaDevice* device, const TPageSpec& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
+TIxaDC::TIxaDC(TIxaDCBackend* device, const TPageSpec& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
   auto& table = TGdiHandleTable::Instance();
   S.Font = table.FindAs<TFontObject>(table.Stock(SYSTEM_FONT), OBJ_FONT);
   S.Pen = table.FindAs<TPenObject>(table.Stock(BLACK_PEN), OBJ_PEN);
   S.Brush = table.FindAs<TBrushObject>(table.Stock(WHITE_BRUSH), OBJ_BRUSH);
   S.Palette = table.FindAs<TPaletteObject>(table.Stock(DEFAULT_PALETTE), OBJ_PAL);
   if (!FDevice) {
-    FOwnedDevice = std::make_unique<TIxaNullDevice>();
+    FOwnedDevice = std::make_unique<TIxaNullBackend>();
     FDevice = FOwnedDevice.get();
   }
 }
@@ -169,9 +169,9 @@ HGDIOBJ TIxaDC::Select(const std::shared_ptr<TGdiObject>& obj) {
       if (bitmap->Handle() == TGdiHandleTable::Instance().DefaultBitmap()) bitmap = nullptr;
       S.Bitmap = bitmap;
       if (bitmap && bitmap->Surface()) {
-        FOwnedDevice = CreateCairoImageDevice(bitmap->Surface());
+        FOwnedDevice = CreateCairoImageBackend(bitmap->Surface());
       } else {
-        FOwnedDevice = std::make_unique<TIxaNullDevice>();
+        FOwnedDevice = std::make_unique<TIxaNullBackend>();
       }
       FDevice = FOwnedDevice.get();
       break;
@@ -230,9 +230,9 @@ bool TIxaDC::Restore(int level) {
   FSaved.resize(target - 1);
   if (bitmapChanges) {
     if (S.Bitmap && S.Bitmap->Surface())
-      FOwnedDevice = CreateCairoImageDevice(S.Bitmap->Surface());
+      FOwnedDevice = CreateCairoImageBackend(S.Bitmap->Surface());
     else
-      FOwnedDevice = std::make_unique<TIxaNullDevice>();
+      FOwnedDevice = std::make_unique<TIxaNullBackend>();
     FDevice = FOwnedDevice.get();
   }
   if (Logging()) Log("RestoreDC(" + std::to_string(level) + ")");

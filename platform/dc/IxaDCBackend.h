@@ -137,9 +137,9 @@ struct TImageSpec {
   bool Smooth = false;  // HALFTONE stretching; otherwise nearest pixel
 };
 
-class TIxaDevice {
+class TIxaDCBackend {
  public:
-  virtual ~TIxaDevice() = default;
+  virtual ~TIxaDCBackend() = default;
   virtual void Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) = 0;
   virtual void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) = 0;
   virtual void DrawText(const TTextSpec& text, const TDrawMode& mode) = 0;
@@ -161,7 +161,7 @@ class TIxaDevice {
 };
 
 // Draws nothing: the device of a memory context without a bitmap.
-class TIxaNullDevice : public TIxaDevice {
+class TIxaNullBackend : public TIxaDCBackend {
  public:
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}

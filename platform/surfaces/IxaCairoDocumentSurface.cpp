@@ -4,7 +4,7 @@
 
 #include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
-#include "platform/dc/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoBackend.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
@@ -168,7 +168,7 @@ class TCairoDocumentSurface : public TIxaSurface {
   TStreamTarget FTarget;
   TOwned<cairo_surface_t> FSurface;
   TOwned<cairo_t> FCr;
-  TIxaCairoDevice FDevice;
+  TIxaCairoBackend FDevice;
   std::string FTitle;
   bool FFinished = false;
 };
