@@ -23,11 +23,11 @@ set(IXA_PUBLIC_HEADERS
   output/api/ixa.h
   platform/base/IxaErrors.h
   platform/dc/IxaGdi.h
-  platform/dc/IxaGdiTypes.h
+  platform/base/IxaGdiTypes.h
   platform/graphics/IxaGraphics.h
   platform/metafiles/IxaMetafile.h
   platform/pictures/IxaArgbImage.h
-  platform/pictures/IxaPictures.h
+  platform/graphics/IxaPictures.h
   platform/streams/IxaStream.h
   printing/IxaPrinterSettings.h
   printing/IxaPrinterSetup.h

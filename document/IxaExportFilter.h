@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "format/IxaFileRecords.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/IxaReportOperations.h"
 
 namespace ixa {

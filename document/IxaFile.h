@@ -24,7 +24,7 @@
 #include "format/IxaFileRecords.h"
 #include "format/IxaRecordCodec.h"
 #include "format/IxaRecordTypes.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/streams/IxaStream.h"
 #include "rendering/IxaReportOperations.h"
 

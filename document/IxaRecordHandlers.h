@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "format/IxaFileRecords.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/graphics/IxaGraphics.h"
 
 namespace ixa {

@@ -19,7 +19,7 @@
 #include "output/IxaReportCanvas.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 #include "platform/streams/IxaStream.h"
 #include "printing/IxaPrinterSetup.h"
 #include "rendering/IxaBitmapDrawing.h"

@@ -12,7 +12,7 @@
 #include "format/IxaFileRecords.h"
 #include "format/IxaRecordTypes.h"
 #include "platform/base/IxaErrors.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

@@ -21,7 +21,7 @@
 #include "format/IxaFieldIO.h"
 #include "format/IxaFileRecords.h"
 #include "format/IxaRecordTypes.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

@@ -13,7 +13,7 @@
 #include "document/IxaFile.h"
 #include "output/IxaPreviewWindow.h"
 #include "output/IxaReportCanvas.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

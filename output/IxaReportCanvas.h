@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/IxaDrawingHelpers.h"
 #include "rendering/IxaReportOperations.h"
 

@@ -9,7 +9,7 @@
 #include "document/IxaFile.h"
 #include "output/IxaReportExport.h"
 #include "platform/base/IxaErrors.h"
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 #include "platform/streams/IxaAtomicFile.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaPngEncode.h"

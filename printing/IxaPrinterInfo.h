@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/printers/IxaPrinterTypes.h"
 #include "printing/IxaPrinterSettings.h"
 

@@ -56,7 +56,6 @@ class TIxaPrinterSettings {
   int32_t Value(int index) const;
   void SetValue(int index, int32_t value);
   bool IsSet(int index) const { return index >= 0 && index < PropCount && FPrintSet[index]; }
-  void ClearFlags() { FPrintSet.fill(false); }
 
   int32_t Orientation() const { return Value(psOrientation); }
   void SetOrientation(int32_t v) { SetValue(psOrientation, v); }

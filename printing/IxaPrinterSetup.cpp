@@ -1,5 +1,5 @@
 // The printer setup as a value: defaults, comparison, copying and its record
-// in the report format. The printer side lives in IxaSetupDevice.cpp.
+// in the report format. The printer side lives in IxaPrinterSetupDevice.cpp.
 #include "printing/IxaPrinterSetup.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/pictures/IxaBmpHeaders.h"
 #include "platform/streams/IxaStream.h"
 

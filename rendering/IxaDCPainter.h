@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/IxaReportOperations.h"
 
 namespace ixa {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "format/IxaRecordTypes.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

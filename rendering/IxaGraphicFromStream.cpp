@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 #include "rendering/IxaBitmapDrawing.h"
 #include "rendering/IxaPictureDetect.h"
 

@@ -1,5 +1,5 @@
 // Recognising a stored picture by its first bytes, and trying the framework
-// graphic kinds on it in a fixed order. GraphicFromStream (IxaImg.h) is this
+// graphic kinds on it in a fixed order. GraphicFromStream (IxaBitmapDrawing.h) is this
 // with the framework's own picture classes.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

@@ -12,13 +12,9 @@ inline uint32_t GetLE32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
-inline uint64_t GetLE64(const uint8_t* p) {
-  return static_cast<uint64_t>(GetLE32(p)) | (static_cast<uint64_t>(GetLE32(p + 4)) << 32);
-}
 inline int16_t GetLEI16(const uint8_t* p) { return static_cast<int16_t>(GetLE16(p)); }
 inline int32_t GetLEI32(const uint8_t* p) { return static_cast<int32_t>(GetLE32(p)); }
 inline float GetLEF32(const uint8_t* p) { return std::bit_cast<float>(GetLE32(p)); }
-inline double GetLEF64(const uint8_t* p) { return std::bit_cast<double>(GetLE64(p)); }
 
 inline void PutLE16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -27,10 +23,6 @@ inline void PutLE16(uint8_t* p, uint16_t v) {
 inline void PutLE32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-inline void PutLE64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 inline void PutLEF32(uint8_t* p, float v) { PutLE32(p, std::bit_cast<uint32_t>(v)); }
-inline void PutLEF64(uint8_t* p, double v) { PutLE64(p, std::bit_cast<uint64_t>(v)); }
 
 }  // namespace ixa

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoBackend.h"
 #include "platform/text/IxaFontEngine.h"
 
 namespace ixa {
@@ -59,24 +59,6 @@ int32_t ClampToInt(double v) {
 
 }  // namespace
 
-TAffine TAffine::Inverse() const {
-  const double det = Determinant();
-  if (det == 0) return TAffine{};
-  TAffine r;
-  r.xx = yy / det;
-  r.xy = -xy / det;
-  r.yx = -yx / det;
-  r.yy = xx / det;
-  r.x0 = -(r.xx * x0 + r.xy * y0);
-  r.y0 = -(r.yx * x0 + r.yy * y0);
-  return r;
-}
-
-TAffine TAffine::Rotate(double radians) {
-  const double c = std::cos(radians), s = std::sin(radians);
-  return TAffine{c, s, -s, c, 0, 0};
-}
-
 std::string ColorText(COLORREF color) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color));
@@ -102,14 +84,14 @@ std::string QuotedText(const char16_t* text, size_t count) {
   return out + "\"";
 }
 
-TIxaDC::TIxaDC(TIxaDevice* device, const TPageSpec& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
+TIxaDC::TIxaDC(TIxaDCBackend* device, const TPageSpec& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
   auto& table = TGdiHandleTable::Instance();
   S.Font = table.FindAs<TFontObject>(table.Stock(SYSTEM_FONT), OBJ_FONT);
   S.Pen = table.FindAs<TPenObject>(table.Stock(BLACK_PEN), OBJ_PEN);
   S.Brush = table.FindAs<TBrushObject>(table.Stock(WHITE_BRUSH), OBJ_BRUSH);
   S.Palette = table.FindAs<TPaletteObject>(table.Stock(DEFAULT_PALETTE), OBJ_PAL);
   if (!FDevice) {
-    FOwnedDevice = std::make_unique<TIxaNullDevice>();
+    FOwnedDevice = std::make_unique<TIxaNullBackend>();
     FDevice = FOwnedDevice.get();
   }
 }
@@ -187,9 +169,9 @@ HGDIOBJ TIxaDC::Select(const std::shared_ptr<TGdiObject>& obj) {
       if (bitmap->Handle() == TGdiHandleTable::Instance().DefaultBitmap()) bitmap = nullptr;
       S.Bitmap = bitmap;
       if (bitmap && bitmap->Surface()) {
-        FOwnedDevice = CreateCairoImageDevice(bitmap->Surface());
+        FOwnedDevice = CreateCairoImageBackend(bitmap->Surface());
       } else {
-        FOwnedDevice = std::make_unique<TIxaNullDevice>();
+        FOwnedDevice = std::make_unique<TIxaNullBackend>();
       }
       FDevice = FOwnedDevice.get();
       break;
@@ -248,9 +230,9 @@ bool TIxaDC::Restore(int level) {
   FSaved.resize(target - 1);
   if (bitmapChanges) {
     if (S.Bitmap && S.Bitmap->Surface())
-      FOwnedDevice = CreateCairoImageDevice(S.Bitmap->Surface());
+      FOwnedDevice = CreateCairoImageBackend(S.Bitmap->Surface());
     else
-      FOwnedDevice = std::make_unique<TIxaNullDevice>();
+      FOwnedDevice = std::make_unique<TIxaNullBackend>();
     FDevice = FOwnedDevice.get();
   }
   if (Logging()) Log("RestoreDC(" + std::to_string(level) + ")");
@@ -407,11 +389,6 @@ std::string XformText(const XFORM& x) {
   return buf;
 }
 
-// x' = x*eM11 + y*eM21 + eDx; y' = x*eM12 + y*eM22 + eDy
-TAffine ToAffine(const XFORM& x) { return TAffine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
-XFORM ToXform(const TAffine& a) {
-  return XFORM{float(a.xx), float(a.yx), float(a.xy), float(a.yy), float(a.x0), float(a.y0)};
-}
 
 }  // namespace
 

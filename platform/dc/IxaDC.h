@@ -1,5 +1,5 @@
 // The device context behind an HDC: the drawing state and the conversion of
-// every call into device space for its backend (see IxaDevice.h). Internal to
+// every call into device space for its backend (see IxaDCBackend.h). Internal to
 // the platform layer; IxaGdi.h is its public face.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 #include "platform/dc/IxaDCBackend.h"
 #include "platform/dc/IxaGdiObjects.h"
+#include "platform/dc/IxaPageSpec.h"
 #include "platform/pictures/IxaArgbImage.h"
-#include "platform/surfaces/IxaSurface.h"
 
 namespace ixa {
 
@@ -49,7 +49,7 @@ struct TDCState {
 class TIxaDC {
  public:
   // device: not owned (the surface owns it); memory: a compatible context.
-  TIxaDC(TIxaDevice* device, const TPageSpec& page, bool memory);
+  TIxaDC(TIxaDCBackend* device, const TPageSpec& page, bool memory);
   ~TIxaDC();
   TIxaDC(const TIxaDC&) = delete;
   TIxaDC& operator=(const TIxaDC&) = delete;
@@ -64,7 +64,7 @@ class TIxaDC {
   // {0, 0}: the page's own. Gives the previous setting.
   TSize SetLogicalResolution(TSize resolution);
   bool Memory() const { return FMemory; }
-  TIxaDevice* Device() const { return FDevice; }
+  TIxaDCBackend* Device() const { return FDevice; }
   // Contexts of a surface belong to it; DeleteDC refuses them.
   bool OwnedBySurface = false;
   // Lines for logging devices; state changes by the surface (pages).
@@ -181,8 +181,8 @@ class TIxaDC {
   };
   std::string StateText(unsigned parts) const;
 
-  TIxaDevice* FDevice;
-  std::unique_ptr<TIxaDevice> FOwnedDevice;  // memory contexts: the device over the selected bitmap
+  TIxaDCBackend* FDevice;
+  std::unique_ptr<TIxaDCBackend> FOwnedDevice;  // memory contexts: the device over the selected bitmap
   TPageSpec FPage;
   TSize FLogicalResolution{0, 0};
   bool FMemory;

@@ -15,40 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaAffine.h"
+#include "platform/base/IxaGdiTypes.h"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace ixa {
-
-// x' = xx*x + xy*y + x0, y' = yx*x + yy*y + y0 (cairo's layout).
-struct TAffine {
-  double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
-  void Apply(double& x, double& y) const {
-    const double nx = xx * x + xy * y + x0;
-    y = yx * x + yy * y + y0;
-    x = nx;
-  }
-  // this after first: (this * first)(p) = this(first(p)).
-  TAffine operator*(const TAffine& first) const {
-    TAffine r;
-    r.xx = xx * first.xx + xy * first.yx;
-    r.yx = yx * first.xx + yy * first.yx;
-    r.xy = xx * first.xy + xy * first.yy;
-    r.yy = yx * first.xy + yy * first.yy;
-    r.x0 = xx * first.x0 + xy * first.y0 + x0;
-    r.y0 = yx * first.x0 + yy * first.y0 + y0;
-    return r;
-  }
-  double Determinant() const { return xx * yy - xy * yx; }
-  bool Invertible() const { return Determinant() != 0; }
-  TAffine Inverse() const;
-  bool AxisAligned() const { return xy == 0 && yx == 0; }
-  static TAffine Translate(double x, double y) { return TAffine{1, 0, 0, 1, x, y}; }
-  static TAffine Scale(double sx, double sy) { return TAffine{sx, 0, 0, sy, 0, 0}; }
-  static TAffine Rotate(double radians);
-};
 
 // A path in device pixels.
 struct TPath {
@@ -164,9 +137,9 @@ struct TImageSpec {
   bool Smooth = false;  // HALFTONE stretching; otherwise nearest pixel
 };
 
-class TIxaDevice {
+class TIxaDCBackend {
  public:
-  virtual ~TIxaDevice() = default;
+  virtual ~TIxaDCBackend() = default;
   virtual void Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) = 0;
   virtual void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) = 0;
   virtual void DrawText(const TTextSpec& text, const TDrawMode& mode) = 0;
@@ -188,7 +161,7 @@ class TIxaDevice {
 };
 
 // Draws nothing: the device of a memory context without a bitmap.
-class TIxaNullDevice : public TIxaDevice {
+class TIxaNullBackend : public TIxaDCBackend {
  public:
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}

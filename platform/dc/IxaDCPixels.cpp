@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/pictures/IxaDibDecode.h"
-#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 
@@ -99,14 +99,14 @@ TSharedSource& LastSharedSource() {
 }  // namespace
 
 TSize TIxaDC::PictureDrawSize(const TRect& rect) const {
-  const TIxaDevice::TPictureTarget target = FDevice->PictureTarget();
-  if (target == TIxaDevice::TPictureTarget::Exact) return {0, 0};
+  const TIxaDCBackend::TPictureTarget target = FDevice->PictureTarget();
+  if (target == TIxaDCBackend::TPictureTarget::Exact) return {0, 0};
   double x0 = rect.Left, y0 = rect.Top, x1 = rect.Right, y1 = rect.Bottom;
   const TAffine m = Matrix();
   m.Apply(x0, y0);
   m.Apply(x1, y1);
   double w = std::abs(x1 - x0), h = std::abs(y1 - y0);
-  if (target == TIxaDevice::TPictureTarget::Document) {
+  if (target == TIxaDCBackend::TPictureTarget::Document) {
     w *= double(kDocumentPictureDpi) / std::max(1, FPage.DpiX);
     h *= double(kDocumentPictureDpi) / std::max(1, FPage.DpiY);
   }

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/dc/IxaDC.h"
-#include "platform/surfaces/IxaCairoHandles.h"
 
 namespace ixa {
 

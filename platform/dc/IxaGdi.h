@@ -16,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

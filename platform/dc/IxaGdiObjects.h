@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 
@@ -127,7 +127,6 @@ class TGdiHandleTable {
   HGDIOBJ Stock(int index);
   // The 1x1 bitmap a memory context starts with.
   HGDIOBJ DefaultBitmap() const { return FDefaultBitmap; }
-  size_t LiveCount() const { return FLive; }
 
  private:
   TGdiHandleTable();

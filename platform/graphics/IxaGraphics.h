@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

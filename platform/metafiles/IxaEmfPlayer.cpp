@@ -378,8 +378,8 @@ void BlendBlit(TMetaPlayer& player, const TRecordReader& r, bool alphaBlend) {
 void FillRegion(TMetaPlayer& player, const std::vector<TRect>& rects, HBRUSH brush) {
   if (!brush) return;
   const TAffine device = player.DeviceToTarget();
-  if (!device.Usable()) return;
-  SetWorldTransform(player.Dc(), device.ToXform());
+  if (!Usable(device)) return;
+  SetWorldTransform(player.Dc(), ToXform(device));
   for (const TRect& rect : rects) FillRect(player.Dc(), rect, brush);
   player.ApplyTransform();
 }
@@ -447,24 +447,24 @@ void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
       break;
     case EMR_SETWORLDTRANSFORM: {
       const XFORM x{r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)};
-      const TAffine world = TAffine::FromXform(x);
-      if (!world.Usable()) break;
+      const TAffine world = ToAffine(x);
+      if (!Usable(world)) break;
       s.World = world;
       player.ApplyTransform();
       break;
     }
     case EMR_MODIFYWORLDTRANSFORM: {
       const XFORM x{r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)};
-      const TAffine m = TAffine::FromXform(x);
+      const TAffine m = ToAffine(x);
       TAffine world = s.World;
       switch (r.U32(32)) {
         case MWT_IDENTITY: world = TAffine{}; break;
-        case MWT_LEFTMULTIPLY: world = m.Then(s.World); break;
-        case MWT_RIGHTMULTIPLY: world = s.World.Then(m); break;
+        case MWT_LEFTMULTIPLY: world = s.World * m; break;
+        case MWT_RIGHTMULTIPLY: world = m * s.World; break;
         case 4: world = m; break;  // MWT_SET
         default: return;
       }
-      if (!world.Usable()) break;
+      if (!Usable(world)) break;
       s.World = world;
       player.ApplyTransform();
       break;
@@ -634,10 +634,10 @@ void PlayEnhanced(HDC dc, std::span<const uint8_t> data, const TRect& rect) {
   const double width = (static_cast<double>(h.Frame.Right) - h.Frame.Left) * pxPerMmX / 100;
   const double height = (static_cast<double>(h.Frame.Bottom) - h.Frame.Top) * pxPerMmY / 100;
   if (width <= 0 || height <= 0) return;
-  const TAffine placement = TAffine::Translate(-left, -top)
-                                .Then(TAffine::Scale((static_cast<double>(rect.Right) - rect.Left) / width,
-                                                     (static_cast<double>(rect.Bottom) - rect.Top) / height))
-                                .Then(TAffine::Translate(rect.Left, rect.Top));
+  const TAffine placement = TAffine::Translate(rect.Left, rect.Top) *
+                            (TAffine::Scale((static_cast<double>(rect.Right) - rect.Left) / width,
+                                            (static_cast<double>(rect.Bottom) - rect.Top) / height) *
+                             TAffine::Translate(-left, -top));
 
   TMetaPlayer player(dc, h.Handles);
   player.SetPlacement(placement);

@@ -19,45 +19,21 @@ constexpr size_t KMaxSavedStates = 256;
 
 }  // namespace
 
-// --- TAffine
+// --- transforms
 
-TAffine TAffine::Then(const TAffine& b) const {
-  TAffine r;
-  r.M11 = M11 * b.M11 + M12 * b.M21;
-  r.M12 = M11 * b.M12 + M12 * b.M22;
-  r.M21 = M21 * b.M11 + M22 * b.M21;
-  r.M22 = M21 * b.M12 + M22 * b.M22;
-  r.Dx = Dx * b.M11 + Dy * b.M21 + b.Dx;
-  r.Dy = Dx * b.M12 + Dy * b.M22 + b.Dy;
-  return r;
-}
-
-bool TAffine::Usable() const {
-  for (double v : {M11, M12, M21, M22})
+bool Usable(const TAffine& t) {
+  for (double v : {t.xx, t.yx, t.xy, t.yy})
     if (!std::isfinite(v) || std::fabs(v) > 1e6) return false;
-  for (double v : {Dx, Dy})
+  for (double v : {t.x0, t.y0})
     if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
-  return std::fabs(M11 * M22 - M12 * M21) > 1e-12;
-}
-
-TAffine TAffine::FromXform(const XFORM& x) { return {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
-
-XFORM TAffine::ToXform() const {
-  XFORM x;
-  x.eM11 = static_cast<float>(M11);
-  x.eM12 = static_cast<float>(M12);
-  x.eM21 = static_cast<float>(M21);
-  x.eM22 = static_cast<float>(M22);
-  x.eDx = static_cast<float>(Dx);
-  x.eDy = static_cast<float>(Dy);
-  return x;
+  return std::fabs(t.xx * t.yy - t.yx * t.xy) > 1e-12;
 }
 
 // --- TMetaPlayer
 
 TMetaPlayer::TMetaPlayer(HDC dc, uint32_t tableSize) : FDc(dc), FTable(tableSize, 0) {
   XFORM base;
-  if (GetWorldTransform(dc, &base)) FBase = TAffine::FromXform(base);
+  if (GetWorldTransform(dc, &base)) FBase = ToAffine(base);
   FCallerState.emplace(dc);
   Rebuild();
 }
@@ -78,7 +54,7 @@ TAffine TMetaPlayer::Total() const {
   const TPlayState& s = FState;
   TAffine map = TAffine::Translate(-s.WinOrgX, -s.WinOrgY);
   if (FWindowOnly) {
-    map = map.Then(TAffine::Scale(1 / s.WinExtX, 1 / s.WinExtY));
+    map = TAffine::Scale(1 / s.WinExtX, 1 / s.WinExtY) * map;
   } else {
     double sx = 1, sy = 1;
     switch (s.MapMode) {
@@ -106,14 +82,14 @@ TAffine TMetaPlayer::Total() const {
       sy = -sx * FPxPerMmY;
       sx = sx * FPxPerMmX;
     }
-    map = map.Then(TAffine::Scale(sx, sy)).Then(TAffine::Translate(s.VpOrgX, s.VpOrgY));
+    map = TAffine::Translate(s.VpOrgX, s.VpOrgY) * (TAffine::Scale(sx, sy) * map);
   }
-  return s.World.Then(map).Then(FPlacement).Then(FBase);
+  return FBase * (FPlacement * (map * s.World));
 }
 
 void TMetaPlayer::ApplyTransform() {
   const TAffine t = Total();
-  if (t.Usable()) SetWorldTransform(FDc, t.ToXform());
+  if (Usable(t)) SetWorldTransform(FDc, ToXform(t));
 }
 
 void TMetaPlayer::Retire(HGDIOBJ handle) {
@@ -210,8 +186,8 @@ void TMetaPlayer::Restore(int32_t relative) {
 }
 
 void TMetaPlayer::ApplyClip(const TClipOp& op) {
-  if (!op.Transform.Usable()) return;
-  SetWorldTransform(FDc, op.Transform.ToXform());
+  if (!Usable(op.Transform)) return;
+  SetWorldTransform(FDc, ToXform(op.Transform));
   switch (op.Kind) {
     case TClipOp::ckIntersect:
       for (const TRect& r : op.Rects) IntersectClipRect(FDc, r.Left, r.Top, r.Right, r.Bottom);

@@ -15,21 +15,14 @@
 #include <span>
 #include <vector>
 
+#include "platform/base/IxaAffine.h"
 #include "platform/dc/IxaGdi.h"
 
 namespace ixa::meta {
 
-// x' = x * M11 + y * M21 + Dx, y' = x * M12 + y * M22 + Dy (GDI's XFORM order).
-struct TAffine {
-  double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
-  // This transform, then next.
-  TAffine Then(const TAffine& next) const;
-  bool Usable() const;  // finite, not singular, not absurdly large
-  static TAffine FromXform(const XFORM& x);
-  XFORM ToXform() const;
-  static TAffine Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-  static TAffine Translate(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
-};
+// Whether a metafile may set this transform: finite, not singular, not
+// absurdly large.
+bool Usable(const TAffine& t);
 
 struct TClipOp {
   enum TKind : uint8_t { ckIntersect, ckExclude, ckRegion } Kind = ckIntersect;
@@ -74,7 +67,7 @@ class TMetaPlayer {
 
   // Logical -> the caller's logical space, and device -> the same.
   TAffine Total() const;
-  TAffine DeviceToTarget() const { return FPlacement.Then(FBase); }
+  TAffine DeviceToTarget() const { return FBase * FPlacement; }
   // Sets the context's world transform to Total(); call after mapping changes.
   void ApplyTransform();
 

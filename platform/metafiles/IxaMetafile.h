@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 
 namespace ixa {
 

@@ -315,8 +315,8 @@ void PlayPlaceable(HDC dc, std::span<const uint8_t> data, const TRect& rect) {
   }
   // The window (normalised to 0..1 by the player) onto the rectangle.
   const TAffine placement =
-      TAffine::Scale(static_cast<double>(rect.Right) - rect.Left, static_cast<double>(rect.Bottom) - rect.Top)
-          .Then(TAffine::Translate(rect.Left, rect.Top));
+      TAffine::Translate(rect.Left, rect.Top) *
+      TAffine::Scale(static_cast<double>(rect.Right) - rect.Left, static_cast<double>(rect.Bottom) - rect.Top);
   TMetaPlayer player(dc, h.Handles);
   player.SetWindowOnly(true);
   player.SetPlacement(placement);

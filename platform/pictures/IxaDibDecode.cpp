@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/IxaEndian.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/pictures/IxaBmpHeaders.h"
 
 namespace ixa {

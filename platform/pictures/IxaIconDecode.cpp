@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/base/IxaEndian.h"
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/pictures/IxaDibDecode.h"
 #include "platform/pictures/IxaImageDecoders.h"
 

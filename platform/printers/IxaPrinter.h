@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/printers/IxaPrinterBackend.h"
 #include "platform/printers/IxaPrinterTypes.h"
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
-#include "platform/surfaces/IxaCairoDevice.h"
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/dc/IxaCairoBackend.h"
 #include "platform/text/IxaTextConversion.h"
 
 namespace ixa {
@@ -168,7 +168,7 @@ class TCairoDocumentSurface : public TIxaSurface {
   TStreamTarget FTarget;
   TOwned<cairo_surface_t> FSurface;
   TOwned<cairo_t> FCr;
-  TIxaCairoDevice FDevice;
+  TIxaCairoBackend FDevice;
   std::string FTitle;
   bool FFinished = false;
 };

@@ -31,7 +31,7 @@ void AppendUtf8(std::string& out, gunichar c) {
   out.append(buf, static_cast<size_t>(g_unichar_to_utf8(c, buf)));
 }
 
-class TGlyphSurveyDevice : public TIxaDevice {
+class TGlyphSurveyDevice : public TIxaDCBackend {
  public:
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/dc/IxaCairoBackend.h"
 #include "platform/streams/IxaStream.h"
-#include "platform/surfaces/IxaCairoDevice.h"
-#include "platform/surfaces/IxaCairoHandles.h"
 #include "platform/surfaces/IxaPngEncode.h"
 #include "platform/surfaces/IxaSurfaceContext.h"
 
@@ -83,7 +83,7 @@ class TRasterSurface : public TIxaRasterSurface {
   }
   TOwned<cairo_surface_t> FSurface;
   TOwned<cairo_t> FCr;
-  TIxaCairoDevice FDevice;
+  TIxaCairoBackend FDevice;
 };
 
 }  // namespace

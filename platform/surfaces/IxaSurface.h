@@ -9,26 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/dc/IxaPageSpec.h"
 
 typedef struct _cairo cairo_t;
 
 namespace ixa {
-
-// The paper of one page and how the device sees it. The device's pixel (0, 0)
-// lies on the corner of the printable area, PHYSICALOFFSETX/Y pixels from the
-// paper's corner, as on a printer.
-struct TPageSpec {
-  double WidthInches = 8.5;
-  double HeightInches = 11.0;
-  int DpiX = 600;
-  int DpiY = 600;
-  double MarginLeft = 0;  // unprintable margins, inches
-  double MarginTop = 0;
-  double MarginRight = 0;
-  double MarginBottom = 0;
-  int Technology = DT_RASPRINTER;
-};
 
 // Why no surface takes a page of this description, with the limit it passes
 // ("invalid page size: 1990 x 1990 inches (at most 1000 a side)"); empty when

@@ -10,10 +10,10 @@
 
 namespace ixa {
 
-class TIxaDevice;
+class TIxaDCBackend;
 
 // A device context for a surface's device (not owned); DeleteDC refuses it.
-HDC CreateSurfaceDC(TIxaDevice* device, const TPageSpec& page);
+HDC CreateSurfaceDC(TIxaDCBackend* device, const TPageSpec& page);
 // A new page format for the context; logs the page change on logging devices.
 void SetSurfacePage(HDC dc, const TPageSpec& page);
 void LogSurfaceCall(HDC dc, const std::string& line);

@@ -10,7 +10,7 @@
 
 namespace ixa {
 
-HDC CreateSurfaceDC(TIxaDevice* device, const TPageSpec& page) {
+HDC CreateSurfaceDC(TIxaDCBackend* device, const TPageSpec& page) {
   auto context = std::make_unique<TIxaDC>(device, page, false);
   context->OwnedBySurface = true;
   const HDC dc = TGdiHandleTable::Instance().Add(std::make_shared<TDCObject>(OBJ_DC, std::move(context)));
@@ -132,7 +132,7 @@ namespace {
 // Recordings longer than this keep their first lines only.
 constexpr size_t kMaxLogLines = 1 << 21;
 
-class TRecordingDevice : public TIxaDevice {
+class TRecordingDevice : public TIxaDCBackend {
  public:
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}

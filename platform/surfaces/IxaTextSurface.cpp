@@ -21,7 +21,7 @@ namespace {
 // text would not be read by anyone either, and memory stays bounded.
 constexpr size_t kMaxCharsPerPage = 4u << 20;
 
-class TTextDevice : public TIxaDevice {
+class TTextDevice : public TIxaDCBackend {
  public:
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}

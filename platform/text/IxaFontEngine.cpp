@@ -8,7 +8,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/text/IxaPangoHandles.h"
 #include "platform/text/IxaSimpleGlyphs.h"
 #include "platform/text/IxaTextConversion.h"
@@ -175,7 +175,7 @@ std::string ResolveFontFamily(std::u16string_view face, uint8_t pitchAndFamily) 
   return "Liberation Sans";
 }
 
-TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) : FEm(em) {
+TIxaRealisedFont::TIxaRealisedFont(const LOGFONTW& lf, double em) {
   FFamily = ResolveFontFamily(FaceOf(lf), lf.lfPitchAndFamily);
   FDesc = MakeDescription(FFamily, lf, em);
   const TFontMetricsRaw raw = LoadMetrics(FDesc.get());

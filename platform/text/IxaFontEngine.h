@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "platform/text/IxaPangoHandles.h"
 
 typedef struct _PangoLayout PangoLayout;
@@ -54,7 +54,6 @@ class TIxaRealisedFont {
   // Distance from the layout's top to its baseline, logical units.
   double LayoutBaseline(PangoLayout* layout) const;
 
-  double Em() const { return FEm; }
   double Ascent() const { return FAscent; }
   double Descent() const { return FDescent; }
   const TEXTMETRICW& Metrics() const { return FMetrics; }
@@ -71,7 +70,6 @@ class TIxaRealisedFont {
   };
   // The shaped string for text, now the most recently used.
   TShaped& Shape(std::u16string_view text);
-  double FEm;
   double FAscent = 0;
   double FDescent = 0;
   TEXTMETRICW FMetrics;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/richtext/IxaRtfDocument.h"
 
 namespace ixa {

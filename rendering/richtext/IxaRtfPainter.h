@@ -4,7 +4,7 @@
 // metrics cannot move anything.
 #pragma once
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/richtext/IxaRtfLayout.h"
 
 namespace ixa {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/dc/IxaGdi.h"
+#include "platform/graphics/IxaPictures.h"
 #include "platform/pictures/IxaDibDecode.h"
-#include "platform/pictures/IxaPictures.h"
 
 namespace ixa {
 

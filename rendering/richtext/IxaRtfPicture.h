@@ -1,7 +1,7 @@
 // Pictures embedded in rich text, drawn into a rectangle of a device context.
 #pragma once
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/richtext/IxaRtfDocument.h"
 
 namespace ixa {

@@ -19,7 +19,7 @@
 #include "format/IxaRecordCodec.h"
 #include "output/IxaOutput.h"
 #include "output/IxaReportCanvas.h"
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/BmpWriter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "rendering/IxaBitmapDrawing.h"
 #include "tests/support/BmpWriter.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dc/IxaGdi.h"
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 #include "rendering/IxaBitmapDrawing.h"
 #include "rendering/IxaDrawingHelpers.h"
 #include "tests/support/BmpWriter.h"

@@ -19,7 +19,7 @@
 #include "output/IxaReportExport.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "tests/support/BmpWriter.h"

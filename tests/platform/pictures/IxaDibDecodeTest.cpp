@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dc/IxaGdiTypes.h"
+#include "platform/base/IxaGdiTypes.h"
 #include "tests/support/BmpWriter.h"
 
 namespace ixa {

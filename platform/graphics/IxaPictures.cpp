@@ -1,4 +1,4 @@
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 
 #include <glib.h>
 
@@ -47,8 +47,7 @@ TLastDecoded& LastDecoded() {
 }
 
 std::string FileDigest(std::span<const uint8_t> data) {
-  const std::unique_ptr<GChecksum, decltype(&g_checksum_free)> sum(g_checksum_new(G_CHECKSUM_SHA256),
-                                                                   &g_checksum_free);
+  const std::unique_ptr<GChecksum, decltype(&g_checksum_free)> sum(g_checksum_new(G_CHECKSUM_SHA256), &g_checksum_free);
   g_checksum_update(sum.get(), data.data(), static_cast<gssize>(data.size()));
   return g_checksum_get_string(sum.get());
 }
@@ -115,9 +114,8 @@ void TRasterGraphic::Draw(HDC dc, const TRect& rect) const {
     want = {std::max(1, int(want.Width * f)), std::max(1, int(want.Height * f))};
   }
   TLastDecoded& last = LastDecoded();
-  if (!(last.Image && last.Kind == &typeid(*this) && last.Want.Width == want.Width &&
-        last.Want.Height == want.Height && last.Data.size() == FData.size() &&
-        std::equal(FData.begin(), FData.end(), last.Data.begin()))) {
+  if (!(last.Image && last.Kind == &typeid(*this) && last.Want.Width == want.Width && last.Want.Height == want.Height &&
+        last.Data.size() == FData.size() && std::equal(FData.begin(), FData.end(), last.Data.begin()))) {
     // The old pixels go first: two large pictures are never held at once.
     last = {};
     std::shared_ptr<const TArgbImage> image;

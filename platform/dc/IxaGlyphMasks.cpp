@@ -1,4 +1,4 @@
-#include "platform/surfaces/IxaGlyphMasks.h"
+#include "platform/dc/IxaGlyphMasks.h"
 
 #include <cairo.h>
 
@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
 #include "platform/text/IxaGlyphRun.h"
 
 namespace ixa {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/surfaces/IxaCairoHandles.h"
-#include "platform/surfaces/IxaGlyphMasks.h"
+#include "platform/base/IxaCairoHandles.h"
+#include "platform/dc/IxaGlyphMasks.h"
 #include "platform/text/IxaFontEngine.h"
 #include "platform/text/IxaGlyphRun.h"
 #include "tests/support/RealisedFonts.h"

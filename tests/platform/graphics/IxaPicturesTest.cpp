@@ -1,4 +1,4 @@
-#include "platform/pictures/IxaPictures.h"
+#include "platform/graphics/IxaPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@ namespace ixa {
 
 // Draws with cr, whose transformation at the time of each call maps device
 // pixels to the target (the surface sets it up once). Not owned.
-class TIxaCairoDevice : public TIxaDevice {
+class TIxaCairoBackend : public TIxaDCBackend {
  public:
-  explicit TIxaCairoDevice(cairo_t* cr);
-  ~TIxaCairoDevice() override;
-  TIxaCairoDevice(const TIxaCairoDevice&) = delete;
-  TIxaCairoDevice& operator=(const TIxaCairoDevice&) = delete;
+  explicit TIxaCairoBackend(cairo_t* cr);
+  ~TIxaCairoBackend() override;
+  TIxaCairoBackend(const TIxaCairoBackend&) = delete;
+  TIxaCairoBackend& operator=(const TIxaCairoBackend&) = delete;
   void SetContext(cairo_t* cr) { FCr = cr; }
   cairo_t* Context() const { return FCr; }
   void Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) override;
@@ -46,6 +46,6 @@ class TIxaCairoDevice : public TIxaDevice {
 
 // A device drawing into an image surface (a memory context's bitmap); owns
 // its cairo context, not the surface.
-std::unique_ptr<TIxaDevice> CreateCairoImageDevice(cairo_surface_t* surface);
+std::unique_ptr<TIxaDCBackend> CreateCairoImageBackend(cairo_surface_t* surface);
 
 }  // namespace ixa

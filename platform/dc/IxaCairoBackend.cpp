@@ -17,7 +17,7 @@
 // SRCAND (multiply), SRCPAINT (screen) and the inversions (difference) are
 // exact wherever either side is black or white in a channel, and any other
 // operation draws as the plain copy.
-#include "platform/surfaces/IxaCairoDevice.h"
+#include "platform/dc/IxaCairoBackend.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -29,8 +29,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/surfaces/IxaCairoHandles.h"
-#include "platform/surfaces/IxaGlyphMasks.h"
+#include "platform/base/IxaCairoHandles.h"
+#include "platform/dc/IxaGlyphMasks.h"
 #include "platform/text/IxaGlyphRun.h"
 
 namespace ixa {
@@ -174,10 +174,10 @@ bool KeepsGlyphs(cairo_surface_t* target) {
 
 }  // namespace
 
-TIxaCairoDevice::TIxaCairoDevice(cairo_t* cr) : FCr(cr) {}
-TIxaCairoDevice::~TIxaCairoDevice() = default;
+TIxaCairoBackend::TIxaCairoBackend(cairo_t* cr) : FCr(cr) {}
+TIxaCairoBackend::~TIxaCairoBackend() = default;
 
-bool TIxaCairoDevice::Begin(const TDrawMode& mode, COLORREF& color) {
+bool TIxaCairoBackend::Begin(const TDrawMode& mode, COLORREF& color) {
   if (!FCr || cairo_status(FCr) != CAIRO_STATUS_SUCCESS) return false;
   if (mode.Clipped && mode.Clip.empty()) return false;
   cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -202,12 +202,12 @@ bool TIxaCairoDevice::Begin(const TDrawMode& mode, COLORREF& color) {
   return true;
 }
 
-void TIxaCairoDevice::End() {
+void TIxaCairoBackend::End() {
   cairo_new_path(FCr);
   cairo_restore(FCr);
 }
 
-void TIxaCairoDevice::AddPath(const TPath& path) { AddPathTo(FCr, path); }
+void TIxaCairoBackend::AddPath(const TPath& path) { AddPathTo(FCr, path); }
 
 namespace {
 
@@ -341,8 +341,8 @@ TPath RectPath(double x, double y, double w, double h) {
 
 }  // namespace
 
-bool TIxaCairoDevice::RopOnPixels(const TPath& area, const TDrawMode& mode, bool fromPattern,
-                                  const std::function<void(cairo_t*)>& paint) {
+bool TIxaCairoBackend::RopOnPixels(const TPath& area, const TDrawMode& mode, bool fromPattern,
+                                   const std::function<void(cairo_t*)>& paint) {
   cairo_surface_t* target = cairo_get_target(FCr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   const cairo_format_t format = cairo_image_surface_get_format(target);
@@ -401,7 +401,7 @@ bool TIxaCairoDevice::RopOnPixels(const TPath& area, const TDrawMode& mode, bool
 
 // The blend mode that stands in for a ternary raster operation where no
 // pixels can be read (see the top of the file); SATURATE: none fits.
-cairo_operator_t TIxaCairoDevice::RopBlend(uint32_t rop) {
+cairo_operator_t TIxaCairoBackend::RopBlend(uint32_t rop) {
   switch (rop) {
     case SRCAND: return CAIRO_OPERATOR_MULTIPLY;
     case SRCPAINT: return CAIRO_OPERATOR_SCREEN;
@@ -413,7 +413,7 @@ cairo_operator_t TIxaCairoDevice::RopBlend(uint32_t rop) {
   }
 }
 
-void TIxaCairoDevice::Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) {
+void TIxaCairoBackend::Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) {
   if (mode.Rop3 != 0) {
     TDrawMode copy = mode;
     copy.Rop2 = R2_COPYPEN;
@@ -449,7 +449,7 @@ void TIxaCairoDevice::Fill(const TPath& path, const TFillSpec& fill, const TDraw
   End();
 }
 
-void TIxaCairoDevice::Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) {
+void TIxaCairoBackend::Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) {
   COLORREF color = stroke.Color;
   if (!Begin(mode, color)) return;
   SetColor(FCr, color);
@@ -509,7 +509,7 @@ void TIxaCairoDevice::Stroke(const TPath& path, const TStrokeSpec& stroke, const
   End();
 }
 
-void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
+void TIxaCairoBackend::DrawText(const TTextSpec& text, const TDrawMode& mode) {
   if (!text.Layout && !text.Glyphs) return;
   TDrawMode textMode = mode;
   textMode.Rop2 = R2_COPYPEN;  // text ignores the raster operation
@@ -558,7 +558,7 @@ void TIxaCairoDevice::DrawText(const TTextSpec& text, const TDrawMode& mode) {
   End();
 }
 
-void TIxaCairoDevice::FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
+void TIxaCairoBackend::FillGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
   COLORREF unused = 0;
   TDrawMode copy = mode;
   copy.Rop2 = R2_COPYPEN;
@@ -595,7 +595,7 @@ void TIxaCairoDevice::FillGradient(const TPath& path, const TGradientSpec& gradi
   End();
 }
 
-void TIxaCairoDevice::DrawImage(const TImageSpec& image, const TDrawMode& mode) {
+void TIxaCairoBackend::DrawImage(const TImageSpec& image, const TDrawMode& mode) {
   if (!image.Source || image.SrcW == 0 || image.SrcH == 0 || image.DstW == 0 || image.DstH == 0) return;
   TDrawMode copy = mode;
   copy.Rop2 = R2_COPYPEN;
@@ -624,16 +624,16 @@ void TIxaCairoDevice::DrawImage(const TImageSpec& image, const TDrawMode& mode) 
   End();
 }
 
-TIxaDevice::TPictureTarget TIxaCairoDevice::PictureTarget() const {
+TIxaDCBackend::TPictureTarget TIxaCairoBackend::PictureTarget() const {
   if (!FCr) return TPictureTarget::Exact;
   return DrawsOnDocument(FCr) ? TPictureTarget::Document : TPictureTarget::Pixels;
 }
 
 namespace {
 
-class TCairoImageDevice : public TIxaCairoDevice {
+class TCairoImageDevice : public TIxaCairoBackend {
  public:
-  explicit TCairoImageDevice(cairo_surface_t* surface) : TIxaCairoDevice(nullptr), FOwnContext(cairo_create(surface)) {
+  explicit TCairoImageDevice(cairo_surface_t* surface) : TIxaCairoBackend(nullptr), FOwnContext(cairo_create(surface)) {
     SetContext(FOwnContext.get());
     SetPixels(surface);
   }
@@ -644,7 +644,7 @@ class TCairoImageDevice : public TIxaCairoDevice {
 
 }  // namespace
 
-std::unique_ptr<TIxaDevice> CreateCairoImageDevice(cairo_surface_t* surface) {
+std::unique_ptr<TIxaDCBackend> CreateCairoImageBackend(cairo_surface_t* surface) {
   return std::make_unique<TCairoImageDevice>(surface);
 }
 

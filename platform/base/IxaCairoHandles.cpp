@@ -1,4 +1,4 @@
-#include "platform/surfaces/IxaCairoHandles.h"
+#include "platform/base/IxaCairoHandles.h"
 
 #include <cairo.h>
 
