@@ -282,16 +282,14 @@ class TPagePlayer {
   void Play(const TIxaDrawRecord& r) {
     const int32_t x = FScale.X(r.X);
     const int32_t y = FScale.Y(r.Y);
-    TMemoryStream blob = BlobStream(r.Picture);
-    const std::unique_ptr<TGraphic> graphic = GraphicFromStream(blob);
+    const std::shared_ptr<const TGraphic> graphic = SharedGraphicFromBytes(r.Picture.Bytes);
     if (!graphic) return;
     FOps.StretchDraw({x, y, x + FScale.X32(graphic->Width()), y + FScale.Y32(graphic->Height())}, *graphic);
   }
 
   void Play(const TIxaStretchDrawRecord& r) {
     const TRect rect = FScale.Rect(r.Rect);
-    TMemoryStream blob = BlobStream(r.Picture);
-    const std::unique_ptr<TGraphic> graphic = GraphicFromStream(blob);
+    const std::shared_ptr<const TGraphic> graphic = SharedGraphicFromBytes(r.Picture.Bytes);
     if (graphic) FOps.StretchDraw(rect, *graphic);
   }
 

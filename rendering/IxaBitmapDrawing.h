@@ -3,6 +3,7 @@
 // stored picture and makes the framework graphic that loads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -116,5 +117,16 @@ class TIxaBitmap : public TIxaImage {
 // placeable metafile, an icon, a PNG, GIF or JPEG picture, tried in that
 // order), or none when no kind can load it. Never raises for bad data.
 std::unique_ptr<TGraphic> GraphicFromStream(TStream& stream);
+
+// The graphic GraphicFromStream makes of a stored picture's bytes, or none.
+// A report draws the same picture on page after page (a logo), each page
+// with its own copy of the bytes; the graphics made last are kept by their
+// bytes (and the picture limits they were made under), so that a picture is
+// decoded once and drawn from the same pixels, which a document then embeds
+// once. Keeps at most kKeptPictures graphics and kKeptPictureBytes bytes of
+// files and pixels; a larger picture is made each time. Thread-safe.
+inline constexpr size_t kKeptPictures = 16;
+inline constexpr int64_t kKeptPictureBytes = int64_t(64) << 20;
+std::shared_ptr<const TGraphic> SharedGraphicFromBytes(std::span<const uint8_t> bytes);
 
 }  // namespace ixa

@@ -100,8 +100,13 @@ void TRasterGraphic::Draw(HDC dc, const TRect& rect) const {
   if (Empty()) return;
   const int32_t w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
   if (FImage) {
-    StretchArgbPixels(dc, rect.Left, rect.Top, w, h, FImage->Pixels.data(), FImage->Width, FImage->Height,
-                      FImage->Width);
+    // Drawn from the shared pixels with an identity of the file: the same
+    // graphic drawn again (SharedGraphicFromBytes keeps it) reuses its
+    // source, and a document embeds it once without digesting its pixels
+    // at every paint.
+    if (FIdentity.empty()) FIdentity = "ixa-picture-file-" + FileDigest(FData);
+    StretchArgbImage(dc, rect.Left, rect.Top, w, h, FImage,
+                     FIdentity + "-" + std::to_string(FImage->Width) + "x" + std::to_string(FImage->Height));
     return;
   }
   // A large picture, decoded now no larger than it is drawn, and within the

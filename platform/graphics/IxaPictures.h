@@ -64,7 +64,7 @@ class TRasterGraphic : public TGraphic {
   int FWidth = 0;
   int FHeight = 0;
   std::vector<uint8_t> FData;
-  std::string FIdentity;  // a digest of the file, for a picture decoded when drawn
+  mutable std::string FIdentity;  // a digest of the file, made when first drawn
 };
 
 // BMP files with any header version (core, information, 52, 56, 108, 124).
