@@ -62,12 +62,13 @@ TPictureLimits& PictureLimits() {
 void TRasterGraphic::Load(std::span<const uint8_t> data) {
   FImage.reset();
   FWidth = FHeight = 0;
-  FIdentity.clear();
+  // Made here, not when first drawn, so that drawing leaves a graphic that
+  // playback keeps and shares (SharedGraphicFromBytes) as it is.
+  FIdentity = "ixa-picture-file-" + FileDigest(data);
   if (const std::optional<TArgbSize> size = Measure(data);
       size && int64_t(size->Width) * size->Height > PictureLimits().WholeUpTo) {
     FWidth = size->Width;
     FHeight = size->Height;
-    FIdentity = "ixa-picture-file-" + FileDigest(data);
     return;
   }
   auto image = std::make_shared<TArgbImage>(Decode(data, PictureLimits().MaxPixels, {}));
@@ -104,7 +105,6 @@ void TRasterGraphic::Draw(HDC dc, const TRect& rect) const {
     // graphic drawn again (SharedGraphicFromBytes keeps it) reuses its
     // source, and a document embeds it once without digesting its pixels
     // at every paint.
-    if (FIdentity.empty()) FIdentity = "ixa-picture-file-" + FileDigest(FData);
     StretchArgbImage(dc, rect.Left, rect.Top, w, h, FImage,
                      FIdentity + "-" + std::to_string(FImage->Width) + "x" + std::to_string(FImage->Height));
     return;

@@ -64,7 +64,7 @@ class TRasterGraphic : public TGraphic {
   int FWidth = 0;
   int FHeight = 0;
   std::vector<uint8_t> FData;
-  mutable std::string FIdentity;  // a digest of the file, made when first drawn
+  std::string FIdentity;  // a digest of the file: what a document embeds once
 };
 
 // BMP files with any header version (core, information, 52, 56, 108, 124).
