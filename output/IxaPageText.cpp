@@ -109,6 +109,7 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   // Where each line comes in reading order: by its baseline, or by its top
   // when it runs up or down the page.
   std::vector<std::pair<double, TIxaTextLine>> lines;
+  lines.reserve(pieces.size());
 
   // Pieces whose baselines lie within a fraction of their height make one line.
   size_t i = 0;
