@@ -49,6 +49,7 @@ constexpr size_t kCacheBytes = size_t{32} << 20;
 double Search(TIxaIxaFile& doc, TIxaPageTextCache& cache, const std::string& needle, int32_t from, bool toTheEnd,
               size_t& hits) {
   TIxaFind find;
+  cache.NewSearch();
   const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   find.Start(Utf8ToUtf32(needle), false, doc.PageCount(), from);

@@ -119,19 +119,22 @@ size_t TextBytes(const TIxaPageText& text) {
 TIxaPageText TIxaPageTextCache::Get(int32_t page, const TIxaFind::TPageText& text) {
   if (const auto it = FPages.find(page); it != FPages.end()) {
     FUse.splice(FUse.begin(), FUse, it->second.Use);
+    it->second.Search = FSearch;
     return it->second.Text;
   }
   TIxaPageText fresh = text(page);
   const size_t bytes = TextBytes(fresh);
   if (bytes > FMaxBytes) return fresh;
-  while (FBytes + bytes > FMaxBytes && !FUse.empty()) {
+  while (FBytes + bytes > FMaxBytes) {
+    if (FUse.empty()) return fresh;
     const auto old = FPages.find(FUse.back());
+    if (old->second.Search == FSearch) return fresh;  // all kept are this search's
     FBytes -= old->second.Bytes;
     FPages.erase(old);
     FUse.pop_back();
   }
   FUse.push_front(page);
-  FPages.emplace(page, TEntry{fresh, bytes, FUse.begin()});
+  FPages.emplace(page, TEntry{fresh, bytes, FSearch, FUse.begin()});
   FBytes += bytes;
   return fresh;
 }

@@ -131,6 +131,13 @@ TEST(Find, APageThatFailsToPlayHasNoHits) {
 }
 
 
+// The bytes a cache takes for a page of FakeText.
+size_t KeptBytes(int32_t page) {
+  TIxaPageTextCache one(size_t{1} << 20);
+  (void)one.Get(page, FakeText);
+  return one.Bytes();
+}
+
 // The text of searched pages is kept for the next search, within its bound.
 TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
   std::map<int32_t, int> plays;
@@ -146,12 +153,7 @@ TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
 
   // Room for pages 1 and either of 3 and 5: the third page evicts the one
   // used longest ago.
-  const auto bytes = [&](int32_t page) {
-    TIxaPageTextCache one(size_t{1} << 20);
-    (void)one.Get(page, FakeText);
-    return one.Bytes();
-  };
-  const size_t bound = bytes(1) + std::max(bytes(3), bytes(5));
+  const size_t bound = KeptBytes(1) + std::max(KeptBytes(3), KeptBytes(5));
   plays.clear();
   TIxaPageTextCache small(0);
   (void)small.Get(1, text);
@@ -159,7 +161,8 @@ TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
   TIxaPageTextCache two(bound);
   (void)two.Get(1, text);
   (void)two.Get(3, text);
-  (void)two.Get(1, text);  // 3 is now the one used longest ago
+  two.NewSearch();
+  (void)two.Get(1, text);  // 3 is now the one used longest ago, by the search before
   (void)two.Get(5, text);
   EXPECT_EQ(two.Pages(), 2u);
   EXPECT_LE(two.Bytes(), bound);
@@ -170,6 +173,23 @@ TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
   two.Clear();
   EXPECT_EQ(two.Pages(), 0u);
   EXPECT_EQ(two.Bytes(), 0u);
+}
+
+// Room for two pages, searches through four: each keeps the first two,
+// where the next one starts, and plays only the others.
+TEST(PageTextCache, ASearchThroughMorePagesThanFitKeepsTheFirstForTheNextSearch) {
+  std::map<int32_t, int> plays;
+  const auto text = [&](int32_t page) {
+    ++plays[page];
+    return FakeText(page);
+  };
+  TIxaPageTextCache cache(KeptBytes(2) + KeptBytes(3));
+  for (int round = 0; round < 3; ++round) {
+    cache.NewSearch();
+    for (int32_t page = 2; page <= 5; ++page) EXPECT_EQ(cache.Get(page, text).Lines.size(), FakeText(page).Lines.size());
+  }
+  EXPECT_EQ(plays, (std::map<int32_t, int>{{2, 1}, {3, 1}, {4, 3}, {5, 3}}));
+  EXPECT_EQ(cache.Pages(), 2u);
 }
 
 TEST(PageTextCache, APageThatFailsIsNotKeptAndTheSecondSearchPlaysNothing) {

@@ -150,6 +150,7 @@ void TIxaGtkFindBar::Restart() {
   const TIxaPreview& p = FViewer.CurrentPreview();
   if (p.Document() != FFindDocument) FFindTexts.Clear();
   FFindDocument = p.Document();
+  FFindTexts.NewSearch();
   FFind.Start(Utf8ToUtf32(gtk_entry_get_text(GTK_ENTRY(FEntry))),
               gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(FMatchCase)), p.Document() ? p.PageCount() : 0, p.Page());
   if (FFind.Active() && FIdle == 0) FIdle = g_idle_add_full(G_PRIORITY_LOW, OnIdle, this, nullptr);
