@@ -52,14 +52,22 @@ struct TPiece {
   double Height() const { return Bottom - Top; }
 };
 
-void AppendChar(TIxaTextLine& line, char32_t c, const TIxaTextBox& box) {
-  line.Text.push_back(c);
-  line.Boxes.push_back(box);
-}
+// A line being built; the box of its last character is kept even when the
+// boxes are not, since where the next word starts depends on it.
+struct TLineBuilder {
+  TIxaTextLine& Line;
+  bool KeepBoxes;
+  TIxaTextBox Last;
+  void Append(char32_t c, const TIxaTextBox& box) {
+    Line.Text.push_back(c);
+    if (KeepBoxes) Line.Boxes.push_back(box);
+    Last = box;
+  }
+};
 
 }  // namespace
 
-TIxaPageText PageText(TIxaIxaFile& doc, int32_t page) {
+TIxaPageText PageText(TIxaIxaFile& doc, int32_t page, TIxaTextDetail detail) {
   const TKeepPlaybackState keep(doc);
   doc.SetHorzScale(100);
   doc.SetVertScale(100);
@@ -68,11 +76,12 @@ TIxaPageText PageText(TIxaIxaFile& doc, int32_t page) {
   surface->StartPage(layout);
   doc.PlayPage(surface->Handle(), page);
   surface->EndPage();
-  return ArrangePageText(surface->Drawn(), kTextDpi, layout.WidthInches * 72, layout.HeightInches * 72);
+  return ArrangePageText(surface->Drawn(), kTextDpi, layout.WidthInches * 72, layout.HeightInches * 72, detail);
 }
 
 TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& drawn, double dpi, double widthPoints,
-                             double heightPoints) {
+                             double heightPoints, TIxaTextDetail detail) {
+  const bool keepBoxes = detail == TIxaTextDetail::Boxes;
   TIxaPageText page;
   page.Width = widthPoints;
   page.Height = heightPoints;
@@ -100,6 +109,7 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   // Where each line comes in reading order: by its baseline, or by its top
   // when it runs up or down the page.
   std::vector<std::pair<double, TIxaTextLine>> lines;
+  lines.reserve(pieces.size());
 
   // Pieces whose baselines lie within a fraction of their height make one line.
   size_t i = 0;
@@ -115,6 +125,11 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
     line.Top = static_cast<float>(pieces[i].Top);
     line.Bottom = static_cast<float>(pieces[i].Bottom);
     line.Baseline = static_cast<float>(pieces[i].Baseline);
+    size_t chars = end - i;  // a space between pieces at most
+    for (size_t k = i; k < end; ++k) chars += pieces[k].Chars->size();
+    line.Text.reserve(chars);
+    if (keepBoxes) line.Boxes.reserve(chars);
+    TLineBuilder builder{line, keepBoxes, {}};
     for (size_t k = i; k < end; ++k) {
       const TPiece& p = pieces[k];
       line.Top = std::min(line.Top, static_cast<float>(p.Top));
@@ -123,22 +138,21 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
         // Words drawn apart: a gap wider than a tenth of the text's height,
         // text drawn over the one before, or a baseline of its own
         // separates them, as readers of PDF text take it.
-        const TIxaTextBox& last = line.Boxes.back();
+        const TIxaTextBox last = builder.Last;
         const double gap = p.Left - last.Right;
         const double height = std::min(p.Height(), static_cast<double>(last.Bottom - last.Top));
         const bool spaced = IsSpace(line.Text.back()) || IsSpace(p.Chars->front().Char);
         const bool apart = gap > 0.1 * height || gap < -0.3 * (last.Right - last.Left) ||
                            std::abs(p.Baseline - pieces[k - 1].Baseline) > 0.05 * height;
         if (!spaced && apart)
-          AppendChar(line, U' ', {last.Right, static_cast<float>(p.Top), static_cast<float>(p.Left),
-                                  static_cast<float>(p.Bottom)});
+          builder.Append(U' ', {last.Right, static_cast<float>(p.Top), static_cast<float>(p.Left),
+                                static_cast<float>(p.Bottom)});
       }
       for (const TIxaDrawnChar& c : *p.Chars) {
         const char32_t ch = c.Char == U'\t' || c.Char == 0xA0 ? U' ' : c.Char;
         if (ch < 0x20 || ch == 0x7F) continue;
-        AppendChar(line, ch,
-                   {static_cast<float>(c.Left * scale), static_cast<float>(c.Top * scale),
-                    static_cast<float>(c.Right * scale), static_cast<float>(c.Bottom * scale)});
+        builder.Append(ch, {static_cast<float>(c.Left * scale), static_cast<float>(c.Top * scale),
+                            static_cast<float>(c.Right * scale), static_cast<float>(c.Bottom * scale)});
       }
     }
     if (!line.Text.empty()) lines.emplace_back(pieces[i].Turned ? pieces[i].Top : pieces[i].Baseline, std::move(line));

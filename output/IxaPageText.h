@@ -42,13 +42,18 @@ struct TIxaTextPos {
   auto operator<=>(const TIxaTextPos&) const = default;
 };
 
+// What a page's text keeps: every character's box, to draw, select and
+// copy; or the lines alone, to search (the lines' text, bands and order are
+// the same, and Boxes stay empty).
+enum class TIxaTextDetail { Boxes, LinesOnly };
+
 // The page (1-based) laid out as it prints. The document's zoom and its own
 // printer setup are as they were afterwards.
-TIxaPageText PageText(TIxaIxaFile& doc, int32_t page);
+TIxaPageText PageText(TIxaIxaFile& doc, int32_t page, TIxaTextDetail detail = TIxaTextDetail::Boxes);
 
 // The lines of what a text surface kept at dpi, on paper of that size.
 TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& drawn, double dpi, double widthPoints,
-                             double heightPoints);
+                             double heightPoints, TIxaTextDetail detail = TIxaTextDetail::Boxes);
 
 // The page as plain UTF-8 text, spaced as it prints: a line of text per
 // line, words in columns by where they start, blank lines for vertical gaps.

@@ -105,4 +105,44 @@ std::string TIxaFind::CountText() const {
   return text;
 }
 
+namespace {
+
+size_t TextBytes(const TIxaPageText& text) {
+  size_t bytes = sizeof(TIxaPageText) + text.Lines.capacity() * sizeof(TIxaTextLine);
+  for (const TIxaTextLine& line : text.Lines)
+    bytes += line.Text.capacity() * sizeof(char32_t) + line.Boxes.capacity() * sizeof(TIxaTextBox);
+  return bytes;
+}
+
+}  // namespace
+
+TIxaPageText TIxaPageTextCache::Get(int32_t page, const TIxaFind::TPageText& text) {
+  if (const auto it = FPages.find(page); it != FPages.end()) {
+    FUse.splice(FUse.begin(), FUse, it->second.Use);
+    it->second.Search = FSearch;
+    return it->second.Text;
+  }
+  TIxaPageText fresh = text(page);
+  const size_t bytes = TextBytes(fresh);
+  if (bytes > FMaxBytes) return fresh;
+  while (FBytes + bytes > FMaxBytes) {
+    if (FUse.empty()) return fresh;
+    const auto old = FPages.find(FUse.back());
+    if (old->second.Search == FSearch) return fresh;  // all kept are this search's
+    FBytes -= old->second.Bytes;
+    FPages.erase(old);
+    FUse.pop_back();
+  }
+  FUse.push_front(page);
+  FPages.emplace(page, TEntry{fresh, bytes, FSearch, FUse.begin()});
+  FBytes += bytes;
+  return fresh;
+}
+
+void TIxaPageTextCache::Clear() {
+  FPages.clear();
+  FUse.clear();
+  FBytes = 0;
+}
+
 }  // namespace ixa

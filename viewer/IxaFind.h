@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "output/IxaPageText.h"
@@ -72,6 +74,39 @@ class TIxaFind {
   std::vector<TIxaFindHit> FHits;  // in search order
   size_t FCurrent = SIZE_MAX;
   int FWaiting = 0;  // the direction of a move that waits
+};
+
+// The text of the pages searched, kept for the searches that follow (each
+// key typed searches again from the page on view), so that a page is played
+// for its text once. Bounded: past maxBytes the pages used longest ago go,
+// but only those the search under way has not used: a search through more
+// pages than fit keeps the ones it found first, where the next search from
+// the same page starts, instead of each page pushing out the one the next
+// search needs first.
+class TIxaPageTextCache {
+ public:
+  explicit TIxaPageTextCache(size_t maxBytes) : FMaxBytes(maxBytes) {}
+  // A new search starts: the pages used so far may make room for its pages.
+  void NewSearch() { ++FSearch; }
+  // The page's text, kept or else from text (and kept then). What text
+  // throws passes through, and nothing is kept.
+  TIxaPageText Get(int32_t page, const TIxaFind::TPageText& text);
+  void Clear();
+  size_t Bytes() const { return FBytes; }
+  size_t Pages() const { return FPages.size(); }
+
+ private:
+  struct TEntry {
+    TIxaPageText Text;
+    size_t Bytes = 0;
+    uint64_t Search = 0;  // the search that used it last
+    std::list<int32_t>::iterator Use;
+  };
+  size_t FMaxBytes;
+  uint64_t FSearch = 0;
+  size_t FBytes = 0;
+  std::unordered_map<int32_t, TEntry> FPages;
+  std::list<int32_t> FUse;  // the page used last first
 };
 
 }  // namespace ixa

@@ -78,6 +78,11 @@ class TTextDevice : public TIxaDCBackend {
   // The characters of a cluster share its advance in equal parts.
   void AddCluster(const char* bytes, int count, double left, double right, double top, double bottom, double baseline,
                   const TAffine& m) {
+    // Most clusters are one ASCII character: no UTF-8 to walk.
+    if (count == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) {
+      Add(static_cast<unsigned char>(bytes[0]), left, right, top, bottom, baseline, m);
+      return;
+    }
     const long n = g_utf8_strlen(bytes, count);
     if (n <= 0) return;
     const double step = (right - left) / static_cast<double>(n);
@@ -99,6 +104,8 @@ class TTextDevice : public TIxaDCBackend {
       cairo_scaled_font_glyph_extents(run.Font, &run.Glyphs[g], 1, &extents);
       return run.Glyphs[g].x + extents.x_advance;
     };
+    // A character per byte at most: the line grows in one allocation.
+    FLine->reserve(run.Utf8.size());
     size_t glyph = 0;
     size_t byte = 0;
     for (const cairo_text_cluster_t& cluster : run.Clusters) {

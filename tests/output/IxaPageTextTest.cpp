@@ -97,6 +97,27 @@ TEST(PageText, LeavesTheDocumentsZoomAndSetupAsTheyWere) {
   EXPECT_EQ(doc->IxaPrinterSetup().PaperSize(), paper);
 }
 
+// Searching needs the lines only: the same lines, bands and order as with
+// every character's box, on each page of the report.
+TEST(PageText, LinesOnlyHoldsTheSameLinesWithoutBoxes) {
+  const std::unique_ptr<TIxaIxaFile> doc = Record();
+  for (int32_t p = 1; p <= doc->PageCount(); ++p) {
+    SCOPED_TRACE(p);
+    const TIxaPageText full = PageText(*doc, p);
+    const TIxaPageText lines = PageText(*doc, p, TIxaTextDetail::LinesOnly);
+    EXPECT_EQ(LineTexts(lines), LineTexts(full));
+    ASSERT_EQ(lines.Lines.size(), full.Lines.size());
+    for (size_t l = 0; l < lines.Lines.size(); ++l) {
+      EXPECT_TRUE(lines.Lines[l].Boxes.empty());
+      EXPECT_EQ(lines.Lines[l].Top, full.Lines[l].Top);
+      EXPECT_EQ(lines.Lines[l].Bottom, full.Lines[l].Bottom);
+      EXPECT_EQ(lines.Lines[l].Baseline, full.Lines[l].Baseline);
+    }
+    EXPECT_EQ(lines.Width, full.Width);
+    EXPECT_EQ(lines.Height, full.Height);
+  }
+}
+
 // Characters as a text surface keeps them, at 72 dpi (one pixel a point):
 // text from x, baseline y, each character w wide and 10 high.
 std::vector<TIxaDrawnChar> Drawn(std::u32string_view text, float x, float y, float w = 6) {

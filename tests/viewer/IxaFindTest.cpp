@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,93 @@ TEST(Find, APageThatFailsToPlayHasNoHits) {
   EXPECT_EQ(calls, 5);
   EXPECT_EQ(find.Count(), 4u);
   EXPECT_TRUE(find.HitsOnPage(3).empty());
+}
+
+
+// The bytes a cache takes for a page of FakeText.
+size_t KeptBytes(int32_t page) {
+  TIxaPageTextCache one(size_t{1} << 20);
+  (void)one.Get(page, FakeText);
+  return one.Bytes();
+}
+
+// The text of searched pages is kept for the next search, within its bound.
+TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
+  std::map<int32_t, int> plays;
+  const auto text = [&](int32_t page) {
+    ++plays[page];
+    return FakeText(page);
+  };
+  TIxaPageTextCache unbounded(size_t{1} << 20);
+  for (int round = 0; round < 3; ++round)
+    for (int32_t page = 1; page <= 5; ++page) EXPECT_EQ(unbounded.Get(page, text).Lines.size(), FakeText(page).Lines.size());
+  EXPECT_EQ(plays, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+  EXPECT_EQ(unbounded.Pages(), 5u);
+
+  // Room for pages 1 and either of 3 and 5: the third page evicts the one
+  // used longest ago.
+  const size_t bound = KeptBytes(1) + std::max(KeptBytes(3), KeptBytes(5));
+  plays.clear();
+  TIxaPageTextCache small(0);
+  (void)small.Get(1, text);
+  EXPECT_EQ(small.Pages(), 0u);  // a page larger than the bound is not kept
+  TIxaPageTextCache two(bound);
+  (void)two.Get(1, text);
+  (void)two.Get(3, text);
+  two.NewSearch();
+  (void)two.Get(1, text);  // 3 is now the one used longest ago, by the search before
+  (void)two.Get(5, text);
+  EXPECT_EQ(two.Pages(), 2u);
+  EXPECT_LE(two.Bytes(), bound);
+  (void)two.Get(1, text);
+  (void)two.Get(3, text);
+  EXPECT_EQ(plays[1], 2);  // once for the cache too small, once here
+  EXPECT_EQ(plays[3], 2);
+  two.Clear();
+  EXPECT_EQ(two.Pages(), 0u);
+  EXPECT_EQ(two.Bytes(), 0u);
+}
+
+// Room for two pages, searches through four: each keeps the first two,
+// where the next one starts, and plays only the others.
+TEST(PageTextCache, ASearchThroughMorePagesThanFitKeepsTheFirstForTheNextSearch) {
+  std::map<int32_t, int> plays;
+  const auto text = [&](int32_t page) {
+    ++plays[page];
+    return FakeText(page);
+  };
+  TIxaPageTextCache cache(KeptBytes(2) + KeptBytes(3));
+  for (int round = 0; round < 3; ++round) {
+    cache.NewSearch();
+    for (int32_t page = 2; page <= 5; ++page) EXPECT_EQ(cache.Get(page, text).Lines.size(), FakeText(page).Lines.size());
+  }
+  EXPECT_EQ(plays, (std::map<int32_t, int>{{2, 1}, {3, 1}, {4, 3}, {5, 3}}));
+  EXPECT_EQ(cache.Pages(), 2u);
+}
+
+TEST(PageTextCache, APageThatFailsIsNotKeptAndTheSecondSearchPlaysNothing) {
+  int calls = 0;
+  bool damaged = true;
+  TIxaPageTextCache cache(size_t{1} << 20);
+  const TIxaFind::TPageText text = [&](int32_t page) {
+    return cache.Get(page, [&](int32_t p) -> TIxaPageText {
+      ++calls;
+      if (p == 3 && damaged) throw std::runtime_error("damaged");
+      return FakeText(p);
+    });
+  };
+  TIxaFind find;
+  find.Start(U"apple", false, 5, 2);
+  while (!find.Done()) find.Step(text, 2);
+  EXPECT_EQ(find.Count(), 4u);
+  EXPECT_EQ(calls, 5);
+  // The same search again: only the page that failed is played again.
+  damaged = false;
+  find.Start(U"apple", false, 5, 2);
+  while (!find.Done()) find.Step(text, 2);
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(find.Count(), 5u);
+  EXPECT_EQ(find.HitsOnPage(3).size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # F3, Shift+F3 and Ctrl+G move between the hits across pages, Escape closes
 # the bar and its marks; dragging over the title selects it and Ctrl+C puts
 # it on the clipboard, Ctrl+A and Ctrl+C the whole page's text (read back
-# with xclip).
+# with xclip). In continuous pages the hits are marked too, and go with the
+# bar.
 
 kill "$viewer_pid" 2>/dev/null
 wait "$viewer_pid" 2>/dev/null
@@ -103,4 +104,38 @@ print(cols[0], cols[-1], (top + bottom) // 2)')"
     fail "Ctrl+A and Ctrl+C (clipboard: '$(clipboard | head -3)...')"
   fi
 fi
+# Continuous pages: the hit on page 2, then the one on page 4, marked where
+# the view brings them; Escape takes the marks away from the same view.
+key alt+v
+key c
+continuous_shot() {
+  find_shot=$((find_shot + 1))
+  shot=find-$find_shot.png
+  settled "$shot"
+  marks=$(current_marks "$shot")
+}
+continuous_marked() { continuous_shot && [ "$marks" -gt 300 ]; }
+continuous_unmarked() { continuous_shot && [ "$marks" -lt 50 ]; }
+key ctrl+f
+xdotool type --delay 50 landscape
+if poll 60 continuous_marked; then
+  echo "ok: in continuous pages typing marks the first hit ($marks marked pixels)"
+  cp "$shot" "$build/viewer-find-continuous-screenshot.png"
+else
+  fail "in continuous pages the first hit is marked ($marks marked pixels in $shot)"
+fi
+key F3
+if poll 60 continuous_marked; then
+  echo "ok: in continuous pages F3 marks the next hit"
+else
+  fail "in continuous pages F3 marks the next hit ($marks marked pixels in $shot)"
+fi
+key Escape
+if poll 60 continuous_unmarked; then
+  echo "ok: in continuous pages Escape takes the marks away"
+else
+  fail "in continuous pages Escape takes the marks away ($marks marked pixels in $shot)"
+fi
+key alt+v
+key c
 kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer has gone after the find steps"

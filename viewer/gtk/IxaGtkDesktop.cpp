@@ -77,6 +77,7 @@ TIxaGtkDesktop::TIxaGtkDesktop(TIxaGtkViewer& viewer) : FViewer(viewer) {
   FContinuousView->SetOnPage([go](int32_t page) { go(page, true); });
   FThumbnails->SetOnPage([go](int32_t page) { go(page, false); });
   FContinuousView->SetOnWheelZoom([this](double n, double x, double y) { WheelZoom(n, x, y); });
+  viewer.FFindBar->ShowOn(*FContinuousView);
   BuildPanes();
   BuildMenus();
   BuildPageBox();
@@ -484,6 +485,7 @@ void TIxaGtkDesktop::Reload(bool report) {
   }
   FContinuousView->Reset();
   FThumbnails->Reset();
+  FViewer.FFindBar->DocumentReplaced();
   FViewer.Guard([&] { v.GotoPage(std::to_string(page)); });
 }
 

@@ -16,8 +16,24 @@ namespace {
 // How long one idle turn of the search may take: well under a frame, so
 // that typing and scrolling go on while thousands of pages are searched.
 constexpr auto kSearchSlice = std::chrono::milliseconds(8);
-// Pages whose text is kept for drawing hits and selecting.
-constexpr size_t kKeptPages = 8;
+// Pages whose text is kept for drawing hits and selecting: as many as the
+// continuous view shows at small zooms.
+constexpr size_t kKeptPages = 24;
+// The lines kept for searching again: some thousands of pages of text.
+constexpr size_t kFindTextBytes = size_t{32} << 20;
+
+// Marks the characters from..to of a line; marks multiply onto the page,
+// so that the text stays readable under them.
+void MarkText(cairo_t* cr, const TIxaPageText& text, double scale, int32_t lineIndex, int32_t from, int32_t to) {
+  if (lineIndex < 0 || lineIndex >= static_cast<int32_t>(text.Lines.size())) return;
+  const TIxaTextLine& line = text.Lines[static_cast<size_t>(lineIndex)];
+  to = std::min<int32_t>(to, static_cast<int32_t>(line.Boxes.size()));
+  if (from < 0 || from >= to) return;
+  const double left = line.Boxes[static_cast<size_t>(from)].Left * scale;
+  const double right = line.Boxes[static_cast<size_t>(to - 1)].Right * scale;
+  cairo_rectangle(cr, left, line.Top * scale, right - left, (line.Bottom - line.Top) * scale);
+  cairo_fill(cr);
+}
 
 bool FocusIsEditable(GtkWindow* window) {
   GtkWidget* focus = gtk_window_get_focus(window);
@@ -33,7 +49,8 @@ TIxaGtkFindBar::TIxaGtkFindBar(GtkWindow* window, TIxaViewer& viewer, TIxaGtkPre
       FBar(gtk_search_bar_new()),
       FEntry(gtk_search_entry_new()),
       FMatchCase(gtk_check_button_new_with_mnemonic("Match _case")),
-      FCount(gtk_label_new("")) {
+      FCount(gtk_label_new("")),
+      FFindTexts(kFindTextBytes) {
   g_object_ref_sink(FBar);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_entry_set_width_chars(GTK_ENTRY(FEntry), 32);
@@ -90,6 +107,7 @@ TIxaGtkFindBar::TIxaGtkFindBar(GtkWindow* window, TIxaViewer& viewer, TIxaGtkPre
 
 TIxaGtkFindBar::~TIxaGtkFindBar() {
   if (FIdle != 0) g_source_remove(FIdle);
+  if (FStack != nullptr) FStack->SetOnPaintOver(nullptr);
   g_signal_handlers_disconnect_by_data(FWindow, this);
   for (TIxaGtkPreview* p : FPreviews) {
     p->SetOnPaintOver(nullptr);
@@ -121,9 +139,18 @@ void TIxaGtkFindBar::Close() {
   Redraw();
 }
 
+void TIxaGtkFindBar::DocumentReplaced() {
+  FFindTexts.Clear();
+  FKept.clear();
+  FSelection = {};
+  if (FFind.Active()) Restart();
+}
+
 void TIxaGtkFindBar::Restart() {
   const TIxaPreview& p = FViewer.CurrentPreview();
+  if (p.Document() != FFindDocument) FFindTexts.Clear();
   FFindDocument = p.Document();
+  FFindTexts.NewSearch();
   FFind.Start(Utf8ToUtf32(gtk_entry_get_text(GTK_ENTRY(FEntry))),
               gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(FMatchCase)), p.Document() ? p.PageCount() : 0, p.Page());
   if (FFind.Active() && FIdle == 0) FIdle = g_idle_add_full(G_PRIORITY_LOW, OnIdle, this, nullptr);
@@ -148,7 +175,11 @@ gboolean TIxaGtkFindBar::OnIdle(gpointer data) {
   bool moved = false;
   const size_t before = self.FFind.Count();
   while (!self.FFind.Done() && std::chrono::steady_clock::now() < end)
-    moved |= self.FFind.Step([&doc](int32_t page) { return PageText(doc, page); }, 1);
+    moved |= self.FFind.Step(
+        [&](int32_t page) {
+          return self.FFindTexts.Get(page, [&doc](int32_t p) { return PageText(doc, p, TIxaTextDetail::LinesOnly); });
+        },
+        1);
   if (moved) self.ShowCurrentHit();
   if (self.FFind.Count() != before) self.Redraw();
   self.ShowCount();
@@ -177,8 +208,14 @@ void TIxaGtkFindBar::ShowCurrentHit() {
     FViewer.UpdatePage();
   }
   TIxaGtkPreview* shown = FPreviews[&preview == &FPreviews[0]->Preview() ? 0 : 1];
-  if (const TIxaPageText* text = Text(*shown, hit->Page)) {
-    if (hit->Line < static_cast<int32_t>(text->Lines.size())) {
+  if (const TIxaPageText* text = Text(shown->Preview(), hit->Page)) {
+    if (FStack != nullptr && shown == FPreviews[0] && gtk_widget_get_visible(FStack->Widget())) {
+      // Continuous pages stand in for the preview.
+      if (hit->Line < static_cast<int32_t>(text->Lines.size())) {
+        const TIxaTextLine& line = text->Lines[static_cast<size_t>(hit->Line)];
+        FStack->Reveal(hit->Page, line.Top, line.Bottom);
+      }
+    } else if (hit->Line < static_cast<int32_t>(text->Lines.size())) {
       // The hit's line comes into view, a third down the window, when it is not in view.
       const TIxaTextLine& line = text->Lines[static_cast<size_t>(hit->Line)];
       const double scale = PixelsPerPoint(*shown);
@@ -198,6 +235,15 @@ void TIxaGtkFindBar::ShowCurrentHit() {
 
 void TIxaGtkFindBar::Redraw() {
   for (TIxaGtkPreview* p : FPreviews) gtk_widget_queue_draw(p->Area());
+  if (FStack != nullptr) FStack->Redraw();
+}
+
+void TIxaGtkFindBar::ShowOn(TIxaGtkPageStack& stack) {
+  FStack = &stack;
+  // The stack shows the left preview's document.
+  stack.SetOnPaintOver([this](cairo_t* cr, int32_t page, double pixelsPerPoint) {
+    PaintHits(cr, FPreviews[0]->Preview(), page, pixelsPerPoint);
+  });
 }
 
 // A page narrower than the view stands in its middle: the pointer's x from
@@ -210,8 +256,8 @@ double TIxaGtkFindBar::PixelsPerPoint(TIxaGtkPreview& preview) {
   return preview.Preview().ScreenPixelsPerInch() * preview.Preview().Zoom() / 100.0 / 72.0;
 }
 
-const TIxaPageText* TIxaGtkFindBar::Text(TIxaGtkPreview& preview, int32_t page) {
-  TIxaIxaFile* doc = preview.Preview().Document();
+const TIxaPageText* TIxaGtkFindBar::Text(TIxaPreview& p, int32_t page) {
+  TIxaIxaFile* doc = p.Document();
   if (doc == nullptr || page < 1 || page > doc->PageCount()) return nullptr;
   for (auto it = FKept.begin(); it != FKept.end(); ++it)
     if (it->Document == doc && it->Page == page && it->PageCount == doc->PageCount() &&
@@ -219,7 +265,6 @@ const TIxaPageText* TIxaGtkFindBar::Text(TIxaGtkPreview& preview, int32_t page) 
       FKept.splice(FKept.begin(), FKept, it);
       return &FKept.front().Text;
     }
-  const TIxaPreview& p = preview.Preview();
   if (p.Printing() || p.Painting()) return nullptr;
   TIxaPageText text;
   try {
@@ -238,47 +283,42 @@ TIxaGtkPreview* TIxaGtkFindBar::PreviewOf(GtkWidget* area) {
   return nullptr;
 }
 
-gboolean TIxaGtkFindBar::OnDrawOver(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  auto& self = *static_cast<TIxaGtkFindBar*>(data);
-  TIxaGtkPreview* preview = self.PreviewOf(widget);
-  if (preview == nullptr || preview->Preview().Document() == nullptr) return FALSE;
-  const int32_t page = preview->Preview().Page();
-  const bool hasHits = self.FFind.Active() && preview->Preview().Document() == self.FFindDocument;
-  const bool hasSelection = !self.FSelection.Empty() && self.FSelection.Preview == preview && self.FSelection.Page == page;
-  if (!hasHits && !hasSelection) return FALSE;
-  const std::vector<TIxaFindHit> hits = hasHits ? self.FFind.HitsOnPage(page) : std::vector<TIxaFindHit>{};
-  if (hits.empty() && !hasSelection) return FALSE;
-  const TIxaPageText* text = self.Text(*preview, page);
-  if (text == nullptr) return FALSE;
-  const double scale = PixelsPerPoint(*preview);
-  // Marks multiply onto the page, so the text stays readable under them.
+void TIxaGtkFindBar::PaintHits(cairo_t* cr, TIxaPreview& preview, int32_t page, double pixelsPerPoint) {
+  if (!FFind.Active() || preview.Document() == nullptr || preview.Document() != FFindDocument) return;
+  const std::vector<TIxaFindHit> hits = FFind.HitsOnPage(page);
+  if (hits.empty()) return;
+  const TIxaPageText* text = Text(preview, page);
+  if (text == nullptr) return;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-  auto mark = [&](int32_t lineIndex, int32_t from, int32_t to) {
-    if (lineIndex < 0 || lineIndex >= static_cast<int32_t>(text->Lines.size())) return;
-    const TIxaTextLine& line = text->Lines[static_cast<size_t>(lineIndex)];
-    to = std::min<int32_t>(to, static_cast<int32_t>(line.Boxes.size()));
-    if (from >= to) return;
-    const double left = line.Boxes[static_cast<size_t>(from)].Left * scale;
-    const double right = line.Boxes[static_cast<size_t>(to - 1)].Right * scale;
-    cairo_rectangle(cr, left, line.Top * scale, right - left, (line.Bottom - line.Top) * scale);
-    cairo_fill(cr);
-  };
-  const TIxaFindHit* current = self.FFind.Current();
+  const TIxaFindHit* current = FFind.Current();
   for (const TIxaFindHit& h : hits) {
     if (current != nullptr && h == *current)
       cairo_set_source_rgb(cr, 1.0, 0.6, 0.1);
     else
       cairo_set_source_rgb(cr, 1.0, 0.93, 0.3);
-    mark(h.Line, h.Start, h.Start + h.Length);
+    MarkText(cr, *text, pixelsPerPoint, h.Line, h.Start, h.Start + h.Length);
   }
-  if (hasSelection) {
-    cairo_set_source_rgb(cr, 0.62, 0.78, 1.0);
-    TIxaTextPos from = self.FSelection.From, to = self.FSelection.To;
-    if (to < from) std::swap(from, to);
-    for (int32_t l = from.Line; l <= to.Line; ++l)
-      mark(l, l == from.Line ? from.Char : 0, l == to.Line ? to.Char : INT32_MAX);
-  }
+  cairo_restore(cr);
+}
+
+gboolean TIxaGtkFindBar::OnDrawOver(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto& self = *static_cast<TIxaGtkFindBar*>(data);
+  TIxaGtkPreview* preview = self.PreviewOf(widget);
+  if (preview == nullptr || preview->Preview().Document() == nullptr) return FALSE;
+  const int32_t page = preview->Preview().Page();
+  const double scale = PixelsPerPoint(*preview);
+  self.PaintHits(cr, preview->Preview(), page, scale);
+  if (self.FSelection.Empty() || self.FSelection.Preview != preview || self.FSelection.Page != page) return FALSE;
+  const TIxaPageText* text = self.Text(preview->Preview(), page);
+  if (text == nullptr) return FALSE;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+  cairo_set_source_rgb(cr, 0.62, 0.78, 1.0);
+  TIxaTextPos from = self.FSelection.From, to = self.FSelection.To;
+  if (to < from) std::swap(from, to);
+  for (int32_t l = from.Line; l <= to.Line; ++l)
+    MarkText(cr, *text, scale, l, l == from.Line ? from.Char : 0, l == to.Line ? to.Char : INT32_MAX);
   cairo_restore(cr);
   return FALSE;
 }
@@ -291,7 +331,7 @@ gboolean TIxaGtkFindBar::OnPress(GtkWidget* widget, GdkEventButton* event, gpoin
   const int32_t page = preview->Preview().Page();
   // Copying is the page's now, not the find entry's.
   if (FocusIsEditable(self.FWindow)) gtk_window_set_focus(self.FWindow, nullptr);
-  const TIxaPageText* text = self.Text(*preview, page);
+  const TIxaPageText* text = self.Text(preview->Preview(), page);
   const bool hadSelection = !self.FSelection.Empty();
   self.FSelection = {};
   if (text != nullptr && !text->Lines.empty()) {
@@ -307,7 +347,7 @@ gboolean TIxaGtkFindBar::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpoi
   auto& self = *static_cast<TIxaGtkFindBar*>(data);
   TSelection& s = self.FSelection;
   if (!s.Dragging || s.Preview != self.PreviewOf(widget) || s.Page != s.Preview->Preview().Page()) return FALSE;
-  const TIxaPageText* text = self.Text(*s.Preview, s.Page);
+  const TIxaPageText* text = self.Text(s.Preview->Preview(), s.Page);
   if (text == nullptr) return FALSE;
   const double scale = PixelsPerPoint(*s.Preview);
   const TIxaTextPos to = TextPosAt(*text, PaperX(*s.Preview, event->x) / scale, event->y / scale);
@@ -324,7 +364,7 @@ gboolean TIxaGtkFindBar::OnRelease(GtkWidget*, GdkEventButton* event, gpointer d
   self.FSelection.Dragging = false;
   // As X desktops do: what is selected is also the primary selection.
   if (!self.FSelection.Empty())
-    if (const TIxaPageText* text = self.Text(*self.FSelection.Preview, self.FSelection.Page)) {
+    if (const TIxaPageText* text = self.Text(self.FSelection.Preview->Preview(), self.FSelection.Page)) {
       const std::string selected = TextBetween(*text, self.FSelection.From, self.FSelection.To);
       gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY), selected.c_str(),
                              static_cast<gint>(selected.size()));
@@ -334,7 +374,7 @@ gboolean TIxaGtkFindBar::OnRelease(GtkWidget*, GdkEventButton* event, gpointer d
 
 void TIxaGtkFindBar::CopySelection() {
   if (FSelection.Empty()) return;
-  const TIxaPageText* text = Text(*FSelection.Preview, FSelection.Page);
+  const TIxaPageText* text = Text(FSelection.Preview->Preview(), FSelection.Page);
   if (text == nullptr) return;
   const std::string selected = TextBetween(*text, FSelection.From, FSelection.To);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), selected.c_str(),
@@ -344,7 +384,7 @@ void TIxaGtkFindBar::CopySelection() {
 void TIxaGtkFindBar::SelectPage() {
   TIxaPreview& preview = FViewer.CurrentPreview();
   TIxaGtkPreview* shown = FPreviews[&preview == &FPreviews[0]->Preview() ? 0 : 1];
-  const TIxaPageText* text = Text(*shown, preview.Page());
+  const TIxaPageText* text = Text(shown->Preview(), preview.Page());
   if (text == nullptr || text->Lines.empty()) return;
   FSelection = {shown, preview.Page(), TIxaTextPos{}, TextEnd(*text), false};
   Redraw();

@@ -16,6 +16,7 @@
 
 #include "output/IxaPageText.h"
 #include "viewer/IxaFind.h"
+#include "viewer/gtk/IxaGtkPageStack.h"
 #include "viewer/gtk/IxaGtkPreview.h"
 
 namespace ixa {
@@ -38,6 +39,12 @@ class TIxaGtkFindBar {
   void FindNext(bool backwards);
   void CopySelection();
   void SelectPage();
+  // Draws the hits over the continuous pages too, and brings hits into
+  // view there while it is shown. The stack outlives the bar.
+  void ShowOn(TIxaGtkPageStack& stack);
+  // The report on view was read again (or another opened): what was kept
+  // of its text is forgotten, and a search runs again.
+  void DocumentReplaced();
 
  private:
   struct TSelection {
@@ -57,7 +64,9 @@ class TIxaGtkFindBar {
   static gboolean OnRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
 
   // The text of a page of the document on view, kept for the last few pages.
-  const TIxaPageText* Text(TIxaGtkPreview& preview, int32_t page);
+  const TIxaPageText* Text(TIxaPreview& preview, int32_t page);
+  // The hits on page drawn over it: cr's origin at the paper's corner.
+  void PaintHits(cairo_t* cr, TIxaPreview& preview, int32_t page, double pixelsPerPoint);
   TIxaGtkPreview* PreviewOf(GtkWidget* area);
   // Page points to the area's pixels.
   static double PaperX(TIxaGtkPreview& preview, double x);
@@ -71,12 +80,15 @@ class TIxaGtkFindBar {
   GtkWindow* FWindow;
   TIxaViewer& FViewer;
   TIxaGtkPreview* FPreviews[2];
+  TIxaGtkPageStack* FStack = nullptr;
   GtkWidget* FBar;
   GtkWidget* FEntry;
   GtkWidget* FMatchCase;
   GtkWidget* FCount;
   TIxaFind FFind;
   const void* FFindDocument = nullptr;
+  // The lines of the pages searched in FFindDocument, for the next search.
+  TIxaPageTextCache FFindTexts;
   guint FIdle = 0;
   TSelection FSelection;
   struct TKept {

@@ -204,6 +204,20 @@ void TIxaGtkPageStack::ShowPage(int32_t page) {
   gtk_widget_queue_draw(FArea);
 }
 
+double TIxaGtkPageStack::PixelsPerPoint(int32_t page) const {
+  if (page < 1 || static_cast<size_t>(page) > FSlots.size()) return 0;
+  return FRenderer.ScreenPixelsPerInch() * FSlots[static_cast<size_t>(page - 1)].Zoom / 100.0 / 72.0;
+}
+
+void TIxaGtkPageStack::Reveal(int32_t page, double top, double bottom) {
+  const double scale = PixelsPerPoint(page);
+  if (FKind != TIxaStackKind::Continuous || scale <= 0) return;
+  const TSlot& slot = FSlots[static_cast<size_t>(page - 1)];
+  const double from = slot.Y + top * scale, to = slot.Y + bottom * scale;
+  const double value = gtk_adjustment_get_value(FVAdjust), size = gtk_adjustment_get_page_size(FVAdjust);
+  if (from < value || to > value + size) gtk_adjustment_set_value(FVAdjust, from - size / 3);
+}
+
 void TIxaGtkPageStack::Scroll(TIxaScrollBar bar, TIxaScrollCode code, int32_t position) {
   GtkAdjustment* a = Adjustment(bar);
   const TIxaScrollRange range{gtk_adjustment_get_lower(a), gtk_adjustment_get_upper(a), gtk_adjustment_get_page_size(a),
@@ -318,6 +332,11 @@ void TIxaGtkPageStack::DrawSlot(cairo_t* cr, size_t index, int scale) {
     PaintKeptPart(cr, {slot.Width, slot.Height}, *kept->second.Part);
   else
     PaintKeptPage(cr, {slot.Width, slot.Height}, raster, scale);
+  if (FKind == TIxaStackKind::Continuous && FOnPaintOver) {
+    cairo_rectangle(cr, 0, 0, slot.Width, slot.Height);
+    cairo_clip(cr);
+    FOnPaintOver(cr, page, PixelsPerPoint(page));
+  }
   cairo_restore(cr);
   if (FKind == TIxaStackKind::Thumbnails) {
     const std::string number = std::to_string(page);

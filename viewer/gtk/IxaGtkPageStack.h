@@ -42,6 +42,18 @@ class TIxaGtkPageStack {
   void SetOnWheelZoom(std::function<void(double, double, double)> v) { FOnWheelZoom = std::move(v); }
   // While it says so, no page is played (a print job holds the document).
   void SetBusy(std::function<bool()> v) { FBusy = std::move(v); }
+  // Continuous: paints over each page in view (find hits), with the origin
+  // at the paper's top-left corner and the page's pixels per point.
+  void SetOnPaintOver(std::function<void(cairo_t*, int32_t page, double pixelsPerPoint)> v) {
+    FOnPaintOver = std::move(v);
+  }
+  // Continuous: what paints over the pages changed.
+  void Redraw() { gtk_widget_queue_draw(FArea); }
+  // Continuous: scrolls the rows top..bottom (points from the page's top)
+  // into view, a third down the view, unless they are in view already.
+  void Reveal(int32_t page, double top, double bottom);
+  // The page's pixels per point; 0 for no such page.
+  double PixelsPerPoint(int32_t page) const;
 
   // The document, its pages or the zoom changed: laid out and played again.
   void Reset();
@@ -130,6 +142,7 @@ class TIxaGtkPageStack {
   std::function<void(int32_t)> FOnPage;
   std::function<void(double, double, double)> FOnWheelZoom;
   std::function<bool()> FBusy;
+  std::function<void(cairo_t*, int32_t, double)> FOnPaintOver;
 };
 
 }  // namespace ixa

@@ -138,7 +138,9 @@ void TIxaGtkViewer::Open(const std::string& fileName) {
     FViewer->Open(fileName);
     opened = true;
   });
-  if (opened) FDesktop->Opened(fileName);
+  if (!opened) return;
+  FFindBar->DocumentReplaced();
+  FDesktop->Opened(fileName);
 }
 
 void TIxaGtkViewer::ShowCaption(const std::string& caption) { gtk_window_set_title(Window(), caption.c_str()); }
