@@ -75,7 +75,9 @@ class TIxaDC {
   // Objects
   HGDIOBJ Select(const std::shared_ptr<TGdiObject>& obj);
   HGDIOBJ CurrentObject(int kind) const;
+  // Null (an unknown palette handle) selects nothing and gives 0.
   HPALETTE SelectPalette(const std::shared_ptr<TPaletteObject>& palette);
+  uint32_t RealizePalette();
 
   // State
   int Save();
