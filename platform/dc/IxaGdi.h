@@ -196,18 +196,21 @@ struct TArgbImage;
         const std::shared_ptr<const TArgbImage>& image, const std::string& identity),                                 \
        false, d->StretchArgbImage(xDest, yDest, wDest, hDest, image, identity))                                       \
   CALL(TSize, PictureDrawSize, (HDC dc, const TRect& rect), (TSize{0, 0}), d->PictureDrawSize(rect))                  \
-  CALL(HPALETTE, SelectPalette, (HDC dc, HPALETTE palette, [[maybe_unused]] bool forceBackground), 0,                 \
-       d->SelectPalette(Table().FindAs<TPaletteObject>(palette, OBJ_PAL)))                                            \
+  CALL(HPALETTE, SelectPalette, (HDC dc, HPALETTE palette, bool forceBackground), 0,                                  \
+       d->SelectPalette(Table().FindAs<TPaletteObject>(palette, OBJ_PAL), forceBackground))                           \
   CALL(uint32_t, RealizePalette, (HDC dc), 0xFFFFFFFFu, d->RealizePalette())                                          \
-  CALL(uint32_t, GetSystemPaletteEntries,                                                                             \
-       (HDC dc, [[maybe_unused]] uint32_t start, [[maybe_unused]] uint32_t count,                                     \
-        [[maybe_unused]] PALETTEENTRY * entries),                                                                     \
-       0, 0u)
+  CALL(uint32_t, GetSystemPaletteEntries, (HDC dc, uint32_t start, uint32_t count, PALETTEENTRY * entries), 0,        \
+       d->SystemPaletteEntries(start, count, entries))
 
-#define IXA_GDI_CALLS(CALL)                                                                             \
-  IXA_GDI_OBJECT_CALLS(CALL)                                                                            \
-  IXA_GDI_STATE_CALLS(CALL) IXA_GDI_CLIP_CALLS(CALL) IXA_GDI_TEXT_CALLS(CALL) IXA_GDI_SHAPE_CALLS(CALL) \
-      IXA_GDI_PATH_CALLS(CALL) IXA_GDI_PICTURE_CALLS(CALL)
+// Every list above, in the order of this header.
+#define IXA_GDI_CALLS(CALL)  \
+  IXA_GDI_OBJECT_CALLS(CALL) \
+  IXA_GDI_STATE_CALLS(CALL)  \
+  IXA_GDI_CLIP_CALLS(CALL)   \
+  IXA_GDI_TEXT_CALLS(CALL)   \
+  IXA_GDI_SHAPE_CALLS(CALL)  \
+  IXA_GDI_PATH_CALLS(CALL)   \
+  IXA_GDI_PICTURE_CALLS(CALL)
 
 #define IXA_GDI_DECLARE_CALL(result, name, params, unknown, call) result name params;
 IXA_GDI_CALLS(IXA_GDI_DECLARE_CALL)

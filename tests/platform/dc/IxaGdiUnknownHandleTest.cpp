@@ -36,7 +36,11 @@ TEST(GdiUnknownHandle, EveryCallGivesItsRefusalResult) {
   int32_t widths[1];
   const std::vector<TRefusal> table = {
       {"GetDeviceCaps", [](HDC dc) { return GetDeviceCaps(dc, LOGPIXELSX); }, 0},
-      {"SetLogicalResolution", [](HDC dc) { return int64_t(SetLogicalResolution(dc, {300, 300}).cx); }, 0},
+      {"SetLogicalResolution",
+       [](HDC dc) {
+         return int64_t(SetLogicalResolution(dc, {300, 300}).cx);
+       },
+       0},
       {"SelectObject", [](HDC dc) { return int64_t(SelectObject(dc, GetStockObject(BLACK_PEN))); }, 0},
       {"GetCurrentObject", [](HDC dc) { return int64_t(GetCurrentObject(dc, OBJ_PEN)); }, 0},
       {"SaveDC", [](HDC dc) { return int64_t(SaveDC(dc)); }, 0},
