@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dc/IxaGdi.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "platform/graphics/IxaGraphics.h"
 
 namespace ixa {
@@ -181,12 +182,10 @@ void ShadeRectDC(HDC dc, const TRect& rect, TIxaShadePercent shade) {
   // a zero byte.
   std::array<uint8_t, 16> bits{};
   for (size_t i = 0; i < rows.size(); ++i) bits[2 * i] = rows[i];
-  const HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, bits.data());
-  const HBRUSH brush = CreatePatternBrush(bitmap);
+  const TIxaGdiObject bitmap(CreateBitmap(8, 8, 1, 1, bits.data()));
+  const TIxaGdiObject brush(CreatePatternBrush(bitmap.Handle()));
   SetBkMode(dc, TRANSPARENT);
-  FillRect(dc, rect, brush);
-  DeleteObject(bitmap);
-  DeleteObject(brush);
+  FillRect(dc, rect, brush.Handle());
 }
 
 void DrawCheckBoxDC(HDC dc, const TRect& rect, TIxaCheckStyle checkStyle, TColor color, int32_t thickness) {
@@ -198,8 +197,8 @@ void DrawCheckBoxDC(HDC dc, const TRect& rect, TIxaCheckStyle checkStyle, TColor
   const int64_t my = std::max<int64_t>(h * 10 / 100, 2);
   const int64_t t = std::max<int64_t>(w * 20 / 100, 2);
 
-  const HPEN pen = CreatePen(PS_SOLID, thickness, ColorToRGB(color));
-  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  const TIxaGdiObject pen(CreatePen(PS_SOLID, thickness, ColorToRGB(color)));
+  const TIxaSelection selected(dc, pen.Handle());
   SetROP2(dc, R2_COPYPEN);
   switch (checkStyle) {
     case acsCheck:
@@ -215,8 +214,6 @@ void DrawCheckBoxDC(HDC dc, const TRect& rect, TIxaCheckStyle checkStyle, TColor
       break;
     default: break;
   }
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
 }
 
 void DrawShapeTypeDC(HDC dc, TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,

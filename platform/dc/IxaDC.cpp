@@ -204,11 +204,21 @@ HGDIOBJ TIxaDC::CurrentObject(int kind) const {
   }
 }
 
-HPALETTE TIxaDC::SelectPalette(const std::shared_ptr<TPaletteObject>& palette) {
+HPALETTE TIxaDC::SelectPalette(const std::shared_ptr<TPaletteObject>& palette, bool /*forceBackground*/) {
+  if (!palette) return 0;
   const HPALETTE previous = S.Palette ? S.Palette->Handle() : 0;
   S.Palette = palette;
   if (Logging()) Log("SelectPalette(" + std::to_string(palette->Entries.size()) + ")");
   return previous;
+}
+
+uint32_t TIxaDC::RealizePalette() {
+  Log("RealizePalette()");
+  return 0;  // true-colour devices map no palette entries
+}
+
+uint32_t TIxaDC::SystemPaletteEntries(uint32_t /*start*/, uint32_t /*count*/, PALETTEENTRY* /*entries*/) const {
+  return 0;
 }
 
 // --- State

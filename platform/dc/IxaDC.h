@@ -75,7 +75,12 @@ class TIxaDC {
   // Objects
   HGDIOBJ Select(const std::shared_ptr<TGdiObject>& obj);
   HGDIOBJ CurrentObject(int kind) const;
-  HPALETTE SelectPalette(const std::shared_ptr<TPaletteObject>& palette);
+  // Null (an unknown palette handle) selects nothing and gives 0. A
+  // true-colour device has no foreground palette to choose, and no system
+  // palette: it maps no entries and gives none.
+  HPALETTE SelectPalette(const std::shared_ptr<TPaletteObject>& palette, bool forceBackground);
+  uint32_t RealizePalette();
+  uint32_t SystemPaletteEntries(uint32_t start, uint32_t count, PALETTEENTRY* entries) const;
 
   // State
   int Save();

@@ -46,9 +46,8 @@ TIxaRtfLayout::TIxaRtfLayout(const TIxaRtfDocument& doc, HDC measureDC, const TI
 }
 
 TIxaRtfLayout::~TIxaRtfLayout() {
+  // The fonts go after this, when nothing selects them any more.
   if (FSelected >= 0) SelectObject(FDC, FOriginalFont);
-  for (HFONT f : FFonts)
-    if (f) DeleteObject(f);
 }
 
 const TIxaRtfResolvedFormat& TIxaRtfLayout::Resolved(int format) {
@@ -94,11 +93,11 @@ const TIxaRtfResolvedFormat& TIxaRtfLayout::Resolved(int format) {
   }
 
   const LOGFONTW lf = r.LogFont(r.SizeTwips);
-  FFonts[format] = CreateFontIndirectW(lf);
+  FFonts[format] = TIxaGdiObject(CreateFontIndirectW(lf));
   TEXTMETRICW tm;
   bool haveMetrics = false;
   if (FFonts[format]) {
-    const HGDIOBJ previous = SelectObject(FDC, FFonts[format]);
+    const HGDIOBJ previous = SelectObject(FDC, FFonts[format].Handle());
     if (FSelected < 0) FOriginalFont = previous;
     FSelected = format;
     haveMetrics = GetTextMetricsW(FDC, &tm) && tm.tmAscent > 0;
@@ -123,7 +122,7 @@ int TIxaRtfLayout::HyphenWidth(int format) {
 int TIxaRtfLayout::MeasureText(int format, const char16_t* text, int count, int* advances) {
   const TIxaRtfResolvedFormat& r = Resolved(format);
   if (FFonts[format] && FSelected != format) {
-    const HGDIOBJ previous = SelectObject(FDC, FFonts[format]);
+    const HGDIOBJ previous = SelectObject(FDC, FFonts[format].Handle());
     if (FSelected < 0) FOriginalFont = previous;
     FSelected = format;
   }

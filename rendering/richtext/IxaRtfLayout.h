@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/IxaGdiTypes.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "rendering/richtext/IxaRtfDocument.h"
 
 namespace ixa {
@@ -108,7 +109,7 @@ class TIxaRtfLayout {
   TIxaRtfDefaults FDefaults;
   std::vector<TIxaRtfResolvedFormat> FResolved;
   std::vector<bool> FResolvedDone;
-  std::vector<HFONT> FFonts;  // measuring fonts, by format
+  std::vector<TIxaGdiObject> FFonts;  // measuring fonts, by format
   HGDIOBJ FOriginalFont = 0;
   int FSelected = -1;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "rendering/richtext/IxaRtfPicture.h"
 
 namespace ixa {
@@ -22,9 +23,8 @@ class TPainter {
   }
 
   ~TPainter() {
+    // The fonts go after this, when nothing selects them any more.
     if (FOriginalFont) SelectObject(FDC, FOriginalFont);
-    for (auto& [format, font] : FFonts)
-      if (font) DeleteObject(font);
   }
   TPainter(const TPainter&) = delete;
   TPainter& operator=(const TPainter&) = delete;
@@ -47,23 +47,24 @@ class TPainter {
   TIxaRtfLayout& FLayout;
   int FLeft, FTop;
   int FDpiX = 1440, FDpiY = 1440;
-  std::map<int, HFONT> FFonts;
+  std::map<int, TIxaGdiObject> FFonts;
   HGDIOBJ FOriginalFont = 0;
 
   int X(int twips) const { return MulDiv(twips, FDpiX, 1440); }
   int Y(int twips) const { return MulDiv(twips, FDpiY, 1440); }
 
   void Fill(int left, int top, int right, int bottom, COLORREF color) {
-    const HBRUSH brush = CreateSolidBrush(color);
-    FillRect(FDC, TRect{X(left), Y(top), std::max(X(right), X(left) + 1), std::max(Y(bottom), Y(top) + 1)}, brush);
-    DeleteObject(brush);
+    const TIxaGdiObject brush(CreateSolidBrush(color));
+    FillRect(FDC, TRect{X(left), Y(top), std::max(X(right), X(left) + 1), std::max(Y(bottom), Y(top) + 1)},
+             brush.Handle());
   }
 
   void SelectFont(int format, const TIxaRtfResolvedFormat& rf) {
     auto it = FFonts.find(format);
-    if (it == FFonts.end()) it = FFonts.emplace(format, CreateFontIndirectW(rf.LogFont(Y(rf.SizeTwips)))).first;
+    if (it == FFonts.end())
+      it = FFonts.emplace(format, TIxaGdiObject(CreateFontIndirectW(rf.LogFont(Y(rf.SizeTwips))))).first;
     if (!it->second) return;
-    const HGDIOBJ previous = SelectObject(FDC, it->second);
+    const HGDIOBJ previous = SelectObject(FDC, it->second.Handle());
     if (!FOriginalFont) FOriginalFont = previous;
   }
 
@@ -138,11 +139,9 @@ class TPainter {
         std::vector<TPoint> points;
         for (int cx = x, k = 0; cx <= x + piece.Width && points.size() < 4096; cx += step, ++k)
           points.push_back(TPoint{X(cx), Y(y + (k % 2 ? thickness * 2 : 0))});
-        const HPEN pen = CreatePen(PS_SOLID, std::max(1, Y(thickness)), color);
-        const HGDIOBJ old = SelectObject(FDC, pen);
+        const TIxaGdiObject pen(CreatePen(PS_SOLID, std::max(1, Y(thickness)), color));
+        const TIxaSelection selected(FDC, pen.Handle());
         Polyline(FDC, points.data(), static_cast<int32_t>(points.size()));
-        SelectObject(FDC, old);
-        DeleteObject(pen);
         return;
       }
       default: Fill(x, y, x + piece.Width, y + thickness, color); return;
