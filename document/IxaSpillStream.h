@@ -36,8 +36,9 @@ class TIxaStream : public TStream {
  public:
   // The read window over the file part holds at least this many bytes: large
   // enough that a walk over the whole stream spends its time on the records,
-  // not on read(2) calls.
-  static constexpr int32_t MinReadWindow = 64 * 1024;
+  // not on read(2) calls and the file-state check after each (64 kB windows
+  // cost ixainfo --check of a 190 MB report some 6 % more CPU).
+  static constexpr int32_t MinReadWindow = 256 * 1024;
 
   TIxaStream();
   ~TIxaStream() override;

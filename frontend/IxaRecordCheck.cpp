@@ -14,9 +14,11 @@
 namespace ixa {
 namespace {
 
-// What one walk of the stream from offset 0 found: the record starts and the
-// end-of-page records among them, both ascending, up to where the walk had to
-// stop.
+// What one walk of the stream from offset 0 found: the page positions that
+// are record starts and the end-of-page records, both ascending, up to where
+// the walk had to stop. Only the starts that a page asks about are kept: a
+// large report has millions of records, and a list of them all cost more than
+// the walk itself.
 struct TWalk {
   std::vector<int64_t> Starts;
   std::vector<int64_t> PageEnds;
@@ -24,12 +26,21 @@ struct TWalk {
 
 TWalk WalkStream(TIxaIxaFile& doc, std::vector<TIxaRecordFinding>& findings) {
   TWalk walk;
+  std::vector<int64_t> pages;
+  pages.reserve(static_cast<size_t>(doc.PageCount()));
+  for (int32_t p = 0; p < doc.PageCount(); ++p) pages.push_back(doc.PagePosition(p).Pos);
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  auto page = pages.begin();
   TStream& stream = doc.Stream();
   stream.SetPosition(0);
   TIxaFieldReader in = doc.RecordReader();
   try {
     while (in.Remaining() > 0) {
-      walk.Starts.push_back(in.Offset());
+      // Record starts ascend, so the page positions are met in their order.
+      const int64_t start = in.Offset();
+      while (page != pages.end() && *page < start) ++page;
+      if (page != pages.end() && *page == start) walk.Starts.push_back(start);
       const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
       // As the players read it: a type word alone, and on with what follows.
       if (!r.Known) findings.push_back({TIxaRecordFinding::Warning, UnknownRecordProblem(doc, r.Offset, r.Type)});

@@ -1,36 +1,33 @@
 #include "platform/printers/IxaCupsHandles.h"
 
-#include <cups/cups.h>
-#include <cups/ppd.h>
+#include "platform/printers/IxaCupsLibrary.h"
 
 namespace ixa {
 
 template <>
 void TRelease<cups_dinfo_t>::operator()(cups_dinfo_t* info) const noexcept {
-  cupsFreeDestInfo(info);
+  Cups().cupsFreeDestInfo(info);
 }
 template <>
 void TRelease<http_t>::operator()(http_t* http) const noexcept {
-  httpClose(http);
+  Cups().httpClose(http);
 }
 template <>
 void TRelease<ipp_t>::operator()(ipp_t* ipp) const noexcept {
-  ippDelete(ipp);
+  Cups().ippDelete(ipp);
 }
-// The PPD interface is deprecated; a queue's InputSlot choices are still
-// read through it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 template <>
 void TRelease<ppd_file_t>::operator()(ppd_file_t* ppd) const noexcept {
-  ppdClose(ppd);
+  Cups().ppdClose(ppd);
 }
-#pragma GCC diagnostic pop
 
-void TCupsDestsRelease::operator()(cups_dest_t* dests) const noexcept { cupsFreeDests(Count, dests); }
+void TCupsDestsRelease::operator()(cups_dest_t* dests) const noexcept { Cups().cupsFreeDests(Count, dests); }
 
-TCupsOptions::~TCupsOptions() { cupsFreeOptions(FCount, FOptions); }
+// Nothing added, nothing to free: and libcups need not be loaded for it.
+TCupsOptions::~TCupsOptions() {
+  if (FOptions != nullptr) Cups().cupsFreeOptions(FCount, FOptions);
+}
 
-void TCupsOptions::Add(const char* name, const char* value) { FCount = cupsAddOption(name, value, FCount, &FOptions); }
+void TCupsOptions::Add(const char* name, const char* value) { FCount = Cups().cupsAddOption(name, value, FCount, &FOptions); }
 
 }  // namespace ixa

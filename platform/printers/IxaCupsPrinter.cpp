@@ -1,7 +1,5 @@
 #include "platform/printers/IxaCupsPrinter.h"
 
-#include <cups/cups.h>
-#include <cups/ppd.h>
 #include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaCupsHandles.h"
+#include "platform/printers/IxaCupsLibrary.h"
 #include "platform/printers/IxaPaperNames.h"
 #include "platform/printers/IxaUnfinishedJobs.h"
 #include "platform/text/IxaTextConversion.h"
@@ -29,7 +28,7 @@ namespace ixa {
 namespace {
 
 std::string LastError() {
-  const char* s = cupsLastErrorString();
+  const char* s = Cups().cupsLastErrorString();
   return s && *s ? s : "unknown spooler error";
 }
 
@@ -44,13 +43,13 @@ TCupsDests NamedDest(const std::string& name) {
   const size_t slash = name.find('/');
   const std::string queue = name.substr(0, slash);
   const std::string instance = slash == std::string::npos ? std::string() : name.substr(slash + 1);
-  cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str());
+  cups_dest_t* d = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str());
   if (d == nullptr) throw EPrinter("Printer \"" + name + "\" is not available: " + LastError());
   return TCupsDests(d);
 }
 
 TOwned<cups_dinfo_t> DestInfo(http_t* http, cups_dest_t* dest, const std::string& name) {
-  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+  cups_dinfo_t* info = Cups().cupsCopyDestInfo(http, dest);
   if (info == nullptr) throw EPrinter("Cannot read what printer \"" + name + "\" supports: " + LastError());
   return TOwned<cups_dinfo_t>(info);
 }
@@ -58,24 +57,24 @@ TOwned<cups_dinfo_t> DestInfo(http_t* http, cups_dest_t* dest, const std::string
 std::vector<std::string> Strings(ipp_attribute_t* attr) {
   std::vector<std::string> r;
   if (attr == nullptr) return r;
-  for (int i = 0; i < ippGetCount(attr); ++i)
-    if (const char* s = ippGetString(attr, i, nullptr)) r.push_back(s);
+  for (int i = 0; i < Cups().ippGetCount(attr); ++i)
+    if (const char* s = Cups().ippGetString(attr, i, nullptr)) r.push_back(s);
   return r;
 }
 
 std::string DefaultString(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
-  ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
+  ipp_attribute_t* attr = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
   if (attr == nullptr) return {};
-  const char* s = ippGetString(attr, 0, nullptr);
+  const char* s = Cups().ippGetString(attr, 0, nullptr);
   return s ? s : "";
 }
 
 int DefaultInteger(cups_dest_t* dest, cups_dinfo_t* info, const char* option, int fallback) {
-  ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
+  ipp_attribute_t* attr = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
   if (attr == nullptr) return fallback;
-  const ipp_tag_t tag = ippGetValueTag(attr);
+  const ipp_tag_t tag = Cups().ippGetValueTag(attr);
   if (tag != IPP_TAG_INTEGER && tag != IPP_TAG_ENUM) return fallback;
-  return ippGetInteger(attr, 0);
+  return Cups().ippGetInteger(attr, 0);
 }
 
 // The queue's PPD, fetched from the scheduler while this lives; null when
@@ -85,10 +84,10 @@ class TQueuePpd {
   explicit TQueuePpd(const std::string& queue) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
+    const char* file = Cups().cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
     if (file == nullptr) return;
     FPath = file;
-    FPpd.reset(ppdOpenFile(FPath.c_str()));
+    FPpd.reset(Cups().ppdOpenFile(FPath.c_str()));
 #pragma GCC diagnostic pop
   }
   ~TQueuePpd() {
@@ -110,7 +109,7 @@ std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::str
   std::vector<std::pair<std::string, std::string>> r;
   const TQueuePpd ppd(queue);
   if (ppd.get() != nullptr)
-    if (ppd_option_t* slot = ppdFindOption(ppd.get(), "InputSlot"))
+    if (ppd_option_t* slot = Cups().ppdFindOption(ppd.get(), "InputSlot"))
       for (int i = 0; i < slot->num_choices; ++i) r.emplace_back(slot->choices[i].choice, slot->choices[i].text);
   return r;
 }
@@ -118,7 +117,7 @@ std::vector<std::pair<std::string, std::string>> InputSlotChoices(const std::str
 
 // A connection of its own to the scheduler, for one job's request stream.
 TOwned<http_t> ConnectScheduler(const std::string& name) {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, 30000, nullptr);
   if (http == nullptr) throw EPrinter("Cannot reach the spooler for printer \"" + name + "\": " + LastError());
   return TOwned<http_t>(http);
 }
@@ -127,18 +126,18 @@ TOwned<http_t> ConnectScheduler(const std::string& name) {
 // connection itself breaks, so its last error would still be the success of
 // the request before: the connection's own error comes first.
 std::string StreamFailure(http_t* http) {
-  const int err = http != nullptr ? httpError(http) : 0;
+  const int err = http != nullptr ? Cups().httpError(http) : 0;
   if (err != 0) return std::string("the connection to the spooler was lost (") + std::strerror(err) + ")";
-  if (cupsLastError() > IPP_STATUS_OK_CONFLICTING) return LastError();
+  if (Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING) return LastError();
   return "the spooler closed the connection";
 }
 
 // The scheduler as the record of unfinished jobs names it: a socket path, or
 // host and port.
 std::string SchedulerName() {
-  const std::string host = cupsServer();
+  const std::string host = Cups().cupsServer();
   if (!host.empty() && host[0] == '/') return host;
-  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(ippPort());
+  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(Cups().ippPort());
 }
 
 // The program's name, which the lines this file writes on standard error begin with.
@@ -157,24 +156,24 @@ struct TJobIdentity {
 // Get-Job-Attributes on http for the job's identity and state; nullopt when
 // the request failed, with the reason in cupsLastError() and httpError().
 std::optional<TJobIdentity> AskJobIdentity(http_t* http, int jobId) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
   static const char* const kWanted[] = {"job-uuid", "time-at-creation", "job-state"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  const TOwned<ipp_t> response{cupsDoRequest(http, request, "/")};
-  const ipp_status_t st = cupsLastError();
+  Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  const TOwned<ipp_t> response{Cups().cupsDoRequest(http, request, "/")};
+  const ipp_status_t st = Cups().cupsLastError();
   TJobIdentity identity;
   if (st == IPP_STATUS_ERROR_NOT_FOUND) return identity;
   if (!response || st > IPP_STATUS_OK_CONFLICTING) return std::nullopt;
   identity.Found = true;
-  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-uuid", IPP_TAG_URI))
-    if (const char* u = ippGetString(a, 0, nullptr)) identity.Uuid = u;
-  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "time-at-creation", IPP_TAG_INTEGER))
-    identity.Created = ippGetInteger(a, 0);
-  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
-    identity.State = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = Cups().ippFindAttribute(response.get(), "job-uuid", IPP_TAG_URI))
+    if (const char* u = Cups().ippGetString(a, 0, nullptr)) identity.Uuid = u;
+  if (ipp_attribute_t* a = Cups().ippFindAttribute(response.get(), "time-at-creation", IPP_TAG_INTEGER))
+    identity.Created = Cups().ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
+    identity.State = Cups().ippGetInteger(a, 0);
   return identity;
 }
 
@@ -213,7 +212,7 @@ int KeepWaiting(http_t*, void* data) {
 bool CancelUnfinishedJob(const TIxaUnfinishedJob& job, std::set<std::string>& unanswered) {
   if (unanswered.count(job.Server) != 0) return false;
   std::string host = job.Server;
-  int port = ippPort();
+  int port = Cups().ippPort();
   if (host[0] != '/') {
     const size_t colon = host.rfind(':');
     if (colon == std::string::npos || colon == 0) return true;  // not a name we wrote
@@ -223,14 +222,14 @@ bool CancelUnfinishedJob(const TIxaUnfinishedJob& job, std::set<std::string>& un
   }
   if (port <= 0 || port > 65535) return true;
   const TOwned<http_t> http{
-      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kSettleConnectMs, nullptr)};
+      Cups().httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, kSettleConnectMs, nullptr)};
   if (!http) {  // still out of reach: try again next time
     unanswered.insert(job.Server);
     return false;
   }
   const std::string name = job.Queue + "-" + std::to_string(job.JobId);
   TSettleWait wait{job.Server, name};
-  httpSetTimeout(http.get(), kSettleTickSeconds, KeepWaiting, &wait);
+  Cups().httpSetTimeout(http.get(), kSettleTickSeconds, KeepWaiting, &wait);
   auto unreachable = [&] {
     unanswered.insert(job.Server);
     if (wait.GaveUp)
@@ -240,9 +239,9 @@ bool CancelUnfinishedJob(const TIxaUnfinishedJob& job, std::set<std::string>& un
   };
   const std::optional<TJobIdentity> now = AskJobIdentity(http.get(), job.JobId);
   if (!now) {
-    const ipp_status_t st = cupsLastError();
+    const ipp_status_t st = Cups().cupsLastError();
     // A scheduler that answers, but will not say, keeps the job for a later run too.
-    if (wait.GaveUp || httpError(http.get()) != 0 || st == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+    if (wait.GaveUp || Cups().httpError(http.get()) != 0 || st == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
         st == IPP_STATUS_ERROR_INTERNAL || st < IPP_STATUS_ERROR_BAD_REQUEST)
       return unreachable();
     // Refused outright (not ours to see, for one): nothing this program
@@ -260,11 +259,11 @@ bool CancelUnfinishedJob(const TIxaUnfinishedJob& job, std::set<std::string>& un
     return true;
   }
   if (now->State >= IPP_JSTATE_CANCELED) return true;  // ended meanwhile
-  const ipp_status_t st = cupsCancelJob2(http.get(), job.Queue.c_str(), job.JobId, 0);
+  const ipp_status_t st = Cups().cupsCancelJob2(http.get(), job.Queue.c_str(), job.JobId, 0);
   // Done with, or never known there: nothing is left waiting either way.
   if (st <= IPP_STATUS_OK_CONFLICTING || st == IPP_STATUS_ERROR_NOT_FOUND || st == IPP_STATUS_ERROR_NOT_POSSIBLE)
     return true;
-  if (wait.GaveUp || httpError(http.get()) != 0 || st == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+  if (wait.GaveUp || Cups().httpError(http.get()) != 0 || st == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
       st == IPP_STATUS_ERROR_INTERNAL)
     return unreachable();
   return true;
@@ -292,7 +291,7 @@ class TCupsJob : public TIxaSpoolJob {
     TCupsOptions opts;
     for (const auto& [key, value] : options) opts.Add(key.c_str(), value.c_str());
     const ipp_status_t st =
-        cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), opts.Count(), opts.Options());
+        Cups().cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), opts.Count(), opts.Options());
     if (st > IPP_STATUS_OK_CONFLICTING || FJobId <= 0)
       throw EPrinter("Printer \"" + name + "\" refused the job: " + LastError());
     // Asked now, while the scheduler is there: should it go away in the
@@ -302,7 +301,7 @@ class TCupsJob : public TIxaSpoolJob {
       FUuid = identity->Uuid;
       FCreated = identity->Created;
     }
-    if (cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+    if (Cups().cupsStartDestDocument(FHttp.get(), FDest.get(), FInfo.get(), FJobId, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       const std::string message = "Printer \"" + name + "\" refused the document: " + LastError();
       Cancel();
@@ -314,7 +313,7 @@ class TCupsJob : public TIxaSpoolJob {
 
   void Write(const uint8_t* data, size_t size) override {
     if (!FOpen) throw EPrinter("The job on printer \"" + FName + "\" is closed");
-    if (cupsWriteRequestData(FHttp.get(), reinterpret_cast<const char*>(data), size) != HTTP_STATUS_CONTINUE) {
+    if (Cups().cupsWriteRequestData(FHttp.get(), reinterpret_cast<const char*>(data), size) != HTTP_STATUS_CONTINUE) {
       const std::string message = "Sending the job to printer \"" + FName + "\" failed: " + StreamFailure(FHttp.get());
       Cancel();
       throw EPrinter(message);
@@ -324,7 +323,7 @@ class TCupsJob : public TIxaSpoolJob {
   void Finish() override {
     if (!FOpen) return;
     FOpen = false;
-    const ipp_status_t st = cupsFinishDestDocument(FHttp.get(), FDest.get(), FInfo.get());
+    const ipp_status_t st = Cups().cupsFinishDestDocument(FHttp.get(), FDest.get(), FInfo.get());
     if (st > IPP_STATUS_OK_CONFLICTING) {
       const std::string message = "Printer \"" + FName + "\" failed the job: " + StreamFailure(FHttp.get());
       FOpen = true;
@@ -348,7 +347,7 @@ class TCupsJob : public TIxaSpoolJob {
     bool cancelled = false;
     try {
       const TOwned<http_t> http = ConnectScheduler(FName);
-      const ipp_status_t st = cupsCancelDestJob(http.get(), FDest.get(), FJobId);
+      const ipp_status_t st = Cups().cupsCancelDestJob(http.get(), FDest.get(), FJobId);
       cancelled =
           st <= IPP_STATUS_OK_CONFLICTING || st == IPP_STATUS_ERROR_NOT_FOUND || st == IPP_STATUS_ERROR_NOT_POSSIBLE;
     } catch (const std::exception&) {
@@ -439,38 +438,38 @@ bool IsTimeOfDay(const std::string& text) {
 // What a supported attribute says the queue takes, as lp users write it,
 // held to a readable length: "is one of a, b, c" or "is 1 to 100".
 std::string TakenValues(const std::string& name, ipp_attribute_t* supported) {
-  const ipp_tag_t tag = ippGetValueTag(supported);
-  const int count = ippGetCount(supported);
+  const ipp_tag_t tag = Cups().ippGetValueTag(supported);
+  const int count = Cups().ippGetCount(supported);
   if (tag == IPP_TAG_INTEGER && count == 1 && name == "job-priority")
-    return "is 1 to " + std::to_string(ippGetInteger(supported, 0));
+    return "is 1 to " + std::to_string(Cups().ippGetInteger(supported, 0));
   const int shown = std::min(count, 12);
   std::string all;
   for (int i = 0; i < shown; ++i) {
     std::string value;
     switch (tag) {
-      case IPP_TAG_INTEGER: value = std::to_string(ippGetInteger(supported, i)); break;
+      case IPP_TAG_INTEGER: value = std::to_string(Cups().ippGetInteger(supported, i)); break;
       case IPP_TAG_ENUM: {
-        const int n = ippGetInteger(supported, i);
-        value = std::string(ippEnumString(name.c_str(), n)) + " (" + std::to_string(n) + ")";
+        const int n = Cups().ippGetInteger(supported, i);
+        value = std::string(Cups().ippEnumString(name.c_str(), n)) + " (" + std::to_string(n) + ")";
         break;
       }
-      case IPP_TAG_BOOLEAN: value = ippGetBoolean(supported, i) ? "true" : "false"; break;
+      case IPP_TAG_BOOLEAN: value = Cups().ippGetBoolean(supported, i) ? "true" : "false"; break;
       case IPP_TAG_RANGE: {
         int upper = 0;
-        const int lower = ippGetRange(supported, i, &upper);
+        const int lower = Cups().ippGetRange(supported, i, &upper);
         value = std::to_string(lower) + "-" + std::to_string(upper);
         break;
       }
       case IPP_TAG_RESOLUTION: {
         int y = 0;
         ipp_res_t units;
-        const int x = ippGetResolution(supported, i, &y, &units);
+        const int x = Cups().ippGetResolution(supported, i, &y, &units);
         value = (x == y ? std::to_string(x) : std::to_string(x) + "x" + std::to_string(y)) +
                 (units == IPP_RES_PER_CM ? "dpcm" : "dpi");
         break;
       }
       default:
-        if (const char* text = ippGetString(supported, i, nullptr)) value = text;
+        if (const char* text = Cups().ippGetString(supported, i, nullptr)) value = text;
     }
     all += (all.empty() ? "" : ", ") + value;
   }
@@ -484,21 +483,21 @@ std::string TakenValues(const std::string& name, ipp_attribute_t* supported) {
 bool IppValueTaken(cups_dest_t* d, cups_dinfo_t* in, const std::string& name, const std::string& value,
                    ipp_attribute_t* supported, std::string& sent) {
   sent = value;
-  const ipp_tag_t tag = ippGetValueTag(supported);
+  const ipp_tag_t tag = Cups().ippGetValueTag(supported);
   if (tag == IPP_TAG_ENUM) {
     const std::optional<int> number = WholeNumber(value);
-    const int n = number ? *number : ippEnumValue(name.c_str(), value.c_str());
-    if (n < 0 || !ippContainsInteger(supported, n)) return false;
+    const int n = number ? *number : Cups().ippEnumValue(name.c_str(), value.c_str());
+    if (n < 0 || !Cups().ippContainsInteger(supported, n)) return false;
     sent = std::to_string(n);
     return true;
   }
-  if (cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, in, name.c_str(), value.c_str())) return true;
+  if (Cups().cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, in, name.c_str(), value.c_str())) return true;
   switch (tag) {
-    case IPP_TAG_BOOLEAN: return ippGetBoolean(supported, 0) != 0;
+    case IPP_TAG_BOOLEAN: return Cups().ippGetBoolean(supported, 0) != 0;
     case IPP_TAG_INTEGER:
       // A single value is the highest that may be asked for.
-      if (const std::optional<int> n = WholeNumber(value); n && ippGetCount(supported) == 1 && name == "job-priority")
-        return *n >= 1 && *n <= ippGetInteger(supported, 0);
+      if (const std::optional<int> n = WholeNumber(value); n && Cups().ippGetCount(supported) == 1 && name == "job-priority")
+        return *n >= 1 && *n <= Cups().ippGetInteger(supported, 0);
       return false;
     case IPP_TAG_BEGIN_COLLECTION: return !value.empty() && value.front() == '{';
     default: break;
@@ -508,16 +507,16 @@ bool IppValueTaken(cups_dest_t* d, cups_dinfo_t* in, const std::string& name, co
     const std::vector<std::string> sheets = Words(value, ',');
     if (sheets.size() > 2) return false;
     for (const std::string& sheet : sheets)
-      if (!ippContainsString(supported, sheet.c_str())) return false;
+      if (!Cups().ippContainsString(supported, sheet.c_str())) return false;
     return true;
   }
   if (name == "media") {
     // lp's names for a size (A4, Letter, the PPD's names) stand for the
     // self-describing ones the printer lists.
-    const pwg_media_t* size = pwgMediaForLegacy(value.c_str());
-    if (size == nullptr) size = pwgMediaForPPD(value.c_str());
-    if (size == nullptr) size = pwgMediaForPWG(value.c_str());
-    return size != nullptr && size->pwg != nullptr && ippContainsString(supported, size->pwg);
+    const pwg_media_t* size = Cups().pwgMediaForLegacy(value.c_str());
+    if (size == nullptr) size = Cups().pwgMediaForPPD(value.c_str());
+    if (size == nullptr) size = Cups().pwgMediaForPWG(value.c_str());
+    return size != nullptr && size->pwg != nullptr && Cups().ippContainsString(supported, size->pwg);
   }
   return false;
 }
@@ -537,7 +536,7 @@ class TJobOptionCheck {
   explicit TJobOptionCheck(const std::string& name)
       : FName(name), FDest(NamedDest(name)), FInfo(DestInfo(CUPS_HTTP_DEFAULT, FDest.get(), name)) {
     FCreation = Strings(
-        cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest.get(), FInfo.get(), "job-creation-attributes-supported"));
+        Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest.get(), FInfo.get(), "job-creation-attributes-supported"));
   }
 
   std::pair<std::string, std::string> Check(const std::string& key, const std::string& value) {
@@ -550,7 +549,7 @@ class TJobOptionCheck {
       throw EPrinter(refused + ": " + key + " is one of " + Joined(Words(values, ' ')));
     }
     if (key == "outputfile") throw EPrinter(refused + ": outputfile is for the built-in printer \"Print to PDF\"");
-    ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest.get(), FInfo.get(), key.c_str());
+    ipp_attribute_t* supported = Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest.get(), FInfo.get(), key.c_str());
     if (supported != nullptr || Contains(FCreation, key)) {
       // The scheduler takes the attribute; without a list of values there
       // is nothing more to check.
@@ -563,10 +562,10 @@ class TJobOptionCheck {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     if (!FPpd) FPpd = std::make_unique<TQueuePpd>(FName.substr(0, FName.find('/')));
     if (ppd_file_t* ppd = FPpd->get()) {
-      if (ppd_option_t* o = ppdFindOption(ppd, key.c_str())) {
-        if (ppd_choice_t* c = ppdFindChoice(o, value.c_str())) return {o->keyword, c->choice};
+      if (ppd_option_t* o = Cups().ppdFindOption(ppd, key.c_str())) {
+        if (ppd_choice_t* c = Cups().ppdFindChoice(o, value.c_str())) return {o->keyword, c->choice};
         // A size of one's own, as lp writes it: Custom.WIDTHxLENGTH[unit].
-        if (value.rfind("Custom.", 0) == 0 && ppdFindChoice(o, "Custom") != nullptr) return {o->keyword, value};
+        if (value.rfind("Custom.", 0) == 0 && Cups().ppdFindChoice(o, "Custom") != nullptr) return {o->keyword, value};
         throw EPrinter(refused + ": " + o->keyword + " is one of " + PpdChoices(o));
       }
     }
@@ -593,14 +592,14 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
  public:
   std::vector<TPrinterDestination> Destinations() override {
     cups_dest_t* raw = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
+    const int count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
     const TCupsDests dests(raw, TCupsDestsRelease{count});
     std::vector<TPrinterDestination> r;
     for (int i = 0; i < count; ++i) {
       const cups_dest_t& d = raw[i];
-      const char* model = cupsGetOption("printer-make-and-model", d.num_options, d.options);
-      const char* uri = cupsGetOption("device-uri", d.num_options, d.options);
-      const char* state = cupsGetOption("printer-state", d.num_options, d.options);
+      const char* model = Cups().cupsGetOption("printer-make-and-model", d.num_options, d.options);
+      const char* uri = Cups().cupsGetOption("device-uri", d.num_options, d.options);
+      const char* state = Cups().cupsGetOption("printer-state", d.num_options, d.options);
       const std::string stateNumber = state ? state : "";
       r.push_back({DestName(d), model ? model : "CUPS", uri ? uri : "",
                    stateNumber == "3"   ? "idle"
@@ -613,7 +612,7 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
 
   std::string DefaultDestination() override {
     // The user's default (environment, lpoptions), then the server's.
-    cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    cups_dest_t* d = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (d == nullptr) return {};
     const TCupsDests dest(d);
     return DestName(*d);
@@ -627,10 +626,10 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     TPrinterCapabilities caps;
 
     int nextOwnPaper = DMPAPER_FIRST_DRIVER;
-    const int media = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, in, CUPS_MEDIA_FLAGS_DEFAULT);
+    const int media = Cups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, in, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < media; ++i) {
       cups_size_t size;
-      if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, in, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
+      if (!Cups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, in, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
       const std::string mediaName = size.media;
       if (std::any_of(caps.Papers.begin(), caps.Papers.end(),
                       [&](const TPrinterPaper& p) { return p.Media == mediaName; }))
@@ -655,7 +654,7 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
       }
       caps.Papers.push_back(std::move(paper));
     }
-    for (const std::string& m : Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media")))
+    for (const std::string& m : Strings(Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media")))
       if (m.starts_with("custom_min_")) caps.CustomSizes = true;
     if (caps.CustomSizes) caps.Papers.push_back({u"Custom", DMPAPER_USER, {0, 0}, 0, 0, 0, 0, ""});
 
@@ -667,18 +666,18 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
                text.empty() || text == choice ? SourceDisplayName(SourceFromInputSlot(choice)) : Utf8ToUtf16(text),
                choice);
     } else {
-      for (const std::string& source : Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media-source")))
+      for (const std::string& source : Strings(Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "media-source")))
         AddBin(caps, nextOwnBin, source, SourceDisplayName(source), "");
     }
     if (caps.Bins.empty()) caps.Bins.push_back({u"Auto", DMBIN_AUTO, "auto", ""});
 
-    caps.Duplex = cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_SIDES, CUPS_SIDES_TWO_SIDED_PORTRAIT);
+    caps.Duplex = Cups().cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_SIDES, CUPS_SIDES_TWO_SIDED_PORTRAIT);
 
-    if (ipp_attribute_t* res = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "printer-resolution")) {
-      for (int i = 0; i < ippGetCount(res); ++i) {
+    if (ipp_attribute_t* res = Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, "printer-resolution")) {
+      for (int i = 0; i < Cups().ippGetCount(res); ++i) {
         int y = 0;
         ipp_res_t units;
-        int x = ippGetResolution(res, i, &y, &units);
+        int x = Cups().ippGetResolution(res, i, &y, &units);
         if (units == IPP_RES_PER_CM) {
           x = static_cast<int>(std::lround(x * 2.54));
           y = static_cast<int>(std::lround(y * 2.54));
@@ -688,25 +687,25 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     }
     if (!caps.Resolutions.empty()) {
       caps.DefaultResolution = caps.Resolutions.back();
-      if (ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, in, "printer-resolution")) {
+      if (ipp_attribute_t* def = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, in, "printer-resolution")) {
         int y = 0;
         ipp_res_t units;
-        const int x = ippGetResolution(def, 0, &y, &units);
+        const int x = Cups().ippGetResolution(def, 0, &y, &units);
         if (units == IPP_RES_PER_INCH && x > 0 && y > 0) caps.DefaultResolution = {x, y};
       }
     }
 
     caps.Copies = 1;
-    if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_COPIES)) {
+    if (ipp_attribute_t* copies = Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_COPIES)) {
       int upper = 1;
-      if (ippGetValueTag(copies) == IPP_TAG_RANGE)
-        ippGetRange(copies, 0, &upper);
+      if (Cups().ippGetValueTag(copies) == IPP_TAG_RANGE)
+        Cups().ippGetRange(copies, 0, &upper);
       else
-        upper = ippGetInteger(copies, 0);
+        upper = Cups().ippGetInteger(copies, 0);
       caps.Copies = std::max(1, upper);
     }
     const std::vector<std::string> colors =
-        Strings(cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_PRINT_COLOR_MODE));
+        Strings(Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, in, CUPS_PRINT_COLOR_MODE));
     caps.Color = colors.empty() || std::find(colors.begin(), colors.end(), "color") != colors.end();
     return caps;
   }
@@ -890,7 +889,7 @@ TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users) {
 
 void ParseJobOptions(const std::string& text, TJobOptions& options) {
   cups_option_t* parsed = nullptr;
-  const int count = cupsParseOptions(text.c_str(), 0, &parsed);
+  const int count = Cups().cupsParseOptions(text.c_str(), 0, &parsed);
   for (int i = 0; i < count; ++i) {
     const std::string name = parsed[i].name, value = parsed[i].value;
     auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
@@ -899,7 +898,7 @@ void ParseJobOptions(const std::string& text, TJobOptions& options) {
     else
       options.emplace_back(name, value);
   }
-  cupsFreeOptions(count, parsed);
+  Cups().cupsFreeOptions(count, parsed);
 }
 
 namespace {
