@@ -107,8 +107,13 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
     return pdfs;
   };
   // The queue's folder outlives the scheduler, whose job ids start again at
-  // each start: a file already there with one of our ids is an older run's.
-  const std::vector<fs::path> earlier = before();
+  // each start: a file already there with one of our ids is an older run's,
+  // until cups-pdf writes our job over it.
+  std::vector<std::pair<fs::path, fs::file_time_type>> earlier;
+  for (const fs::path& p : before()) {
+    std::error_code ec;
+    earlier.emplace_back(p, fs::last_write_time(p, ec));
+  }
   const std::string sample = std::string(IXA_SOURCE_DIR) + "/examples/sample.ixa";
   TIxaPrintChild child(
       FDir, sample,
@@ -131,14 +136,19 @@ TEST_F(PrintRoad, TheSamplePrintsThroughTheSpoolerToItsPdfQueue) {
   ASSERT_FALSE(ours.empty()) << err;
   const auto isOurs = [&](const fs::path& p) {
     const std::string name = p.filename().string();
-    if (std::find(earlier.begin(), earlier.end(), p) != earlier.end()) return false;
+    const auto old = std::find_if(earlier.begin(), earlier.end(), [&](const auto& e) { return e.first == p; });
+    std::error_code ec;
+    if (old != earlier.end() && fs::last_write_time(p, ec) == old->second) return false;
     return std::any_of(ours.begin(), ours.end(), [&](const std::string& suffix) {
       return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     });
   };
   std::vector<fs::path> pdfs;
   int pages = 0;
-  for (int i = 0; i < 600 && pages < 4; ++i) {
+  // cups-pdf runs Ghostscript once a job: on a machine busy with builds the
+  // four jobs take minutes, not seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (pages < 4 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pdfs.clear();
     pages = 0;
