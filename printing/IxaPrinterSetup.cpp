@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "format/IxaFieldIO.h"
+#include "format/IxaRecordTypes.h"
 #include "platform/base/IxaEndian.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaPaperNames.h"
@@ -15,19 +17,10 @@ namespace ixa {
 
 namespace {
 
-constexpr uint16_t kPrinterSetupRecordType = 101;
 constexpr size_t kFormNameMaxBytes = 255;
 
-void WriteU16(TStream& s, uint16_t v) {
-  uint8_t b[2];
-  PutLE16(b, v);
-  s.WriteBuffer(b, 2);
-}
-void WriteI32(TStream& s, int32_t v) {
-  uint8_t b[4];
-  PutLE32(b, static_cast<uint32_t>(v));
-  s.WriteBuffer(b, 4);
-}
+void WriteU16(TStream& s, uint16_t v) { TIxaFieldWriter(s).U16(v); }
+void WriteI32(TStream& s, int32_t v) { TIxaFieldWriter(s).I32(v); }
 uint16_t ReadU16(TStream& s) {
   uint8_t b[2];
   s.ReadBuffer(b, 2);
@@ -173,7 +166,7 @@ void TIxaPrinterSetup::CopyFromPrinterSettings() {
 }
 
 void TIxaPrinterSetup::WriteToStream(TStream& stream) const {
-  WriteU16(stream, kPrinterSetupRecordType);
+  WriteU16(stream, rtPrinterSetup);
   const int64_t lengthPos = stream.Position();
   WriteI32(stream, 0);
   const int64_t start = stream.Position();
