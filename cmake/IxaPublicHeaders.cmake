@@ -22,6 +22,7 @@ set(IXA_PUBLIC_HEADERS
   output/api/IxaReportWriter.h
   output/api/ixa.h
   platform/base/IxaErrors.h
+  platform/base/IxaFixedLayout.h
   platform/dc/IxaGdi.h
   platform/base/IxaGdiTypes.h
   platform/graphics/IxaGraphics.h

@@ -12,6 +12,7 @@
 #include "document/IxaRecordProblems.h"
 #include "document/IxaSpillStream.h"
 #include "format/IxaRecordCodec.h"
+#include "format/IxaRecordCursor.h"
 #include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
@@ -474,19 +475,19 @@ void TIxaIxaFile::PlayPage(HDC dc, int32_t page) {
   TStream& stream = Stream();
   const int32_t start = PagePosition(page - 1).Pos;
   TPageCleanup cleanup(*this, dc, stream);
-  stream.SetPosition(start);
   TPagePlayer player(*this, dc, page);
   // A page ends with its end record, or at the start of the next page; one
-  // cut short ends with the stream. A type word needs two bytes.
+  // cut short ends with the stream.
   const int64_t size = stream.Size();
   const int64_t next = page < n ? PagePosition(page).Pos : size;
   const int64_t limit = next > start && next < size ? next : size;
-  while (stream.Position() + 2 <= limit) {
+  TIxaFieldReader in = RecordReader();
+  TIxaRecordCursor records(in, FormatVersion(), start, limit, TIxaRecordTail::Ends);
+  while (records.More()) {
     if (FStopPlayback && FStopPlayback()) return;
-    const int64_t at = stream.Position();
-    const uint16_t recType = ReadType();
-    if (recType == rtEndPage) return;
-    if (!player.PlayRecord(recType, at)) return;
+    records.Next();
+    if (records.AtPageEnd()) return;
+    if (!player.PlayRecord(records.Type(), records.At())) return;
   }
   player.ReportMissingEnd(start, limit);
 }

@@ -6,6 +6,7 @@
 #include "document/IxaSpillStream.h"
 #include "format/IxaFieldIO.h"
 #include "format/IxaRecordCodec.h"
+#include "format/IxaRecordCursor.h"
 #include "platform/streams/IxaStream.h"
 
 namespace ixa {
@@ -15,30 +16,26 @@ namespace {
 class TRecordConverter {
  public:
   TRecordConverter(TStream& source, TIxaFormatVersion version, TStream& target, int64_t fileStart)
-      : FIn(source, TIxaFieldReader::TSource::RecordStream), FOut(target), FVersion(version) {
-    FIn.SetFileStart(fileStart);
-  }
+      : FIn(source, TIxaFieldReader::TSource::RecordStream),
+        FRecords(FIn.SetFileStart(fileStart), version, 0),
+        FOut(target) {}
 
-  // Converts the record whose type word stands at the reader's position.
+  TIxaRecordCursor& Records() { return FRecords; }
+  TIxaFieldReader& In() { return FIn; }
+
+  // Converts the record whose type word the cursor has just read.
   void Record() {
-    const int64_t at = FIn.Offset();
-    const uint16_t type = FIn.U16("record type");
-    const bool known = ForRecordType(type, [&](auto record) {
-      using R = typename decltype(record)::type;
-      WriteRecord(FOut, ReadRecord<R>(FIn, FVersion));
-    });
-    if (!known) {
-      FIn.Damaged("record type " + std::to_string(type) + " at offset " + std::to_string(FIn.FileOffset(at)) +
+    if (!FRecords.Read([&](const auto& record) { WriteRecord(FOut, record); })) {
+      FIn.Damaged("record type " + std::to_string(FRecords.Type()) + " at offset " +
+                  std::to_string(FIn.FileOffset(FRecords.At())) +
                   " is not part of the format, so the report cannot be converted to version 5.0");
     }
   }
 
-  TIxaFieldReader& In() { return FIn; }
-
  private:
   TIxaFieldReader FIn;
+  TIxaRecordCursor FRecords;
   TIxaFieldWriter FOut;
-  TIxaFormatVersion FVersion;
 };
 
 }  // namespace
@@ -71,8 +68,11 @@ TIxaConvertedRecords ConvertRecordStream(TStream& source, TIxaFormatVersion vers
         ++next;
       }
     };
-    while (converter.In().Remaining() > 0) {
+    // Pages are noted before a record is read, so that a page start inside
+    // the record before is reported ahead of anything wrong with this one.
+    while (converter.Records().More()) {
       notePages(converter.In().Offset());
+      converter.Records().Next();
       converter.Record();
     }
     notePages(converter.In().Offset());

@@ -14,6 +14,7 @@
 #include "document/IxaFile.h"
 #include "document/IxaRecordProblems.h"
 #include "format/IxaFieldIO.h"
+#include "format/IxaRecordCursor.h"
 #include "frontend/IxaGlyphSurvey.h"
 #include "frontend/IxaInputList.h"
 #include "frontend/IxaJsonWriter.h"
@@ -238,13 +239,14 @@ std::vector<TIxaRecordSummary> PageRecords(TIxaIxaFile& doc, int32_t page,
   std::vector<TIxaRecordSummary> records;
   TStream& stream = doc.Stream();
   const int64_t keep = stream.Position();
-  stream.SetPosition(doc.PagePosition(page - 1).Pos);
   TIxaFieldReader in = doc.RecordReader();
   try {
-    while (in.Remaining() > 0) {
-      records.push_back(DescribeRecord(in, doc.FormatVersion(), detail));
+    // A page without its end record is listed on to the end of the stream.
+    TIxaRecordCursor cursor(in, doc.FormatVersion(), doc.PagePosition(page - 1).Pos);
+    while (cursor.Next()) {
       // An unregistered type is its type word alone, as the players read it.
-      if (records.back().Type == rtEndPage) break;
+      records.push_back(DescribeRecord(cursor, detail));
+      if (cursor.AtPageEnd()) break;
     }
   } catch (...) {
     stream.SetPosition(keep);

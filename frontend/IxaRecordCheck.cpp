@@ -9,6 +9,7 @@
 #include "document/IxaFile.h"
 #include "document/IxaRecordProblems.h"
 #include "format/IxaFieldIO.h"
+#include "format/IxaRecordCursor.h"
 #include "frontend/IxaRecordDescribe.h"
 
 namespace ixa {
@@ -32,16 +33,18 @@ TWalk WalkStream(TIxaIxaFile& doc, std::vector<TIxaRecordFinding>& findings) {
   std::sort(pages.begin(), pages.end());
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
   auto page = pages.begin();
-  TStream& stream = doc.Stream();
-  stream.SetPosition(0);
   TIxaFieldReader in = doc.RecordReader();
   try {
-    while (in.Remaining() > 0) {
-      // Record starts ascend, so the page positions are met in their order.
-      const int64_t start = in.Offset();
+    TIxaRecordCursor records(in, doc.FormatVersion(), 0);
+    while (records.More()) {
+      // A start is noted before its record is read: a page may start at a
+      // record that then proves cut short. Record starts ascend, so the page
+      // positions are met in their order.
+      const int64_t start = records.Offset();
       while (page != pages.end() && *page < start) ++page;
       if (page != pages.end() && *page == start) walk.Starts.push_back(start);
-      const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
+      records.Next();
+      const TIxaRecordSummary r = DescribeRecord(records, TIxaRecordDetail::StructureOnly);
       // As the players read it: a type word alone, and on with what follows.
       if (!r.Known) findings.push_back({TIxaRecordFinding::Warning, UnknownRecordProblem(doc, r.Offset, r.Type)});
       if (r.Type == rtEndPage) walk.PageEnds.push_back(r.Offset);
@@ -71,12 +74,11 @@ bool EndsWithinWalk(const TWalk& walk, int64_t pos, int64_t next) {
 // playback would read it, until it reaches the next page.
 bool EndsOnItsOwn(TIxaIxaFile& doc, int64_t pos, int64_t next) {
   try {
-    TStream& stream = doc.Stream();
-    stream.SetPosition(pos);
-    TIxaFieldReader page = doc.RecordReader();
-    while (page.Offset() < next && page.Remaining() > 0) {
-      const TIxaRecordSummary r = DescribeRecord(page, doc.FormatVersion(), TIxaRecordDetail::StructureOnly);
-      if (r.Type == rtEndPage) return true;
+    TIxaFieldReader in = doc.RecordReader();
+    TIxaRecordCursor records(in, doc.FormatVersion(), pos, next);
+    while (records.Next()) {
+      if (records.AtPageEnd()) return true;
+      DescribeRecord(records, TIxaRecordDetail::StructureOnly);
     }
   } catch (const std::exception&) {
   }

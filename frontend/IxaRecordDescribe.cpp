@@ -8,6 +8,7 @@
 
 #include "format/IxaFieldIO.h"
 #include "format/IxaRecordCodec.h"
+#include "format/IxaRecordCursor.h"
 #include "frontend/IxaJsonWriter.h"
 #include "platform/text/IxaTextConversion.h"
 
@@ -249,15 +250,15 @@ class TJsonFields {
 
 }  // namespace
 
-TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion v, TIxaRecordDetail detail) {
+TIxaRecordSummary DescribeRecord(TIxaRecordCursor& records, TIxaRecordDetail detail) {
+  const TIxaFormatVersion v = records.Version();
   const bool named = detail != TIxaRecordDetail::StructureOnly;
   TIxaRecordSummary r;
-  r.Offset = in.Offset();
-  r.Type = in.U16("record type");
+  r.Offset = records.At();
+  r.Type = records.Type();
   if (named) r.Name = RecordTypeName(r.Type);
-  const bool known = ForRecordType(r.Type, [&](auto type) {
-    using R = typename decltype(type)::type;
-    const R record = ReadRecord<R>(in, v);
+  const bool known = records.Read([&](const auto& record) {
+    using R = std::decay_t<decltype(record)>;
     if constexpr (std::is_same_v<R, TIxaSelectObjectRecord>) r.ObjectIndex = record.Index;
     if (detail == TIxaRecordDetail::Full) r.Details = Details(record, v);
     if (detail == TIxaRecordDetail::Typed) {

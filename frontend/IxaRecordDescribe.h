@@ -9,7 +9,7 @@
 
 namespace ixa {
 
-class TIxaFieldReader;
+class TIxaRecordCursor;
 
 struct TIxaRecordSummary {
   int64_t Offset = 0;  // of the type word, within the record stream
@@ -27,10 +27,9 @@ struct TIxaRecordSummary {
 // which spares making a name and a text of every field.
 enum class TIxaRecordDetail { Full, Typed, StructureOnly };
 
-// Reads the record at the reader's position (type word included); every field
-// is read and checked whatever the detail. Fails with EIxaFileError when a
-// field runs past the end of the stream.
-TIxaRecordSummary DescribeRecord(TIxaFieldReader& in, TIxaFormatVersion version,
-                                 TIxaRecordDetail detail = TIxaRecordDetail::Full);
+// Reads the payload of the record whose type word the cursor has just read;
+// every field is read and checked whatever the detail. Fails with
+// EIxaFileError when a field runs past the end of the stream.
+TIxaRecordSummary DescribeRecord(TIxaRecordCursor& records, TIxaRecordDetail detail = TIxaRecordDetail::Full);
 
 }  // namespace ixa

@@ -21,6 +21,7 @@
 #include "output/api/IxaReportWriter.h"
 #include "output/api/ixa.h"
 #include "platform/base/IxaErrors.h"
+#include "platform/base/IxaFixedLayout.h"
 #include "platform/base/IxaGdiTypes.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/base/IxaEndian.h"
+#include "format/IxaFieldIO.h"
+#include "format/IxaRecordTypes.h"
 #include "platform/base/IxaErrors.h"
 #include "platform/printers/IxaPaperNames.h"
 #include "platform/streams/IxaStream.h"
@@ -15,29 +16,10 @@ namespace ixa {
 
 namespace {
 
-constexpr uint16_t kPrinterSetupRecordType = 101;
 constexpr size_t kFormNameMaxBytes = 255;
 
-void WriteU16(TStream& s, uint16_t v) {
-  uint8_t b[2];
-  PutLE16(b, v);
-  s.WriteBuffer(b, 2);
-}
-void WriteI32(TStream& s, int32_t v) {
-  uint8_t b[4];
-  PutLE32(b, static_cast<uint32_t>(v));
-  s.WriteBuffer(b, 4);
-}
-uint16_t ReadU16(TStream& s) {
-  uint8_t b[2];
-  s.ReadBuffer(b, 2);
-  return GetLE16(b);
-}
-int32_t ReadI32(TStream& s) {
-  uint8_t b[4];
-  s.ReadBuffer(b, 4);
-  return GetLEI32(b);
-}
+void WriteU16(TStream& s, uint16_t v) { TIxaFieldWriter(s).U16(v); }
+void WriteI32(TStream& s, int32_t v) { TIxaFieldWriter(s).I32(v); }
 
 // A 16-bit item holds the low 16 bits of the setting.
 void WriteItem16(TStream& s, int code, int32_t value) {
@@ -173,7 +155,7 @@ void TIxaPrinterSetup::CopyFromPrinterSettings() {
 }
 
 void TIxaPrinterSetup::WriteToStream(TStream& stream) const {
-  WriteU16(stream, kPrinterSetupRecordType);
+  WriteU16(stream, rtPrinterSetup);
   const int64_t lengthPos = stream.Position();
   WriteI32(stream, 0);
   const int64_t start = stream.Position();
@@ -217,7 +199,10 @@ void TIxaPrinterSetup::WriteToStream(TStream& stream) const {
 }
 
 bool TIxaPrinterSetup::ReadFromStream(TStream& stream) {
-  const int32_t length = ReadI32(stream);
+  TIxaFieldReader in(stream, TIxaFieldReader::TSource::RecordStream);
+  // A stream too short for the length fails as any stream read does.
+  if (in.Remaining() < 4) throw EReadError();
+  const int32_t length = in.I32("printer setup length");
   if (length <= 0) return false;
   // A record cut short must not leave half of it behind.
   TIxaPrinterSetup backup;
@@ -227,30 +212,31 @@ bool TIxaPrinterSetup::ReadFromStream(TStream& stream) {
   } catch (const EReadError&) {
     Assign(&backup);
     throw EReadError("Printer setup record ends early: " + std::to_string(length) +
-                     " bytes announced, the stream ends at offset " + std::to_string(stream.Position()));
+                     " bytes announced, the stream ends at offset " + std::to_string(stream.Size()));
   }
   return true;
 }
 
 void TIxaPrinterSetup::ReadItems(TStream& stream, int32_t length) {
-  const int64_t start = stream.Position();
-  while (stream.Position() - start < length) {
-    const uint16_t code = ReadU16(stream);
+  // Any item cut short fails the whole record; the caller says how.
+  TIxaFieldReader in(stream, TIxaFieldReader::TSource::RecordStream);
+  const int64_t start = in.Offset();
+  while (in.Offset() - start < length) {
+    const uint16_t code = in.U16("setup item code");
     if (code > psFormName) return;
     switch (code) {
-      case psPaperLength: SetLength(ReadI32(stream) / 254.0); break;
-      case psPaperWidth: SetWidth(ReadI32(stream) / 254.0); break;
+      case psPaperLength: SetLength(in.I32("paper length") / 254.0); break;
+      case psPaperWidth: SetWidth(in.I32("paper width") / 254.0); break;
       case psCollate: {
-        uint8_t b = 0;
-        stream.ReadBuffer(&b, 1);
-        FCollatedCopies = b != 0;
+        FCollatedCopies = in.U8("collation") != 0;
         FPrintSet[psCollate] = true;
         break;
       }
       case psFormName: {
-        const uint16_t count = ReadU16(stream);
+        const uint16_t count = in.U16("form name length");
+        in.Need(count, "form name");
         std::string bytes(count, '\0');
-        stream.ReadBuffer(bytes.data(), count);
+        in.Read(bytes.data(), count, "form name");
         // The name is held in 255 bytes: a longer one is read whole and cut.
         if (bytes.size() > kFormNameMaxBytes) bytes.resize(kFormNameMaxBytes);
         FFormName = Cp1252ToUtf16(bytes);
@@ -258,7 +244,7 @@ void TIxaPrinterSetup::ReadItems(TStream& stream, int32_t length) {
         break;
       }
       default: {
-        const int32_t value = static_cast<int16_t>(ReadU16(stream));
+        const int32_t value = in.I16("setup item value");
         switch (code) {
           case psOrientation: SetOrientation(value); break;
           case psPaperSize: SetPaperSize(value); break;

@@ -213,20 +213,17 @@ TDibHeader ReadDibHeader(std::span<const uint8_t> header) {
     const bool bitFields = h.Compression == BI_BITFIELDS || h.Compression == BI_ALPHABITFIELDS_VALUE;
     if (bitFields) {
       const uint32_t maskCount = h.Compression == BI_ALPHABITFIELDS_VALUE ? 4 : 3;
-      if (h.HeaderSize >= 52) {
-        // Later header versions hold the masks themselves.
-        h.RedMask = GetLE32(p + 40);
-        h.GreenMask = GetLE32(p + 44);
-        h.BlueMask = GetLE32(p + 48);
-        if (h.HeaderSize >= 56) h.AlphaMask = GetLE32(p + 52);
-      } else {
-        if (header.size() < 40 + 4 * maskCount) Fail("bit-field masks missing");
-        h.RedMask = GetLE32(p + 40);
-        h.GreenMask = GetLE32(p + 44);
-        h.BlueMask = GetLE32(p + 48);
-        if (maskCount == 4) h.AlphaMask = GetLE32(p + 52);
-        h.ColorTableOffset = 40 + 4 * maskCount;
-      }
+      // Later header versions hold the masks themselves; after the 40-byte
+      // header they come before the colour table.
+      const bool inHeader = h.HeaderSize >= 52;
+      const bool withAlpha = inHeader ? h.HeaderSize >= 56 : maskCount == 4;
+      if (!inHeader && header.size() < kBmpInfoHeaderSize + 4 * maskCount) Fail("bit-field masks missing");
+      const TIxaBmpMasks masks = ReadBmpMasks(p + kBmpInfoHeaderSize, withAlpha);
+      h.RedMask = masks.Red;
+      h.GreenMask = masks.Green;
+      h.BlueMask = masks.Blue;
+      h.AlphaMask = masks.Alpha;
+      if (!inHeader) h.ColorTableOffset = kBmpInfoHeaderSize + 4 * maskCount;
     }
   } else {
     Fail("unsupported header size " + std::to_string(h.HeaderSize));

@@ -5,10 +5,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "document/IxaFile.h"
 #include "format/IxaRecordCodec.h"
+#include "format/IxaRecordCursor.h"
 #include "platform/streams/IxaStream.h"
 #include "platform/text/IxaTextConversion.h"
 
@@ -73,20 +75,17 @@ inline std::vector<std::string> ListPage(TIxaIxaFile& doc, int32_t page) {
   std::vector<std::string> out;
   TStream& s = doc.Stream();
   const int64_t saved = s.Position();
-  s.SetPosition(doc.PagePosition(page - 1).Pos);
   TIxaFieldReader in(s, TIxaFieldReader::TSource::RecordStream);
-  while (in.Remaining() > 0) {
-    const uint16_t type = in.U16("record type");
-    std::string line = std::to_string(type);
-    const bool known = ForRecordType(type, [&](auto t) {
-      using R = typename decltype(t)::type;
-      const R record = ReadRecord<R>(in, doc.FormatVersion());
+  TIxaRecordCursor records(in, doc.FormatVersion(), doc.PagePosition(page - 1).Pos);
+  while (records.Next()) {
+    std::string line = std::to_string(records.Type());
+    const bool known = records.Read([&](const auto& record) {
       TFieldLister lister(line);
-      R::Fields(record, lister);
+      std::decay_t<decltype(record)>::Fields(record, lister);
     });
     if (!known) line += " ?";
     out.push_back(line);
-    if (type == rtEndPage || !known) break;
+    if (records.AtPageEnd() || !known) break;
   }
   s.SetPosition(saved);
   return out;

@@ -15,6 +15,7 @@
 
 #include "document/IxaFile.h"
 #include "format/IxaFieldIO.h"
+#include "format/IxaRecordCursor.h"
 #include "frontend/IxaRecordDescribe.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "tests/frontend/RunProgram.h"
@@ -53,11 +54,11 @@ TSampleLayout Layout() {
   l.Page2 = doc.PagePosition(1).Pos;
   l.LastPage = doc.PageCount();
   l.LastPageStart = doc.PagePosition(l.LastPage - 1).Pos;
-  doc.Stream().SetPosition(0);
   TIxaFieldReader in = doc.RecordReader();
+  TIxaRecordCursor records(in, doc.FormatVersion(), 0);
   l.FirstSelect = l.LastTextout = -1;
-  while (in.Remaining() > 0) {
-    const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
+  while (records.Next()) {
+    const TIxaRecordSummary r = DescribeRecord(records);
     if (r.Type == rtSelectObject && l.FirstSelect < 0) l.FirstSelect = r.Offset;
     if (r.Type == rtTextout && r.Offset > l.LastPageStart && l.LastTextout < 0) l.LastTextout = r.Offset;
   }
@@ -314,12 +315,13 @@ TEST_F(DamagedReport, OneWarningPerDamagedRecordAndNoneForASoundReport) {
   std::string bytes = WithU16(FLayout.RecordStart + FLayout.FirstSelect + 2, 600);
   TIxaIxaFile doc;
   doc.LoadFromFile(kSample);
-  doc.Stream().SetPosition(FLayout.FirstSelect);
   TIxaFieldReader in = doc.RecordReader();
-  DescribeRecord(in, doc.FormatVersion());
+  TIxaRecordCursor records(in, doc.FormatVersion(), FLayout.FirstSelect);
   int64_t second = -1;
-  while (in.Remaining() > 0 && second < 0) {
-    const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
+  ASSERT_TRUE(records.Next());  // the first select record itself
+  DescribeRecord(records);
+  while (second < 0 && records.Next()) {
+    const TIxaRecordSummary r = DescribeRecord(records);
     if (r.Type == rtSelectObject) second = r.Offset;
   }
   ASSERT_GT(second, 0);

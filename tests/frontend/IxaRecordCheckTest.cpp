@@ -13,6 +13,7 @@
 #include "document/IxaFile.h"
 #include "document/IxaRecordProblems.h"
 #include "format/IxaFieldIO.h"
+#include "format/IxaRecordCursor.h"
 #include "frontend/IxaRecordDescribe.h"
 #include "platform/graphics/IxaGraphics.h"
 
@@ -42,10 +43,10 @@ void RecordThreePages(TIxaIxaFile& doc) {
 
 std::vector<TRecordAt> Records(TIxaIxaFile& doc) {
   std::vector<TRecordAt> records;
-  doc.Stream().SetPosition(0);
   TIxaFieldReader in(doc.Stream(), TIxaFieldReader::TSource::RecordStream);
-  while (in.Remaining() > 0) {
-    const TIxaRecordSummary r = DescribeRecord(in, doc.FormatVersion());
+  TIxaRecordCursor cursor(in, doc.FormatVersion(), 0);
+  while (cursor.Next()) {
+    const TIxaRecordSummary r = DescribeRecord(cursor);
     records.push_back({r.Offset, r.Type});
   }
   return records;

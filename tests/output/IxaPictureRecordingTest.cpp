@@ -17,6 +17,7 @@
 
 #include "document/IxaFile.h"
 #include "format/IxaRecordCodec.h"
+#include "format/IxaRecordCursor.h"
 #include "output/IxaOutput.h"
 #include "output/IxaReportCanvas.h"
 #include "platform/graphics/IxaPictures.h"
@@ -100,17 +101,15 @@ struct TRecordedPicture {
 std::vector<TRecordedPicture> RecordedPictures(TIxaIxaFile& doc) {
   std::vector<TRecordedPicture> pictures;
   TStream& s = doc.Stream();
-  s.SetPosition(doc.PagePosition(0).Pos);
   TIxaFieldReader in(s, TIxaFieldReader::TSource::RecordStream);
-  while (in.Remaining() > 0) {
-    const uint16_t type = in.U16("record type");
-    const bool known = ForRecordType(type, [&](auto t) {
-      using R = typename decltype(t)::type;
-      const R record = ReadRecord<R>(in, doc.FormatVersion());
+  TIxaRecordCursor records(in, doc.FormatVersion(), doc.PagePosition(0).Pos);
+  while (records.Next()) {
+    const bool known = records.Read([&](const auto& record) {
+      using R = std::decay_t<decltype(record)>;
       if constexpr (std::is_same_v<R, TIxaDrawRecord> || std::is_same_v<R, TIxaStretchDrawRecord>)
         pictures.push_back({record.Kind, record.Picture.Bytes});
     });
-    if (type == rtEndPage || !known) break;
+    if (records.AtPageEnd() || !known) break;
   }
   return pictures;
 }

@@ -66,5 +66,22 @@ TEST(BmpHeaders, CoreHeaderReadsAndWritesBackTheSameBytes) {
   EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin()));
 }
 
+// The masks behind the information header: three, or four with alpha; the
+// short form reads no byte of a fourth.
+TEST(BmpHeaders, MasksAreReadInTheirShortOrFullForm) {
+  const std::array<uint8_t, 16> bytes = {0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0, 0, 0, 0, 0xFF};
+  struct TCase {
+    bool WithAlpha;
+    uint32_t Alpha;
+  };
+  for (const TCase c : {TCase{false, 0u}, TCase{true, 0xFF000000u}}) {
+    const TIxaBmpMasks m = ReadBmpMasks(bytes.data(), c.WithAlpha);
+    EXPECT_EQ(m.Red, 0xF800u);
+    EXPECT_EQ(m.Green, 0x07E0u);
+    EXPECT_EQ(m.Blue, 0x001Fu);
+    EXPECT_EQ(m.Alpha, c.Alpha) << c.WithAlpha;
+  }
+}
+
 }  // namespace
 }  // namespace ixa
