@@ -207,7 +207,8 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   void SetPen(const TPen& pen);
   void SetBrush(const TBrush& brush);
 
-  // The drawing calls: each appends one record.
+  // The report operations: each appends one record, a style update the
+  // select record of the style selected.
   IXA_REPORT_OPERATION_OVERRIDES
   void WritePrinterInfo(const TIxaFilePrinterInfo& pi);
 

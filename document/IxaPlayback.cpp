@@ -124,7 +124,14 @@ class TPagePlayer {
         FPainter(dc),
         FOps(FFilter ? static_cast<TIxaReportOperations&>(*FFilter) : FPainter),
         FIn(doc.RecordReader()),
-        FPage(page) {}
+        FPage(page) {
+    FState.PixelsPerInchX = FScale.DevX();
+    FState.PixelsPerInchY = FScale.DevY();
+    // A bitmap that states no resolution has the report's; the zoom is in
+    // the device context's resolution already.
+    FState.BitmapPixelsPerInch = FDoc.PixelsPerInchX();
+    FOps.UpdateState(FState);
+  }
 
   // Plays the record whose type word, read at offset at of the record
   // stream, has just been read. False when the record cannot be read to its
@@ -175,9 +182,35 @@ class TPagePlayer {
     entry.CreateObject(FScale.DevY());
     return &entry;
   }
+  void StateFont(const TIxaIxaFileObject* entry) {
+    FState.Font = entry ? entry->Font.get() : nullptr;
+    FState.LogFont = entry ? &entry->LogFont : nullptr;
+    FState.FontHandle = entry ? entry->SelectFont : 0;
+  }
+  void StatePen(const TIxaIxaFileObject* entry) {
+    FState.Pen = entry ? entry->Pen.get() : nullptr;
+    FState.PenHandle = entry ? entry->SelectPen : 0;
+  }
+  void StateBrush(const TIxaIxaFileObject* entry) {
+    FState.Brush = entry ? entry->Brush.get() : nullptr;
+    FState.BrushHandle = entry ? entry->SelectBrush : 0;
+  }
+  // The brush or font last selected, for an operation that draws with it:
+  // one selected before this play began is taken up into the state too.
   TIxaIxaFileObject* SelectedBrush() {
     TIxaIxaFileObject* entry = Selected(FDoc.LastBrush());
-    if (entry) FPainter.UseBrush(entry->Brush.get(), entry->SelectBrush);
+    if ((entry ? entry->Brush.get() : nullptr) != FState.Brush) {
+      StateBrush(entry);
+      FOps.UpdateState(FState);
+    }
+    return entry;
+  }
+  TIxaIxaFileObject* SelectedFont() {
+    TIxaIxaFileObject* entry = Selected(FDoc.LastFont());
+    if ((entry ? entry->Font.get() : nullptr) != FState.Font) {
+      StateFont(entry);
+      FOps.UpdateState(FState);
+    }
     return entry;
   }
 
@@ -190,29 +223,18 @@ class TPagePlayer {
     entry.CreateObject(FScale.DevY());
     switch (entry.ObjectType) {
       case aotBrush:
-        if (FFilter) {
-          FFilter->SetBrush(*entry.Brush);
-        } else {
-          SelectObject(FDC, entry.SelectBrush);
-          ixa::SetBkColor(FDC, ColorToRGB(entry.Brush->Color()));
-          SetBkMode(FDC, entry.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
-        }
+        StateBrush(&entry);
+        FOps.UpdateBrush(FState);
         FDoc.SetLastBrush(r.Index);
         break;
       case aotFont:
-        if (FFilter) {
-          FFilter->SetLogFont(*entry.Font, entry.LogFont);
-        } else {
-          SelectObject(FDC, entry.SelectFont);
-          SetTextColor(FDC, ColorToRGB(entry.Font->Color()));
-        }
+        StateFont(&entry);
+        FOps.UpdateFont(FState);
         FDoc.SetLastFont(r.Index);
         break;
       case aotPen:
-        if (FFilter)
-          FFilter->SetPen(*entry.Pen);
-        else
-          SelectObject(FDC, entry.SelectPen);
+        StatePen(&entry);
+        FOps.UpdatePen(FState);
         FDoc.SetLastPen(r.Index);
         break;
       case aotNone: break;
@@ -245,7 +267,7 @@ class TPagePlayer {
 
   void Play(const TIxaTextRectRecord& r) {
     const TRect rect = FScale.Rect(r.Rect);
-    if (!SelectedBrush()) FPainter.UseBrush(nullptr, 0);
+    SelectedBrush();
     FOps.TextRect(rect, FScale.X(r.X), FScale.Y(r.Y), r.Text);
   }
 
@@ -309,25 +331,18 @@ class TPagePlayer {
 
   void Play(const TIxaDrawBitmapRecord& r) {
     TMemoryStream blob = BlobStream(r.Bitmap);
-    // A bitmap that states no resolution has the file's; the zoom is in the
-    // device context's resolution already.
-    FPainter.SetBitmapResolution(FDoc.PixelsPerInchX(), std::nullopt);
     FOps.DrawBitmap(FScale.X(r.X), FScale.Y(r.Y), blob);
   }
 
   void Play(const TIxaStretchDrawBitmapRecord& r) {
     TMemoryStream blob = BlobStream(r.Bitmap);
-    FPainter.SetBitmapResolution(std::nullopt, FDoc.PixelsPerInchX());
     FOps.StretchDrawBitmap(FScale.Rect(r.Rect), blob);
   }
 
   void Play(const TIxaRtfDrawRecord& r) {
     const TRect rect = FScale.Rect(r.Rect);
-    TIxaIxaFileObject* font = Selected(FDoc.LastFont());
-    if (!font) return;
+    if (!SelectedFont()) return;
     TMemoryStream blob = BlobStream(r.RichText);
-    FPainter.UseFont(font->Font.get());
-    FPainter.SetResolution(FScale.DevX(), FScale.DevY());
     FOps.RtfDraw(rect, blob, r.StartPos, r.EndPos, r.SetDefaultFont != 0);
   }
 
@@ -411,6 +426,8 @@ class TPagePlayer {
   TIxaExportFilter* FFilter;
   TIxaDCPainter FPainter;
   TIxaReportOperations& FOps;
+  // What the operations draw with, handed to FOps whenever it changes.
+  TIxaPlayState FState;
   TIxaFieldReader FIn;
   int32_t FPage;
   int64_t FAt = 0;  // where the record being played starts in the record stream

@@ -134,6 +134,18 @@ void TIxaIxaFile::SetBrush(const TBrush& brush) {
   FCurrBrush = SelectStyle(aotBrush, nullptr, nullptr, &b);
 }
 
+// A state handed over records the style selected; the resolution is the
+// player's, not the report's.
+void TIxaIxaFile::UpdateState(const TIxaPlayState&) {}
+
+void TIxaIxaFile::UpdateFont(const TIxaPlayState& state) {
+  FCurrFont = SelectStyle(aotFont, state.LogFont, nullptr, nullptr);
+}
+
+void TIxaIxaFile::UpdatePen(const TIxaPlayState& state) { SetPen(*state.Pen); }
+
+void TIxaIxaFile::UpdateBrush(const TIxaPlayState& state) { SetBrush(*state.Brush); }
+
 // ---------------------------------------------------------------- drawing calls
 
 namespace {

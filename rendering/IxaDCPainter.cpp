@@ -10,6 +10,26 @@
 
 namespace ixa {
 
+void TIxaDCPainter::UpdateState(const TIxaPlayState& state) { FState = state; }
+
+void TIxaDCPainter::UpdateFont(const TIxaPlayState& state) {
+  FState = state;
+  SelectObject(FDC, state.FontHandle);
+  SetTextColor(FDC, ColorToRGB(state.Font->Color()));
+}
+
+void TIxaDCPainter::UpdatePen(const TIxaPlayState& state) {
+  FState = state;
+  SelectObject(FDC, state.PenHandle);
+}
+
+void TIxaDCPainter::UpdateBrush(const TIxaPlayState& state) {
+  FState = state;
+  SelectObject(FDC, state.BrushHandle);
+  ixa::SetBkColor(FDC, ColorToRGB(state.Brush->Color()));
+  SetBkMode(FDC, state.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+}
+
 void TIxaDCPainter::SetTextAlign(uint16_t flags) { ixa::SetTextAlign(FDC, flags); }
 
 void TIxaDCPainter::Textout(int32_t x, int32_t y, std::u16string_view text) {
@@ -31,11 +51,11 @@ void TIxaDCPainter::ExtTextout(int32_t x, int32_t y, uint16_t options, const TRe
 
 void TIxaDCPainter::TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text) {
   uint32_t options = ETO_CLIPPED;
-  if (FBrush && FBrush->Style() != bsClear) options |= ETO_OPAQUE;
+  if (FState.Brush && FState.Brush->Style() != bsClear) options |= ETO_OPAQUE;
   ExtTextOutW(FDC, x, y, options, &rect, text.data(), static_cast<uint32_t>(text.size()), nullptr);
 }
 
-void TIxaDCPainter::FillRect(const TRect& rect) { ixa::FillRect(FDC, rect, FillBrush()); }
+void TIxaDCPainter::FillRect(const TRect& rect) { ixa::FillRect(FDC, rect, FState.BrushHandle); }
 
 void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ixa::Rectangle(FDC, x1, y1, x2, y2); }
 
@@ -54,14 +74,14 @@ void TIxaDCPainter::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 void TIxaDCPainter::DrawBitmap(int32_t x, int32_t y, TStream& stream) {
   TIxaBitmap bitmap;
   bitmap.LoadFromStream(stream);
-  if (FBitmapDrawPixelsPerInch) bitmap.SetPixelsPerInch(*FBitmapDrawPixelsPerInch);
+  if (FState.BitmapPixelsPerInch) bitmap.SetPixelsPerInch(*FState.BitmapPixelsPerInch);
   bitmap.Draw(FDC, x, y);
 }
 
 void TIxaDCPainter::StretchDrawBitmap(const TRect& rect, TStream& stream) {
   TIxaBitmap bitmap;
   bitmap.LoadFromStream(stream);
-  if (FBitmapStretchPixelsPerInch) bitmap.SetPixelsPerInch(*FBitmapStretchPixelsPerInch);
+  if (FState.BitmapPixelsPerInch) bitmap.SetPixelsPerInch(*FState.BitmapPixelsPerInch);
   bitmap.StretchDraw(FDC, rect);
 }
 
@@ -76,13 +96,13 @@ void TIxaDCPainter::TextJustify(const TRect& rect, int32_t x, int32_t y, std::u1
 
 void TIxaDCPainter::RtfDraw(const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont) {
   TIxaRtfDraw rtf;
-  if (FFont) rtf.SetFont(*FFont);
+  if (FState.Font) rtf.SetFont(*FState.Font);
   rtf.SetDefaultFont = setDefFont;
   rtf.SetHandle(FDC);
   rtf.SetRangeStart(startPos);
   rtf.SetRangeEnd(endPos);
-  rtf.SetPixelsPerInchX(FPixelsPerInchX);
-  rtf.SetPixelsPerInchY(FPixelsPerInchY);
+  rtf.SetPixelsPerInchX(FState.PixelsPerInchX);
+  rtf.SetPixelsPerInchY(FState.PixelsPerInchY);
   rtf.SetOutRect(rect);
   rtf.LoadFromStream(stream);
   rtf.Print();
@@ -113,7 +133,7 @@ void TIxaDCPainter::Barcode(bool threeOfNine, int32_t left, int32_t top, int32_t
   painter->SetWidthInInches_1000(inches);
   painter->SetWidth(width);
   painter->SetHeight(height);
-  painter->PrintDC(FDC, FillBrush(), left, top, barData);
+  painter->PrintDC(FDC, FState.BrushHandle, left, top, barData);
 }
 
 void TIxaDCPainter::Print3of9Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,
