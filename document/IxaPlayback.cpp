@@ -75,34 +75,6 @@ class TScaler {
   int32_t FDevY;
 };
 
-// Outlines of shapes get a pen whose width is scaled to the device; the
-// entry's own pen is selected again afterwards, also when drawing fails.
-class TScaledPen {
- public:
-  TScaledPen(TIxaIxaFile& file, HDC dc, const TScaler& scale, bool painting) : FDC(dc) {
-    if (!painting || file.LastPen() == -1) return;
-    FEntry = &file.Objects(file.LastPen());
-    if (FEntry->SelectPen == 0) return;
-    LOGPEN lp;
-    if (GetObjectW(FEntry->SelectPen, sizeof lp, &lp) <= 0) return;
-    lp.lopnWidth.X = scale.X32(lp.lopnWidth.X);
-    FPen = CreatePenIndirect(lp);
-    if (FPen != 0) SelectObject(dc, FPen);
-  }
-  ~TScaledPen() {
-    if (FPen == 0) return;
-    SelectObject(FDC, FEntry->SelectPen);
-    DeleteObject(FPen);
-  }
-  TScaledPen(const TScaledPen&) = delete;
-  TScaledPen& operator=(const TScaledPen&) = delete;
-
- private:
-  HDC FDC;
-  TIxaIxaFileObject* FEntry = nullptr;
-  HPEN FPen = 0;
-};
-
 TMemoryStream BlobStream(const TIxaBlob& blob) {
   TMemoryStream stream;
   stream.WriteBuffer(blob.Bytes.data(), static_cast<int64_t>(blob.Bytes.size()));
@@ -130,6 +102,7 @@ class TPagePlayer {
     // A bitmap that states no resolution has the report's; the zoom is in
     // the device context's resolution already.
     FState.BitmapPixelsPerInch = FDoc.PixelsPerInchX();
+    FState.ShapePenScale = TIxaPlayState::TPenScale{FScale.DevX(), FDoc.PixelsPerInchX()};
     FOps.UpdateState(FState);
   }
 
@@ -194,6 +167,16 @@ class TPagePlayer {
   void StateBrush(const TIxaIxaFileObject* entry) {
     FState.Brush = entry ? entry->Brush.get() : nullptr;
     FState.BrushHandle = entry ? entry->SelectBrush : 0;
+  }
+  // The pen last selected, as it was made on the device, for a shape's
+  // outline: one selected before this play began is taken up into the state
+  // too; one not made since has no outline pen of its own.
+  void SelectedPen() {
+    TIxaIxaFileObject* entry = FDoc.LastPen() == -1 ? nullptr : &FDoc.Objects(FDoc.LastPen());
+    if ((entry ? entry->SelectPen : 0) != FState.PenHandle) {
+      StatePen(entry);
+      FOps.UpdateState(FState);
+    }
   }
   // The brush or font last selected, for an operation that draws with it:
   // one selected before this play began is taken up into the state too.
@@ -284,7 +267,7 @@ class TPagePlayer {
   template <uint16_t Type>
   void Play(const TIxaRectRecord<Type>& r) {
     const TRect c = FScale.Corners(r.Rect);
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     if constexpr (Type == rtRectangle)
       FOps.Rectangle(c.Left, c.Top, c.Right, c.Bottom);
     else
@@ -295,7 +278,7 @@ class TPagePlayer {
     const TRect c = FScale.Corners(r.Rect);
     const int32_t x3 = FScale.X(r.CornerX);
     const int32_t y3 = FScale.Y(r.CornerY);
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     FOps.RoundRect(c.Left, c.Top, c.Right, c.Bottom, x3, y3);
   }
 
@@ -359,7 +342,7 @@ class TPagePlayer {
       x[i] = Wrap16(FScale.X32(r.X[i]));
       y[i] = Wrap16(FScale.Y32(r.Y[i]));
     }
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     FOps.DrawShapeType(static_cast<TIxaDrawType>(static_cast<uint8_t>(r.Shape)), x[0], y[0], x[1], y[1], x[2], y[2],
                        x[3], y[3]);
   }
@@ -368,7 +351,7 @@ class TPagePlayer {
     std::vector<TPoint> points;
     points.reserve(r.Points.Points.size());
     for (const TPoint& p : r.Points.Points) points.push_back({FScale.X32(p.X), FScale.Y32(p.Y)});
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     FOps.PolyDrawType(static_cast<uint8_t>(r.Kind), points);
   }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "rendering/IxaBarCodes.h"
@@ -9,6 +10,35 @@
 #include "rendering/richtext/IxaRtfDraw.h"
 
 namespace ixa {
+namespace {
+
+// Outlines of shapes get the pen scaled to the device; the pen selected is
+// selected again afterwards, also when drawing fails.
+class TShapePen {
+ public:
+  TShapePen(HDC dc, const TIxaPlayState& state) : FDC(dc), FSelected(state.PenHandle) {
+    if (!state.ShapePenScale || FSelected == 0) return;
+    LOGPEN lp;
+    if (GetObjectW(FSelected, sizeof lp, &lp) <= 0) return;
+    lp.lopnWidth.X = MulDiv(lp.lopnWidth.X, state.ShapePenScale->Device, state.ShapePenScale->Report);
+    FPen = CreatePenIndirect(lp);
+    if (FPen != 0) SelectObject(dc, FPen);
+  }
+  ~TShapePen() {
+    if (FPen == 0) return;
+    SelectObject(FDC, FSelected);
+    DeleteObject(FPen);
+  }
+  TShapePen(const TShapePen&) = delete;
+  TShapePen& operator=(const TShapePen&) = delete;
+
+ private:
+  HDC FDC;
+  HPEN FSelected;
+  HPEN FPen = 0;
+};
+
+}  // namespace
 
 void TIxaDCPainter::UpdateState(const TIxaPlayState& state) { FState = state; }
 
@@ -57,13 +87,20 @@ void TIxaDCPainter::TextRect(const TRect& rect, int32_t x, int32_t y, std::u16st
 
 void TIxaDCPainter::FillRect(const TRect& rect) { ixa::FillRect(FDC, rect, FState.BrushHandle); }
 
-void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ixa::Rectangle(FDC, x1, y1, x2, y2); }
+void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  TShapePen pen(FDC, FState);
+  ixa::Rectangle(FDC, x1, y1, x2, y2);
+}
 
 void TIxaDCPainter::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  TShapePen pen(FDC, FState);
   ixa::RoundRect(FDC, x1, y1, x2, y2, x3, y3);
 }
 
-void TIxaDCPainter::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ixa::Ellipse(FDC, x1, y1, x2, y2); }
+void TIxaDCPainter::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  TShapePen pen(FDC, FState);
+  ixa::Ellipse(FDC, x1, y1, x2, y2);
+}
 
 void TIxaDCPainter::Draw(int32_t x, int32_t y, const TGraphic& graphic) { DrawGraphicDC(FDC, x, y, graphic); }
 
@@ -114,10 +151,14 @@ void TIxaDCPainter::DrawCheckBox(const TRect& rect, TIxaCheckStyle checkStyle, T
 
 void TIxaDCPainter::DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                                   int32_t y3, int32_t x4, int32_t y4) {
+  TShapePen pen(FDC, FState);
   DrawShapeTypeDC(FDC, dt, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-void TIxaDCPainter::PolyDrawType(uint8_t kind, std::span<const TPoint> points) { PolyDrawTypeDC(FDC, kind, points); }
+void TIxaDCPainter::PolyDrawType(uint8_t kind, std::span<const TPoint> points) {
+  TShapePen pen(FDC, FState);
+  PolyDrawTypeDC(FDC, kind, points);
+}
 
 void TIxaDCPainter::Barcode(bool threeOfNine, int32_t left, int32_t top, int32_t width, int32_t height,
                             int32_t narrowWidth, int32_t wideWidth, bool inches, bool vertical,

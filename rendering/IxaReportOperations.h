@@ -49,6 +49,13 @@ struct TIxaPlayState {
   HFONT FontHandle = 0;
   const TPen* Pen = nullptr;
   HPEN PenHandle = 0;
+  // Outlines of shapes take the pen with its width scaled from the report's
+  // pixels to the device's; lines take it as it was made. None: shapes too.
+  struct TPenScale {
+    int32_t Device;
+    int32_t Report;
+  };
+  std::optional<TPenScale> ShapePenScale;
   const TBrush* Brush = nullptr;
   HBRUSH BrushHandle = 0;
 };
