@@ -203,7 +203,9 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   void EndDoc();
 
   void SetFont(TFont& font);
-  void SetLogFont(const TFont& font, const LOGFONTW& logFont);
+  // The font as the report records it (RecordedLogFont makes it of a font
+  // and its device description), as an export filter takes it.
+  void SetLogFont(const TFont& font, const TIxaLogFont& logFont);
   void SetPen(const TPen& pen);
   void SetBrush(const TBrush& brush);
 

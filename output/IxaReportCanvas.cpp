@@ -86,7 +86,7 @@ void TIxaCanvas::ApplyFont() {
     SelectObject(FHandle, SelectFont());
     SetTextColor(FHandle, ColorToRGB(FFont->Color()));
   } else if (TIxaIxaFile* doc = Recorder()) {
-    doc->SetLogFont(*FFont, FLogFont);
+    doc->SetLogFont(*FFont, RecordedLogFont(*FFont, FLogFont));
   }
 }
 
