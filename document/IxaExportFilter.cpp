@@ -53,6 +53,10 @@ void TIxaExportFilter::SetFont(const TFont&) { throw EAbstractError(); }
 void TIxaExportFilter::SetLogFont(const TFont&, const TIxaLogFont&) { throw EAbstractError(); }
 void TIxaExportFilter::SetPen(const TPen&) { throw EAbstractError(); }
 void TIxaExportFilter::SetBrush(const TBrush&) { throw EAbstractError(); }
+void TIxaExportFilter::UpdateState(const TIxaPlayState&) {}
+void TIxaExportFilter::UpdateFont(const TIxaPlayState& state) { SetLogFont(*state.Font, *state.LogFont); }
+void TIxaExportFilter::UpdatePen(const TIxaPlayState& state) { SetPen(*state.Pen); }
+void TIxaExportFilter::UpdateBrush(const TIxaPlayState& state) { SetBrush(*state.Brush); }
 namespace {
 template <class... T>
 void Unused(const T&...) {}
@@ -63,7 +67,7 @@ void Unused(const T&...) {}
     Unused args;                                   \
     throw EAbstractError();                        \
   }
-IXA_REPORT_OPERATIONS(IXA_ABSTRACT_OPERATION)
+IXA_DRAWING_OPERATIONS(IXA_ABSTRACT_OPERATION)
 #undef IXA_ABSTRACT_OPERATION
 
 }  // namespace ixa

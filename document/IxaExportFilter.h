@@ -44,7 +44,8 @@ class TIxaExportFilter : public TIxaReportOperations {
   bool IsGraphicExport() const { return FIsGraphicExport; }
   void SetIsGraphicExport(bool v) { FIsGraphicExport = v; }
 
-  // Every operation below raises EAbstractError unless a filter overrides it.
+  // Every operation below but the style updates raises EAbstractError unless a
+  // filter overrides it.
   // ixaFileStream holds a complete report file.
   virtual void GenerateToFile(TStream& ixaFileStream, const std::string& fileName, int32_t currentPage);
   virtual void GenerateToStream(TStream& ixaFileStream, TStream& userStream, int32_t currentPage);
@@ -56,7 +57,9 @@ class TIxaExportFilter : public TIxaReportOperations {
   virtual void SetLogFont(const TFont& font, const TIxaLogFont& logFont);
   virtual void SetPen(const TPen& pen);
   virtual void SetBrush(const TBrush& brush);
-  // The drawing calls, handed over by playback in place of drawing.
+  // The report operations, handed over by playback in place of drawing. The
+  // style updates call SetLogFont, SetPen and SetBrush with the style
+  // selected; a change of resolution is no concern of a filter's.
   IXA_REPORT_OPERATION_OVERRIDES
 
  protected:

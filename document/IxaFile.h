@@ -203,11 +203,14 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   void EndDoc();
 
   void SetFont(TFont& font);
-  void SetLogFont(const TFont& font, const LOGFONTW& logFont);
+  // The font as the report records it (RecordedLogFont makes it of a font
+  // and its device description), as an export filter takes it.
+  void SetLogFont(const TFont& font, const TIxaLogFont& logFont);
   void SetPen(const TPen& pen);
   void SetBrush(const TBrush& brush);
 
-  // The drawing calls: each appends one record.
+  // The report operations: each appends one record, a style update the
+  // select record of the style selected.
   IXA_REPORT_OPERATION_OVERRIDES
   void WritePrinterInfo(const TIxaFilePrinterInfo& pi);
 

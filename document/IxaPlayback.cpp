@@ -76,34 +76,6 @@ class TScaler {
   int32_t FDevY;
 };
 
-// Outlines of shapes get a pen whose width is scaled to the device; the
-// entry's own pen is selected again afterwards, also when drawing fails.
-class TScaledPen {
- public:
-  TScaledPen(TIxaIxaFile& file, HDC dc, const TScaler& scale, bool painting) : FDC(dc) {
-    if (!painting || file.LastPen() == -1) return;
-    FEntry = &file.Objects(file.LastPen());
-    if (FEntry->SelectPen == 0) return;
-    LOGPEN lp;
-    if (GetObjectW(FEntry->SelectPen, sizeof lp, &lp) <= 0) return;
-    lp.lopnWidth.X = scale.X32(lp.lopnWidth.X);
-    FPen = CreatePenIndirect(lp);
-    if (FPen != 0) SelectObject(dc, FPen);
-  }
-  ~TScaledPen() {
-    if (FPen == 0) return;
-    SelectObject(FDC, FEntry->SelectPen);
-    DeleteObject(FPen);
-  }
-  TScaledPen(const TScaledPen&) = delete;
-  TScaledPen& operator=(const TScaledPen&) = delete;
-
- private:
-  HDC FDC;
-  TIxaIxaFileObject* FEntry = nullptr;
-  HPEN FPen = 0;
-};
-
 TMemoryStream BlobStream(const TIxaBlob& blob) {
   TMemoryStream stream;
   stream.WriteBuffer(blob.Bytes.data(), static_cast<int64_t>(blob.Bytes.size()));
@@ -125,7 +97,15 @@ class TPagePlayer {
         FPainter(dc),
         FOps(FFilter ? static_cast<TIxaReportOperations&>(*FFilter) : FPainter),
         FIn(doc.RecordReader()),
-        FPage(page) {}
+        FPage(page) {
+    FState.PixelsPerInchX = FScale.DevX();
+    FState.PixelsPerInchY = FScale.DevY();
+    // A bitmap that states no resolution has the report's; the zoom is in
+    // the device context's resolution already.
+    FState.BitmapPixelsPerInch = FDoc.PixelsPerInchX();
+    FState.ShapePenScale = TIxaPlayState::TPenScale{FScale.DevX(), FDoc.PixelsPerInchX()};
+    FOps.UpdateState(FState);
+  }
 
   // Plays the record whose type word, read at offset at of the record
   // stream, has just been read. False when the record cannot be read to its
@@ -176,9 +156,45 @@ class TPagePlayer {
     entry.CreateObject(FScale.DevY());
     return &entry;
   }
+  void StateFont(const TIxaIxaFileObject* entry) {
+    FState.Font = entry ? entry->Font.get() : nullptr;
+    FState.LogFont = entry ? &entry->LogFont : nullptr;
+    FState.FontHandle = entry ? entry->SelectFont : 0;
+  }
+  void StatePen(const TIxaIxaFileObject* entry) {
+    FState.Pen = entry ? entry->Pen.get() : nullptr;
+    FState.PenHandle = entry ? entry->SelectPen : 0;
+  }
+  void StateBrush(const TIxaIxaFileObject* entry) {
+    FState.Brush = entry ? entry->Brush.get() : nullptr;
+    FState.BrushHandle = entry ? entry->SelectBrush : 0;
+  }
+  // The pen last selected, as it was made on the device, for a shape's
+  // outline: one selected before this play began is taken up into the state
+  // too; one not made since has no outline pen of its own.
+  void SelectedPen() {
+    TIxaIxaFileObject* entry = FDoc.LastPen() == -1 ? nullptr : &FDoc.Objects(FDoc.LastPen());
+    if ((entry ? entry->SelectPen : 0) != FState.PenHandle) {
+      StatePen(entry);
+      FOps.UpdateState(FState);
+    }
+  }
+  // The brush or font last selected, for an operation that draws with it:
+  // one selected before this play began is taken up into the state too.
   TIxaIxaFileObject* SelectedBrush() {
     TIxaIxaFileObject* entry = Selected(FDoc.LastBrush());
-    if (entry) FPainter.UseBrush(entry->Brush.get(), entry->SelectBrush);
+    if ((entry ? entry->Brush.get() : nullptr) != FState.Brush) {
+      StateBrush(entry);
+      FOps.UpdateState(FState);
+    }
+    return entry;
+  }
+  TIxaIxaFileObject* SelectedFont() {
+    TIxaIxaFileObject* entry = Selected(FDoc.LastFont());
+    if ((entry ? entry->Font.get() : nullptr) != FState.Font) {
+      StateFont(entry);
+      FOps.UpdateState(FState);
+    }
     return entry;
   }
 
@@ -191,29 +207,18 @@ class TPagePlayer {
     entry.CreateObject(FScale.DevY());
     switch (entry.ObjectType) {
       case aotBrush:
-        if (FFilter) {
-          FFilter->SetBrush(*entry.Brush);
-        } else {
-          SelectObject(FDC, entry.SelectBrush);
-          ixa::SetBkColor(FDC, ColorToRGB(entry.Brush->Color()));
-          SetBkMode(FDC, entry.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
-        }
+        StateBrush(&entry);
+        FOps.UpdateBrush(FState);
         FDoc.SetLastBrush(r.Index);
         break;
       case aotFont:
-        if (FFilter) {
-          FFilter->SetLogFont(*entry.Font, entry.LogFont);
-        } else {
-          SelectObject(FDC, entry.SelectFont);
-          SetTextColor(FDC, ColorToRGB(entry.Font->Color()));
-        }
+        StateFont(&entry);
+        FOps.UpdateFont(FState);
         FDoc.SetLastFont(r.Index);
         break;
       case aotPen:
-        if (FFilter)
-          FFilter->SetPen(*entry.Pen);
-        else
-          SelectObject(FDC, entry.SelectPen);
+        StatePen(&entry);
+        FOps.UpdatePen(FState);
         FDoc.SetLastPen(r.Index);
         break;
       case aotNone: break;
@@ -246,7 +251,7 @@ class TPagePlayer {
 
   void Play(const TIxaTextRectRecord& r) {
     const TRect rect = FScale.Rect(r.Rect);
-    if (!SelectedBrush()) FPainter.UseBrush(nullptr, 0);
+    SelectedBrush();
     FOps.TextRect(rect, FScale.X(r.X), FScale.Y(r.Y), r.Text);
   }
 
@@ -263,7 +268,7 @@ class TPagePlayer {
   template <uint16_t Type>
   void Play(const TIxaRectRecord<Type>& r) {
     const TRect c = FScale.Corners(r.Rect);
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     if constexpr (Type == rtRectangle)
       FOps.Rectangle(c.Left, c.Top, c.Right, c.Bottom);
     else
@@ -274,7 +279,7 @@ class TPagePlayer {
     const TRect c = FScale.Corners(r.Rect);
     const int32_t x3 = FScale.X(r.CornerX);
     const int32_t y3 = FScale.Y(r.CornerY);
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     FOps.RoundRect(c.Left, c.Top, c.Right, c.Bottom, x3, y3);
   }
 
@@ -308,25 +313,18 @@ class TPagePlayer {
 
   void Play(const TIxaDrawBitmapRecord& r) {
     TMemoryStream blob = BlobStream(r.Bitmap);
-    // A bitmap that states no resolution has the file's; the zoom is in the
-    // device context's resolution already.
-    FPainter.SetBitmapResolution(FDoc.PixelsPerInchX(), std::nullopt);
     FOps.DrawBitmap(FScale.X(r.X), FScale.Y(r.Y), blob);
   }
 
   void Play(const TIxaStretchDrawBitmapRecord& r) {
     TMemoryStream blob = BlobStream(r.Bitmap);
-    FPainter.SetBitmapResolution(std::nullopt, FDoc.PixelsPerInchX());
     FOps.StretchDrawBitmap(FScale.Rect(r.Rect), blob);
   }
 
   void Play(const TIxaRtfDrawRecord& r) {
     const TRect rect = FScale.Rect(r.Rect);
-    TIxaIxaFileObject* font = Selected(FDoc.LastFont());
-    if (!font) return;
+    if (!SelectedFont()) return;
     TMemoryStream blob = BlobStream(r.RichText);
-    FPainter.UseFont(font->Font.get());
-    FPainter.SetResolution(FScale.DevX(), FScale.DevY());
     FOps.RtfDraw(rect, blob, r.StartPos, r.EndPos, r.SetDefaultFont != 0);
   }
 
@@ -343,7 +341,7 @@ class TPagePlayer {
       x[i] = Wrap16(FScale.X32(r.X[i]));
       y[i] = Wrap16(FScale.Y32(r.Y[i]));
     }
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     FOps.DrawShapeType(static_cast<TIxaDrawType>(static_cast<uint8_t>(r.Shape)), x[0], y[0], x[1], y[1], x[2], y[2],
                        x[3], y[3]);
   }
@@ -352,7 +350,7 @@ class TPagePlayer {
     std::vector<TPoint> points;
     points.reserve(r.Points.Points.size());
     for (const TPoint& p : r.Points.Points) points.push_back({FScale.X32(p.X), FScale.Y32(p.Y)});
-    TScaledPen pen(FDoc, FDC, FScale, Painting());
+    SelectedPen();
     FOps.PolyDrawType(static_cast<uint8_t>(r.Kind), points);
   }
 
@@ -410,6 +408,8 @@ class TPagePlayer {
   TIxaExportFilter* FFilter;
   TIxaDCPainter FPainter;
   TIxaReportOperations& FOps;
+  // What the operations draw with, handed to FOps whenever it changes.
+  TIxaPlayState FState;
   TIxaFieldReader FIn;
   int32_t FPage;
   int64_t FAt = 0;  // where the record being played starts in the record stream

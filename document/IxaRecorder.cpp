@@ -38,11 +38,8 @@ void TIxaIxaFile::NewPage() {
   AddPagePosition(static_cast<int32_t>(pos));
   IxaPrinterSetup().WriteToIxaFile(*this);
   WriteType(rtBeginPage);
-  for (int32_t index : {FCurrFont, FCurrPen, FCurrBrush}) {
-    if (index == -1) continue;
-    WriteType(rtSelectObject);
-    WriteSmallInt(static_cast<int16_t>(index));
-  }
+  for (int32_t index : {FCurrFont, FCurrPen, FCurrBrush})
+    if (index != -1) Write(TIxaSelectObjectRecord{.Index = static_cast<int16_t>(index)});
 }
 
 void TIxaIxaFile::EndDoc() {
@@ -89,33 +86,19 @@ int32_t TIxaIxaFile::SelectStyle(TIxaIxaFileObjectTypes type, const TIxaLogFont*
     index = static_cast<int32_t>(FObjects.size()) - 1;
   }
   TIxaFieldWriter out(stream);
-  out.U16(rtSelectObject);
-  out.I16(static_cast<int16_t>(index));
+  WriteRecord(out, TIxaSelectObjectRecord{.Index = static_cast<int16_t>(index)});
   return index;
 }
 
 void TIxaIxaFile::SetFont(TFont& font) {
   LOGFONTW lf;
   GetObjectW(font.Handle(), sizeof lf, &lf);
-  SetLogFont(font, lf);
+  SetLogFont(font, RecordedLogFont(font, lf));
 }
 
-void TIxaIxaFile::SetLogFont(const TFont& font, const LOGFONTW& logFont) {
-  TIxaLogFont f;
-  f.Color = font.Color();
-  f.Size = static_cast<uint16_t>(font.Size());
-  f.Italic = logFont.lfItalic;
-  f.Underline = logFont.lfUnderline;
-  f.StrikeOut = logFont.lfStrikeOut;
-  f.Escapement = static_cast<uint16_t>(logFont.lfEscapement);
-  f.Weight = static_cast<uint16_t>(logFont.lfWeight);
-  f.CharSet = logFont.lfCharSet;
-  f.OutPrecision = logFont.lfOutPrecision;
-  f.ClipPrecision = logFont.lfClipPrecision;
-  f.Quality = logFont.lfQuality;
-  f.PitchAndFamily = logFont.lfPitchAndFamily;
-  SetLogFontName(f, font.Name());
-  FCurrFont = SelectStyle(aotFont, &f, nullptr, nullptr);
+// The description holds all of the font that is recorded.
+void TIxaIxaFile::SetLogFont(const TFont&, const TIxaLogFont& logFont) {
+  FCurrFont = SelectStyle(aotFont, &logFont, nullptr, nullptr);
 }
 
 void TIxaIxaFile::SetPen(const TPen& pen) {
@@ -133,6 +116,16 @@ void TIxaIxaFile::SetBrush(const TBrush& brush) {
   b.Style = brush.Style();
   FCurrBrush = SelectStyle(aotBrush, nullptr, nullptr, &b);
 }
+
+// A state handed over records the style selected; the resolution is the
+// player's, not the report's.
+void TIxaIxaFile::UpdateState(const TIxaPlayState&) {}
+
+void TIxaIxaFile::UpdateFont(const TIxaPlayState& state) { SetLogFont(*state.Font, *state.LogFont); }
+
+void TIxaIxaFile::UpdatePen(const TIxaPlayState& state) { SetPen(*state.Pen); }
+
+void TIxaIxaFile::UpdateBrush(const TIxaPlayState& state) { SetBrush(*state.Brush); }
 
 // ---------------------------------------------------------------- drawing calls
 

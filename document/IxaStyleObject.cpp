@@ -8,6 +8,24 @@
 
 namespace ixa {
 
+TIxaLogFont RecordedLogFont(const TFont& font, const LOGFONTW& logFont) {
+  TIxaLogFont f;
+  f.Color = font.Color();
+  f.Size = static_cast<uint16_t>(font.Size());
+  f.Italic = logFont.lfItalic;
+  f.Underline = logFont.lfUnderline;
+  f.StrikeOut = logFont.lfStrikeOut;
+  f.Escapement = static_cast<uint16_t>(logFont.lfEscapement);
+  f.Weight = static_cast<uint16_t>(logFont.lfWeight);
+  f.CharSet = logFont.lfCharSet;
+  f.OutPrecision = logFont.lfOutPrecision;
+  f.ClipPrecision = logFont.lfClipPrecision;
+  f.Quality = logFont.lfQuality;
+  f.PitchAndFamily = logFont.lfPitchAndFamily;
+  SetLogFontName(f, font.Name());
+  return f;
+}
+
 TIxaIxaFileObject::~TIxaIxaFileObject() {
   if (SelectFont != 0) ixa::DeleteObject(SelectFont);
   if (SelectBrush != 0) ixa::DeleteObject(SelectBrush);

@@ -20,6 +20,10 @@ enum TIxaIxaFileObjectTypes : uint8_t { aotNone, aotBrush, aotFont, aotPen };
 // heavier); lighter weights, normal (400) and medium (500) included, do not.
 inline constexpr uint16_t BoldFromWeight = 600;
 
+// A font as a report records it: colour, size and name from the font, the
+// rest from its device description.
+TIxaLogFont RecordedLogFont(const TFont& font, const LOGFONTW& logFont);
+
 class TIxaIxaFileObject {
  public:
   TIxaIxaFileObject() = default;

@@ -9,30 +9,13 @@
 #include "rendering/IxaDCPainter.h"
 
 namespace ixa {
-namespace {
-
-// Draws on the canvas's handle with the canvas's brush, made on demand as
-// the canvas makes it.
-class TCanvasPainter final : public TIxaDCPainter {
- public:
-  explicit TCanvasPainter(TIxaCanvas& canvas) : FCanvas(canvas) {}
-
- protected:
-  HBRUSH FillBrush() override { return FCanvas.SelectBrush(); }
-
- private:
-  TIxaCanvas& FCanvas;
-};
-
-}  // namespace
-
 TIxaCanvas::TIxaCanvas()
     : FFont(std::make_unique<TFont>()),
       FBrush(std::make_unique<TBrush>()),
       FPen(std::make_unique<TPen>()),
       FPixelsPerInchX(ScreenPixelsPerInch()),
       FPixelsPerInchY(ScreenPixelsPerInch()),
-      FPainter(std::make_unique<TCanvasPainter>(*this)) {
+      FPainter(std::make_unique<TIxaDCPainter>()) {
   AttachNotifications();
 }
 
@@ -103,7 +86,7 @@ void TIxaCanvas::ApplyFont() {
     SelectObject(FHandle, SelectFont());
     SetTextColor(FHandle, ColorToRGB(FFont->Color()));
   } else if (TIxaIxaFile* doc = Recorder()) {
-    doc->SetLogFont(*FFont, FLogFont);
+    doc->SetLogFont(*FFont, RecordedLogFont(*FFont, FLogFont));
   }
 }
 
@@ -198,10 +181,21 @@ bool IsEmptyStream(TStream* stream) { return !stream || stream->Size() == 0; }
 
 }  // namespace
 
+TIxaPlayState TIxaCanvas::DrawingState() {
+  TIxaPlayState state;
+  state.PixelsPerInchX = FPixelsPerInchX;
+  state.PixelsPerInchY = FPixelsPerInchY;
+  state.Font = FFont.get();
+  state.Pen = FPen.get();
+  state.Brush = FBrush.get();
+  state.BrushHandle = SelectBrush();
+  return state;
+}
+
 TIxaReportOperations* TIxaCanvas::Target() {
   if (!Drawing()) return Recorder();
   FPainter->SetHandle(FHandle);
-  FPainter->UseBrush(FBrush.get(), 0);
+  FPainter->UpdateState(DrawingState());
   return FPainter.get();
 }
 
@@ -247,11 +241,7 @@ void TIxaCanvas::StretchDrawBitmap(const TRect& rect, TStream* stream) {
 
 void TIxaCanvas::RtfDraw(const TRect& rect, TStream* stream, int32_t startPos, int32_t endPos, bool setDefFont) {
   if (IsEmptyStream(stream)) return;
-  if (Drawing()) {
-    FPainter->UseFont(FFont.get());
-    FPainter->SetResolution(FPixelsPerInchX, FPixelsPerInchY);
-    PictureColors();
-  }
+  if (Drawing()) PictureColors();
   if (TIxaReportOperations* target = Target()) target->RtfDraw(rect, *stream, startPos, endPos, setDefFont);
 }
 

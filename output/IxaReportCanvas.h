@@ -110,6 +110,9 @@ class TIxaCanvas {
   // Where a drawing call goes: the painter on the handle, the recording
   // document, or nowhere (null).
   TIxaReportOperations* Target();
+  // What the painter draws with on the handle: the canvas's styles as they
+  // are now, the brush made for the handle.
+  TIxaPlayState DrawingState();
   void AttachNotifications();
   void DetachNotifications();
   void FontChanged();

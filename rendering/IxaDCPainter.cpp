@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "rendering/IxaBarCodes.h"
@@ -9,6 +10,55 @@
 #include "rendering/richtext/IxaRtfDraw.h"
 
 namespace ixa {
+namespace {
+
+// Outlines of shapes get the pen scaled to the device; the pen selected is
+// selected again afterwards, also when drawing fails.
+class TShapePen {
+ public:
+  TShapePen(HDC dc, const TIxaPlayState& state) : FDC(dc), FSelected(state.PenHandle) {
+    if (!state.ShapePenScale || FSelected == 0) return;
+    LOGPEN lp;
+    if (GetObjectW(FSelected, sizeof lp, &lp) <= 0) return;
+    lp.lopnWidth.X = MulDiv(lp.lopnWidth.X, state.ShapePenScale->Device, state.ShapePenScale->Report);
+    FPen = CreatePenIndirect(lp);
+    if (FPen != 0) SelectObject(dc, FPen);
+  }
+  ~TShapePen() {
+    if (FPen == 0) return;
+    SelectObject(FDC, FSelected);
+    DeleteObject(FPen);
+  }
+  TShapePen(const TShapePen&) = delete;
+  TShapePen& operator=(const TShapePen&) = delete;
+
+ private:
+  HDC FDC;
+  HPEN FSelected;
+  HPEN FPen = 0;
+};
+
+}  // namespace
+
+void TIxaDCPainter::UpdateState(const TIxaPlayState& state) { FState = state; }
+
+void TIxaDCPainter::UpdateFont(const TIxaPlayState& state) {
+  FState = state;
+  SelectObject(FDC, state.FontHandle);
+  SetTextColor(FDC, ColorToRGB(state.Font->Color()));
+}
+
+void TIxaDCPainter::UpdatePen(const TIxaPlayState& state) {
+  FState = state;
+  SelectObject(FDC, state.PenHandle);
+}
+
+void TIxaDCPainter::UpdateBrush(const TIxaPlayState& state) {
+  FState = state;
+  SelectObject(FDC, state.BrushHandle);
+  ixa::SetBkColor(FDC, ColorToRGB(state.Brush->Color()));
+  SetBkMode(FDC, state.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+}
 
 void TIxaDCPainter::SetTextAlign(uint16_t flags) { ixa::SetTextAlign(FDC, flags); }
 
@@ -31,19 +81,26 @@ void TIxaDCPainter::ExtTextout(int32_t x, int32_t y, uint16_t options, const TRe
 
 void TIxaDCPainter::TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text) {
   uint32_t options = ETO_CLIPPED;
-  if (FBrush && FBrush->Style() != bsClear) options |= ETO_OPAQUE;
+  if (FState.Brush && FState.Brush->Style() != bsClear) options |= ETO_OPAQUE;
   ExtTextOutW(FDC, x, y, options, &rect, text.data(), static_cast<uint32_t>(text.size()), nullptr);
 }
 
-void TIxaDCPainter::FillRect(const TRect& rect) { ixa::FillRect(FDC, rect, FillBrush()); }
+void TIxaDCPainter::FillRect(const TRect& rect) { ixa::FillRect(FDC, rect, FState.BrushHandle); }
 
-void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ixa::Rectangle(FDC, x1, y1, x2, y2); }
+void TIxaDCPainter::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  TShapePen pen(FDC, FState);
+  ixa::Rectangle(FDC, x1, y1, x2, y2);
+}
 
 void TIxaDCPainter::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  TShapePen pen(FDC, FState);
   ixa::RoundRect(FDC, x1, y1, x2, y2, x3, y3);
 }
 
-void TIxaDCPainter::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ixa::Ellipse(FDC, x1, y1, x2, y2); }
+void TIxaDCPainter::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  TShapePen pen(FDC, FState);
+  ixa::Ellipse(FDC, x1, y1, x2, y2);
+}
 
 void TIxaDCPainter::Draw(int32_t x, int32_t y, const TGraphic& graphic) { DrawGraphicDC(FDC, x, y, graphic); }
 
@@ -54,14 +111,14 @@ void TIxaDCPainter::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 void TIxaDCPainter::DrawBitmap(int32_t x, int32_t y, TStream& stream) {
   TIxaBitmap bitmap;
   bitmap.LoadFromStream(stream);
-  if (FBitmapDrawPixelsPerInch) bitmap.SetPixelsPerInch(*FBitmapDrawPixelsPerInch);
+  if (FState.BitmapPixelsPerInch) bitmap.SetPixelsPerInch(*FState.BitmapPixelsPerInch);
   bitmap.Draw(FDC, x, y);
 }
 
 void TIxaDCPainter::StretchDrawBitmap(const TRect& rect, TStream& stream) {
   TIxaBitmap bitmap;
   bitmap.LoadFromStream(stream);
-  if (FBitmapStretchPixelsPerInch) bitmap.SetPixelsPerInch(*FBitmapStretchPixelsPerInch);
+  if (FState.BitmapPixelsPerInch) bitmap.SetPixelsPerInch(*FState.BitmapPixelsPerInch);
   bitmap.StretchDraw(FDC, rect);
 }
 
@@ -76,13 +133,13 @@ void TIxaDCPainter::TextJustify(const TRect& rect, int32_t x, int32_t y, std::u1
 
 void TIxaDCPainter::RtfDraw(const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont) {
   TIxaRtfDraw rtf;
-  if (FFont) rtf.SetFont(*FFont);
+  if (FState.Font) rtf.SetFont(*FState.Font);
   rtf.SetDefaultFont = setDefFont;
   rtf.SetHandle(FDC);
   rtf.SetRangeStart(startPos);
   rtf.SetRangeEnd(endPos);
-  rtf.SetPixelsPerInchX(FPixelsPerInchX);
-  rtf.SetPixelsPerInchY(FPixelsPerInchY);
+  rtf.SetPixelsPerInchX(FState.PixelsPerInchX);
+  rtf.SetPixelsPerInchY(FState.PixelsPerInchY);
   rtf.SetOutRect(rect);
   rtf.LoadFromStream(stream);
   rtf.Print();
@@ -94,10 +151,14 @@ void TIxaDCPainter::DrawCheckBox(const TRect& rect, TIxaCheckStyle checkStyle, T
 
 void TIxaDCPainter::DrawShapeType(TIxaDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                                   int32_t y3, int32_t x4, int32_t y4) {
+  TShapePen pen(FDC, FState);
   DrawShapeTypeDC(FDC, dt, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-void TIxaDCPainter::PolyDrawType(uint8_t kind, std::span<const TPoint> points) { PolyDrawTypeDC(FDC, kind, points); }
+void TIxaDCPainter::PolyDrawType(uint8_t kind, std::span<const TPoint> points) {
+  TShapePen pen(FDC, FState);
+  PolyDrawTypeDC(FDC, kind, points);
+}
 
 void TIxaDCPainter::Barcode(bool threeOfNine, int32_t left, int32_t top, int32_t width, int32_t height,
                             int32_t narrowWidth, int32_t wideWidth, bool inches, bool vertical,
@@ -113,7 +174,7 @@ void TIxaDCPainter::Barcode(bool threeOfNine, int32_t left, int32_t top, int32_t
   painter->SetWidthInInches_1000(inches);
   painter->SetWidth(width);
   painter->SetHeight(height);
-  painter->PrintDC(FDC, FillBrush(), left, top, barData);
+  painter->PrintDC(FDC, FState.BrushHandle, left, top, barData);
 }
 
 void TIxaDCPainter::Print3of9Barcode(int32_t left, int32_t top, int32_t width, int32_t height, int32_t narrowWidth,

@@ -5,6 +5,11 @@
 // forwards each one to whichever of those it feeds. Playback decodes every
 // record into one call on this interface.
 //
+// What the operations draw with - the styles selected and the resolution -
+// is a read-only play state that its owner (playback, the producer's canvas)
+// hands to the sink through the style operations whenever it changes, as the
+// graphics state is handed to an output device.
+//
 // Each operation is listed once below as OP(name, (parameters), (arguments));
 // classes declare and define their part of the list with the macros at the
 // end, so a signature is written in one place only. To add an operation, add
@@ -12,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,8 +26,49 @@
 
 namespace ixa {
 
+class TBrush;
+class TFont;
 class TGraphic;
+class TPen;
 class TStream;
+struct TIxaLogFont;
+
+// The styles the operations draw with, each as its framework object and its
+// realisation on the device (null or 0 while none is selected), and the
+// resolution drawing happens at. It belongs to whoever plays; a sink reads
+// it in the call it is handed in and keeps a copy of what it needs.
+struct TIxaPlayState {
+  // The device's resolution, zoom included: rich text is laid out at it.
+  int32_t PixelsPerInchX = 0;
+  int32_t PixelsPerInchY = 0;
+  // The resolution a bitmap's own pixels are taken at; none keeps the
+  // bitmap's own.
+  std::optional<int32_t> BitmapPixelsPerInch;
+  const TFont* Font = nullptr;
+  const TIxaLogFont* LogFont = nullptr;  // the font as the report records it
+  HFONT FontHandle = 0;
+  const TPen* Pen = nullptr;
+  HPEN PenHandle = 0;
+  // Outlines of shapes take the pen with its width scaled from the report's
+  // pixels to the device's; lines take it as it was made. None: shapes too.
+  struct TPenScale {
+    int32_t Device;
+    int32_t Report;
+  };
+  std::optional<TPenScale> ShapePenScale;
+  const TBrush* Brush = nullptr;
+  HBRUSH BrushHandle = 0;
+};
+
+// The changes of the play state. UpdateFont, UpdatePen and UpdateBrush:
+// that style was selected and is to be drawn with from now on.
+// UpdateState: the state changed otherwise (a resolution, a style taken up
+// again that was selected before the play began); nothing is selected.
+#define IXA_STATE_OPERATIONS(OP)                         \
+  OP(UpdateState, (const TIxaPlayState& state), (state)) \
+  OP(UpdateFont, (const TIxaPlayState& state), (state))  \
+  OP(UpdatePen, (const TIxaPlayState& state), (state))   \
+  OP(UpdateBrush, (const TIxaPlayState& state), (state))
 
 // The operations the producer's canvas takes in the same form.
 #define IXA_CANVAS_OPERATIONS(OP)                                                                                    \
@@ -68,7 +115,8 @@ class TStream;
   OP(RtfDraw, (const TRect& rect, TStream& stream, int32_t startPos, int32_t endPos, bool setDefFont), \
      (rect, stream, startPos, endPos, setDefFont))
 
-#define IXA_REPORT_OPERATIONS(OP) IXA_CANVAS_OPERATIONS(OP) IXA_DATA_OPERATIONS(OP)
+#define IXA_DRAWING_OPERATIONS(OP) IXA_CANVAS_OPERATIONS(OP) IXA_DATA_OPERATIONS(OP)
+#define IXA_REPORT_OPERATIONS(OP) IXA_STATE_OPERATIONS(OP) IXA_DRAWING_OPERATIONS(OP)
 
 #define IXA_DECLARE_PURE_OPERATION(name, params, args) virtual void name params = 0;
 #define IXA_DECLARE_OVERRIDE_OPERATION(name, params, args) void name params override;

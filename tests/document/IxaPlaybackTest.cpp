@@ -374,6 +374,55 @@ TEST(Playback, ExportingHandsScaledRecordsToTheFilterInsteadOfDrawing) {
   EXPECT_EQ(doc->LastBrush(), 0);  // the bookkeeping goes on as when drawing
 }
 
+// Logs the play state each update hands over.
+class TStateFilter : public TIxaExportFilter {
+ public:
+  std::vector<std::string> Log;
+  void UpdateState(const TIxaPlayState& s) override { Log.push_back("state " + Describe(s)); }
+  void UpdateFont(const TIxaPlayState& s) override { Log.push_back("font " + Describe(s)); }
+  void UpdatePen(const TIxaPlayState& s) override { Log.push_back("pen " + Describe(s)); }
+  void UpdateBrush(const TIxaPlayState& s) override { Log.push_back("brush " + Describe(s)); }
+  void TextRect(const TRect&, int32_t, int32_t, std::u16string_view) override { Log.push_back("TextRect"); }
+
+ private:
+  static std::string Describe(const TIxaPlayState& s) {
+    std::string out = std::to_string(s.PixelsPerInchX) + "x" + std::to_string(s.PixelsPerInchY);
+    if (s.BitmapPixelsPerInch) out += " bitmaps " + std::to_string(*s.BitmapPixelsPerInch);
+    if (s.Font && s.LogFont) out += " size " + std::to_string(s.LogFont->Size);
+    if (s.Pen) out += " width " + std::to_string(s.Pen->Width());
+    if (s.Brush) out += " colour " + std::to_string(s.Brush->Color());
+    return out;
+  }
+};
+
+// Each selection reaches the sink as an update that carries the resolution
+// and every style selected so far, in the order the records come.
+TEST(Playback, EveryStyleSelectionHandsTheSinkThePlayState) {
+  auto doc = Record96({[](TIxaIxaFile& d) {
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetSize(12);
+    d.SetFont(font);
+    d.SetPen(Pen(RGB(0, 0, 0), 2));
+    d.SetBrush(Brush(RGB(0, 0, 9), bsSolid));
+    d.TextRect({10, 10, 20, 20}, 10, 10, u"x");
+  }});
+  TStateFilter filter;
+  doc->SetExportFilter(&filter);
+  doc->SetExporting(true);
+  auto surface = Device(600);
+  doc->PlayPage(surface->Handle(), 1);
+  const std::string blue = std::to_string(RGB(0, 0, 9));
+  const std::vector<std::string> expected = {
+      "state 600x600 bitmaps 96",
+      "font 600x600 bitmaps 96 size 12",
+      "pen 600x600 bitmaps 96 size 12 width 2",
+      "brush 600x600 bitmaps 96 size 12 width 2 colour " + blue,
+      "TextRect",
+  };
+  EXPECT_EQ(filter.Log, expected);
+}
+
 TEST(Playback, AGraphicExportFilterReceivesNothingAndThePageIsDrawn) {
   auto doc = Record96({[](TIxaIxaFile& d) { d.MoveTo(96, 48); }});
   TLoggingFilter filter;
