@@ -98,136 +98,180 @@ void TIxaPrinter::LoadPageList(TIxaFile& ixaFile, const std::vector<int32_t>& pa
   Run(doc, printable);
 }
 
-void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
-  TIxaPrinterSetup prev;
-  TIxaOutput out;
-  TIxaPrinterSetup& s = doc.IxaPrinterSetup();
-  FWarned = 0;
-  out.SetDescription(FTitle.empty() ? doc.Description() : Utf8ToUtf16(FTitle));
-  out.SetDestination(adPrinter);
-  ReadPageSetup(doc, s, pages.front());
+// One print run: its job, the copies it makes and where it stands.
+class TIxaPrinter::TRun {
+ public:
+  TRun(TIxaPrinter& printer, TIxaIxaFile& doc, const std::vector<int32_t>& pages)
+      : P(printer), FDoc(doc), FPages(pages), FSetup(doc.IxaPrinterSetup()) {}
+
+  // Settles the copies and opens the job with the first page's setup.
+  void Open() {
+    TIxaPrinterSetup& s = FSetup;
+    P.FWarned = 0;
+    FOut.SetDescription(P.FTitle.empty() ? FDoc.Description() : Utf8ToUtf16(P.FTitle));
+    FOut.SetDestination(adPrinter);
+    ReadPageSetup(FDoc, s, FPages.front());
+    PlanCopies();
+    FOut.SetIxaPrinterSetup(s);
+    FPrev.Assign(&s);
+    FPrintedDuplex = s.Duplex();
+
+    P.FPageNumber = FPages.front();
+    P.Status();
+    FOut.BeginDoc();
+  }
+
+  bool More() const { return FAt < FPages.size(); }
+
+  // One pass: the page at hand, unless the run is cancelled or stopped.
+  void Pass() {
+    const int32_t page = FPages[FAt];
+    P.FPageNumber = page;
+    P.Status();
+    if (!P.FAbortPrinting && !P.FStopPrinting) PrintPage(page);
+    if (P.FOnProcessMessages) P.FOnProcessMessages(P);
+    Step();
+    FLastDuplex = FPrintedDuplex;
+  }
+
+  void Close() {
+    if (P.FAbortPrinting)
+      FOut.Abort();
+    else
+      FOut.EndDoc();
+  }
+
+  void Abort() { FOut.Abort(); }
+
+ private:
+  TIxaPrinter& P;
+  TIxaIxaFile& FDoc;
+  const std::vector<int32_t>& FPages;
+  TIxaPrinterSetup& FSetup;
+  TIxaPrinterSetup FPrev;
+  TIxaOutput FOut;
+  int32_t FCopies = 1;
+  bool FCollated = false;
+  // The duplex mode the printer holds for the page, which differs from the
+  // one recorded where the printer cannot print that; playing a page puts
+  // the recorded one back into the setup.
+  int32_t FPrintedDuplex = 0;
+  int32_t FLastDuplex = -1;
+  // A job begun for the coming page has begun that page already.
+  bool FPageBegun = true;
+  size_t FAt = 0;  // in pages
+  int32_t FCopy = 0;
 
   // The printer always prints one copy: the run makes the copies itself,
   // as many as asked for or else as recorded.
-  int32_t copies;
-  bool collated;
-  if (!IgnorePrinterSettings()) {
-    copies = FCopies > 0 ? FCopies : RecordedCopies(s.Copies(), pages.front());
-    s.SetCopies(1);
-    collated = s.CollatedCopies();
-    SetUp(s, pages.front());
-    s.GetData();
-  } else {
-    s.GetData();
-    copies = FCopies > 0 ? FCopies : s.Copies();
-    collated = s.CollatedCopies();
-    if (copies > 1) {
+  void PlanCopies() {
+    TIxaPrinterSetup& s = FSetup;
+    if (!P.IgnorePrinterSettings()) {
+      FCopies = P.FCopies > 0 ? P.FCopies : P.RecordedCopies(s.Copies(), FPages.front());
       s.SetCopies(1);
-      s.SetData();
+      FCollated = s.CollatedCopies();
+      P.SetUp(s, FPages.front());
+      s.GetData();
+    } else {
+      s.GetData();
+      FCopies = P.FCopies > 0 ? P.FCopies : s.Copies();
+      FCollated = s.CollatedCopies();
+      if (FCopies > 1) {
+        s.SetCopies(1);
+        s.SetData();
+      }
     }
   }
-  out.SetIxaPrinterSetup(s);
-  prev.Assign(&s);
-  // The duplex mode the printer holds for the page, which differs from the
-  // one recorded where the printer cannot print that; playing a page puts
-  // the recorded one back into s.
-  int32_t printedDuplex = s.Duplex();
 
-  FPageNumber = pages.front();
-  Status();
-  out.BeginDoc();
+  void PrintPage(int32_t page) {
+    TIxaPrinterSetup& s = FSetup;
+    if (FLastDuplex != -1 && NewJobOnDuplexChange) {
+      ReadPageSetup(FDoc, s, page);
+      // A mode the printer does not have changes nothing it prints.
+      if (s.Duplex() != FLastDuplex && TIxaPrinterInfo().HoldsDuplex(s.Duplex())) {
+        NewJob(FOut, s);
+        FPageBegun = true;
+      }
+    }
+    if (FAt > 0 || FCopy > 0) {
+      if (!P.IgnorePrinterSettings() && (FCopy == 0 || FCollated)) SetUpAgain(page);
+      s.GetData();
+      FPrintedDuplex = s.Duplex();
+      if (!FPageBegun) FOut.StartPage();
+    }
+    FPageBegun = false;
+    // The unprintable margins in the report's own resolution.
+    FDoc.SetOrgX(-RoundEven(FDoc.PixelsPerInchX() * s.LeftPrintArea()));
+    FDoc.SetOrgY(-RoundEven(FDoc.PixelsPerInchY() * s.TopPrintArea()));
+    FDoc.PlayPage(FOut.Handle(), page);
+    FOut.EndPage();
+  }
+
+  // Set up again only where a setting that matters mid-job differs.
+  void SetUpAgain(int32_t page) {
+    TIxaPrinterSetup& s = FSetup;
+    bool changed = true;
+    s.SetCopies(FCopies);
+    ReadPageSetup(FDoc, s, page);
+    if (FAt > 0) {
+      FDoc.GetPagePrinterInfo(FPrev, FPages[FAt - 1]);
+      FPrev.SetCopies(1);
+      changed = !FPrev.IsRunningEqual(s);
+    }
+    if (changed) {
+      if (!FCollated && P.FCopies == 0) FCopies = P.RecordedCopies(s.Copies(), page);
+      s.SetCopies(1);
+      P.SetUp(s, page);
+    }
+  }
+
+  // On to the next copy of the page, or the next page, or the next set.
+  void Step() {
+    if (FCopies <= 1) {
+      ++FAt;
+    } else if (FCollated) {
+      ++FAt;
+      if (FAt >= FPages.size()) {
+        ++FCopy;
+        if (FCopy < FCopies) {
+          FAt = 0;
+          // Two-sided sets are jobs of their own, so that no set begins on
+          // the back of the one before. A cancelled run opens no more jobs.
+          if (FPrintedDuplex != DMDUP_SIMPLEX && !P.FAbortPrinting && !P.FStopPrinting) {
+            NewJob(FOut, FSetup);
+            FPageBegun = true;
+          }
+        }
+      }
+    } else {
+      ++FCopy;
+      if (FCopy >= FCopies) {
+        FCopy = 0;
+        ++FAt;
+      }
+    }
+  }
+};
+
+void TIxaPrinter::Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
+  TRun run(*this, doc, pages);
+  run.Open();
   bool open = true;
   try {
     // Playback draws at the printer's own resolution, without zoom.
     doc.SetHorzScale(100);
     doc.SetVertScale(100);
     doc.SetSetOrigin(true);
-    // A job begun for the coming page has begun that page already.
-    bool pageBegun = true;
-    size_t at = 0;  // in pages
-    int32_t copyIndex = 0;
-    int32_t lastDuplex = -1;
-    while (at < pages.size()) {
-      const int32_t page = pages[at];
-      FPageNumber = page;
-      Status();
-      const bool printing = !FAbortPrinting && !FStopPrinting;
-      if (printing) {
-        if (lastDuplex != -1 && NewJobOnDuplexChange) {
-          ReadPageSetup(doc, s, page);
-          // A mode the printer does not have changes nothing it prints.
-          if (s.Duplex() != lastDuplex && TIxaPrinterInfo().HoldsDuplex(s.Duplex())) {
-            NewJob(out, s);
-            pageBegun = true;
-          }
-        }
-        if (at > 0 || copyIndex > 0) {
-          if (!IgnorePrinterSettings() && (copyIndex == 0 || collated)) {
-            bool changed = true;
-            s.SetCopies(copies);
-            ReadPageSetup(doc, s, page);
-            if (at > 0) {
-              doc.GetPagePrinterInfo(prev, pages[at - 1]);
-              prev.SetCopies(1);
-              changed = !prev.IsRunningEqual(s);
-            }
-            // Set up again only where a setting that matters mid-job differs.
-            if (changed) {
-              if (!collated && FCopies == 0) copies = RecordedCopies(s.Copies(), page);
-              s.SetCopies(1);
-              SetUp(s, page);
-            }
-          }
-          s.GetData();
-          printedDuplex = s.Duplex();
-          if (!pageBegun) out.StartPage();
-        }
-        pageBegun = false;
-        // The unprintable margins in the report's own resolution.
-        doc.SetOrgX(-RoundEven(doc.PixelsPerInchX() * s.LeftPrintArea()));
-        doc.SetOrgY(-RoundEven(doc.PixelsPerInchY() * s.TopPrintArea()));
-        doc.PlayPage(out.Handle(), page);
-        out.EndPage();
-      }
-      if (FOnProcessMessages) FOnProcessMessages(*this);
-
-      if (copies <= 1) {
-        ++at;
-      } else if (collated) {
-        ++at;
-        if (at >= pages.size()) {
-          ++copyIndex;
-          if (copyIndex < copies) {
-            at = 0;
-            // Two-sided sets are jobs of their own, so that no set begins on
-            // the back of the one before. A cancelled run opens no more jobs.
-            if (printedDuplex != DMDUP_SIMPLEX && !FAbortPrinting && !FStopPrinting) {
-              NewJob(out, s);
-              pageBegun = true;
-            }
-          }
-        }
-      } else {
-        ++copyIndex;
-        if (copyIndex >= copies) {
-          copyIndex = 0;
-          ++at;
-        }
-      }
-      lastDuplex = printedDuplex;
-    }
+    while (run.More()) run.Pass();
     doc.SetSetOrigin(false);
     open = false;
-    if (FAbortPrinting)
-      out.Abort();
-    else
-      out.EndDoc();
+    run.Close();
   } catch (...) {
     doc.SetSetOrigin(false);
     // A run that fails leaves no half-printed job behind.
     if (open) {
       try {
-        out.Abort();
+        run.Abort();
       } catch (...) {
       }
     }

@@ -105,6 +105,8 @@ class TIxaPrinter : public TIxaPageSink {
   void Status() {
     if (FOnStatus) FOnStatus(*this);
   }
+  // One print run: its job, the copies it makes and where it stands.
+  class TRun;
   void Run(TIxaIxaFile& doc, const std::vector<int32_t>& pages);
   // The recorded copies of page, held to 1..MaxCopies.
   int32_t RecordedCopies(int32_t copies, int32_t page);

@@ -384,6 +384,137 @@ void FillRegion(TMetaPlayer& player, const std::vector<TRect>& rects, HBRUSH bru
   player.ApplyTransform();
 }
 
+// The mapping records: each changes the play state, then the transform follows.
+void SetExtent(TMetaPlayer& player, double& x, double& y, const TRecordReader& r) {
+  if (r.I32(8) == 0 || r.I32(12) == 0) return;
+  x = r.I32(8);
+  y = r.I32(12);
+  player.ApplyTransform();
+}
+
+void SetOrigin(TMetaPlayer& player, double& x, double& y, const TRecordReader& r) {
+  x = r.I32(8);
+  y = r.I32(12);
+  player.ApplyTransform();
+}
+
+void ScaleExtent(TMetaPlayer& player, double& x, double& y, const TRecordReader& r) {
+  const double xNum = r.I32(8), xDen = r.I32(12), yNum = r.I32(16), yDen = r.I32(20);
+  if (xNum == 0 || xDen == 0 || yNum == 0 || yDen == 0) return;
+  x = x * xNum / xDen;
+  y = y * yNum / yDen;
+  player.ApplyTransform();
+}
+
+void SetMapMode(TMetaPlayer& player, const TRecordReader& r) {
+  if (r.U32(8) < MM_TEXT || r.U32(8) > MM_ANISOTROPIC) return;
+  player.State().MapMode = static_cast<int>(r.U32(8));
+  player.ApplyTransform();
+}
+
+TAffine ReadAffine(const TRecordReader& r) {
+  return ToAffine(XFORM{r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)});
+}
+
+// A world transform that would flatten the picture is ignored.
+void SetWorld(TMetaPlayer& player, const TAffine& world) {
+  if (!Usable(world)) return;
+  player.State().World = world;
+  player.ApplyTransform();
+}
+
+void ModifyWorld(TMetaPlayer& player, const TRecordReader& r) {
+  const TAffine m = ReadAffine(r);
+  const TAffine& world = player.State().World;
+  switch (r.U32(32)) {
+    case MWT_IDENTITY: return SetWorld(player, TAffine{});
+    case MWT_LEFTMULTIPLY: return SetWorld(player, world * m);
+    case MWT_RIGHTMULTIPLY: return SetWorld(player, m * world);
+    case 4: return SetWorld(player, m);  // MWT_SET
+    default: return;
+  }
+}
+
+// The object records: each fills a slot of the object table.
+void CreatePenRecord(TMetaPlayer& player, const TRecordReader& r) {
+  const uint32_t index = r.U32(8);
+  if (!player.ValidIndex(index)) return;
+  // CreatePen's plain pens are cosmetic only at width 0.
+  player.Store(index, MakePen(r.U32(12) | PS_GEOMETRIC, r.I32(16), r.U32(24)));
+}
+
+void ExtCreatePenRecord(TMetaPlayer& player, const TRecordReader& r) {
+  const uint32_t index = r.U32(8);
+  if (!player.ValidIndex(index)) return;
+  const uint32_t brushStyle = r.U32(36);
+  const uint32_t style = brushStyle == BS_NULL ? PS_NULL : r.U32(28);
+  player.Store(index, MakePen(style, r.I32(32), r.U32(40)));
+}
+
+void CreateBrushRecord(TMetaPlayer& player, const TRecordReader& r) {
+  const uint32_t index = r.U32(8);
+  if (!player.ValidIndex(index)) return;
+  const uint32_t style = r.U32(12);
+  const COLORREF colour = r.U32(16) & 0xFFFFFF;
+  if (style == BS_SOLID || style == BS_NULL || (style == BS_HATCHED && r.U32(20) <= HS_DIAGCROSS))
+    player.Store(index, CreateBrushIndirect({style, colour, style == BS_HATCHED ? r.U32(20) : 0}));
+  else
+    player.Store(index, CreateSolidBrush(colour));
+}
+
+void CreatePatternBrushRecord(TMetaPlayer& player, const TRecordReader& r, bool mono) {
+  const uint32_t index = r.U32(8);
+  if (!player.ValidIndex(index)) return;
+  player.Store(index, DibPatternBrush(r.Bytes(r.U32(16), r.U32(20)), r.Bytes(r.U32(24), r.U32(28)), mono));
+}
+
+// Arc, chord, pie and arc-to share their record: a bounding box and two radials.
+void ArcRecord(HDC dc, uint32_t type, const TRecordReader& r) {
+  const TRect b = ReadRect(r, 8);
+  const int32_t x3 = r.I32(24), y3 = r.I32(28), x4 = r.I32(32), y4 = r.I32(36);
+  switch (type) {
+    case EMR_ARC: Arc(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4); return;
+    case EMR_CHORD: Chord(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4); return;
+    case EMR_PIE: Pie(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4); return;
+    default: {
+      // A line to the arc's start, the arc, and the position at its end.
+      const TPoint from = RadialPoint(b, {x3, y3}), to = RadialPoint(b, {x4, y4});
+      LineTo(dc, from.X, from.Y);
+      Arc(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4);
+      MoveToEx(dc, to.X, to.Y, nullptr);
+    }
+  }
+}
+
+void SelectClipPathRecord(HDC dc, const TRecordReader& r) {
+  const int mode = static_cast<int>(r.U32(8));
+  if (mode >= RGN_AND && mode <= RGN_COPY) SelectClipPath(dc, mode);
+}
+
+void SetDIBitsRecord(HDC dc, const TRecordReader& r) {
+  const int32_t x = r.I32(24), y = r.I32(28), xSrc = r.I32(32), ySrc = r.I32(36), w = r.I32(40), h = r.I32(44);
+  StretchDIBits(dc, x, y, w, h, xSrc, ySrc, w, h, r.Bytes(r.U32(56), r.U32(60)), r.Bytes(r.U32(48), r.U32(52)),
+                r.U32(64), SRCCOPY);
+}
+
+void StretchDIBitsRecord(HDC dc, const TRecordReader& r) {
+  StretchDIBits(dc, r.I32(24), r.I32(28), r.I32(72), r.I32(76), r.I32(32), r.I32(36), r.I32(40), r.I32(44),
+                r.Bytes(r.U32(56), r.U32(60)), r.Bytes(r.U32(48), r.U32(52)), r.U32(64), r.U32(68));
+}
+
+void PolyText(HDC dc, const TRecordReader& r, bool wide) {
+  const uint32_t strings = r.U32(36);
+  if (strings > r.Size() / 40) throw TBadRecord{};
+  for (uint32_t i = 0; i < strings; ++i) {
+    try {
+      Text(dc, r, wide, 40 + 40ull * i);
+    } catch (const TBadRecord&) {
+      // A string whose fields run past the record is left out; the
+      // others still draw.
+    }
+  }
+}
+
 void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
   HDC dc = player.Dc();
   TPlayState& s = player.State();
@@ -392,225 +523,97 @@ void PlayRecord(TMetaPlayer& player, uint32_t type, const TRecordReader& r) {
     case EMR_POLYGON:
     case EMR_POLYLINE:
     case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO: DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), false)); break;
+    case EMR_POLYLINETO: return DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), false));
     case EMR_POLYBEZIER16:
     case EMR_POLYGON16:
     case EMR_POLYLINE16:
     case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16: DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), true)); break;
-    case EMR_POLYPOLYLINE: PolyPoly(dc, r, false, false); break;
-    case EMR_POLYPOLYGON: PolyPoly(dc, r, true, false); break;
-    case EMR_POLYPOLYLINE16: PolyPoly(dc, r, false, true); break;
-    case EMR_POLYPOLYGON16: PolyPoly(dc, r, true, true); break;
-    case EMR_POLYDRAW: PolyDraw(dc, r, false); break;
-    case EMR_POLYDRAW16: PolyDraw(dc, r, true); break;
-    case EMR_SETWINDOWEXTEX:
-      if (r.I32(8) != 0 && r.I32(12) != 0) {
-        s.WinExtX = r.I32(8);
-        s.WinExtY = r.I32(12);
-        player.ApplyTransform();
-      }
-      break;
-    case EMR_SETVIEWPORTEXTEX:
-      if (r.I32(8) != 0 && r.I32(12) != 0) {
-        s.VpExtX = r.I32(8);
-        s.VpExtY = r.I32(12);
-        player.ApplyTransform();
-      }
-      break;
-    case EMR_SETWINDOWORGEX:
-      s.WinOrgX = r.I32(8);
-      s.WinOrgY = r.I32(12);
-      player.ApplyTransform();
-      break;
-    case EMR_SETVIEWPORTORGEX:
-      s.VpOrgX = r.I32(8);
-      s.VpOrgY = r.I32(12);
-      player.ApplyTransform();
-      break;
-    case EMR_SCALEVIEWPORTEXTEX:
-    case EMR_SCALEWINDOWEXTEX: {
-      const double xNum = r.I32(8), xDen = r.I32(12), yNum = r.I32(16), yDen = r.I32(20);
-      if (xNum == 0 || xDen == 0 || yNum == 0 || yDen == 0) break;
-      double& ex = type == EMR_SCALEWINDOWEXTEX ? s.WinExtX : s.VpExtX;
-      double& ey = type == EMR_SCALEWINDOWEXTEX ? s.WinExtY : s.VpExtY;
-      ex = ex * xNum / xDen;
-      ey = ey * yNum / yDen;
-      player.ApplyTransform();
-      break;
-    }
-    case EMR_SETMAPMODE:
-      if (r.U32(8) >= MM_TEXT && r.U32(8) <= MM_ANISOTROPIC) {
-        s.MapMode = static_cast<int>(r.U32(8));
-        player.ApplyTransform();
-      }
-      break;
-    case EMR_SETWORLDTRANSFORM: {
-      const XFORM x{r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)};
-      const TAffine world = ToAffine(x);
-      if (!Usable(world)) break;
-      s.World = world;
-      player.ApplyTransform();
-      break;
-    }
-    case EMR_MODIFYWORLDTRANSFORM: {
-      const XFORM x{r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)};
-      const TAffine m = ToAffine(x);
-      TAffine world = s.World;
-      switch (r.U32(32)) {
-        case MWT_IDENTITY: world = TAffine{}; break;
-        case MWT_LEFTMULTIPLY: world = s.World * m; break;
-        case MWT_RIGHTMULTIPLY: world = m * s.World; break;
-        case 4: world = m; break;  // MWT_SET
-        default: return;
-      }
-      if (!Usable(world)) break;
-      s.World = world;
-      player.ApplyTransform();
-      break;
-    }
-    case EMR_SETPIXELV: SetPixelV(dc, r.I32(8), r.I32(12), r.U32(16) & 0xFFFFFF); break;
-    case EMR_SETBKMODE: player.SetBkMode(static_cast<int>(r.U32(8))); break;
-    case EMR_SETPOLYFILLMODE: player.SetPolyFill(static_cast<int>(r.U32(8))); break;
-    case EMR_SETROP2: player.SetRop2(static_cast<int>(r.U32(8))); break;
-    case EMR_SETSTRETCHBLTMODE: player.SetStretchMode(static_cast<int>(r.U32(8))); break;
-    case EMR_SETTEXTALIGN: player.SetTextAlign(r.U32(8)); break;
-    case EMR_SETTEXTCOLOR: player.SetTextColor(r.U32(8)); break;
-    case EMR_SETBKCOLOR: player.SetBkColor(r.U32(8)); break;
-    case EMR_MOVETOEX: MoveToEx(dc, r.I32(8), r.I32(12), nullptr); break;
-    case EMR_LINETO: LineTo(dc, r.I32(8), r.I32(12)); break;
-    case EMR_SETMETARGN: player.SetMetaRegion(); break;
-    case EMR_EXCLUDECLIPRECT: player.ExcludeClip(ReadRect(r, 8)); break;
-    case EMR_INTERSECTCLIPRECT: player.IntersectClip(ReadRect(r, 8)); break;
-    case EMR_SAVEDC: player.Save(); break;
-    case EMR_RESTOREDC: player.Restore(r.I32(8)); break;
-    case EMR_SELECTOBJECT: player.Select(r.U32(8)); break;
-    case EMR_DELETEOBJECT: player.Delete(r.U32(8)); break;
-    case EMR_CREATEPEN: {
-      const uint32_t index = r.U32(8);
-      if (!player.ValidIndex(index)) break;
-      // CreatePen's plain pens are cosmetic only at width 0.
-      player.Store(index, MakePen(r.U32(12) | PS_GEOMETRIC, r.I32(16), r.U32(24)));
-      break;
-    }
-    case EMR_EXTCREATEPEN: {
-      const uint32_t index = r.U32(8);
-      if (!player.ValidIndex(index)) break;
-      const uint32_t brushStyle = r.U32(36);
-      const uint32_t style = brushStyle == BS_NULL ? PS_NULL : r.U32(28);
-      player.Store(index, MakePen(style, r.I32(32), r.U32(40)));
-      break;
-    }
-    case EMR_CREATEBRUSHINDIRECT: {
-      const uint32_t index = r.U32(8);
-      if (!player.ValidIndex(index)) break;
-      const uint32_t style = r.U32(12);
-      const COLORREF colour = r.U32(16) & 0xFFFFFF;
-      if (style == BS_SOLID || style == BS_NULL || (style == BS_HATCHED && r.U32(20) <= HS_DIAGCROSS))
-        player.Store(index, CreateBrushIndirect({style, colour, style == BS_HATCHED ? r.U32(20) : 0}));
-      else
-        player.Store(index, CreateSolidBrush(colour));
-      break;
-    }
-    case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT: {
-      const uint32_t index = r.U32(8);
-      if (!player.ValidIndex(index)) break;
-      player.Store(index, DibPatternBrush(r.Bytes(r.U32(16), r.U32(20)), r.Bytes(r.U32(24), r.U32(28)),
-                                          type == EMR_CREATEMONOBRUSH));
-      break;
-    }
-    case EMR_CREATEPALETTE: player.Store(r.U32(8), 0); break;
+    case EMR_POLYLINETO16: return DrawPoints(dc, type, ReadPoints(r, 28, r.U32(24), true));
+    case EMR_POLYPOLYLINE: return PolyPoly(dc, r, false, false);
+    case EMR_POLYPOLYGON: return PolyPoly(dc, r, true, false);
+    case EMR_POLYPOLYLINE16: return PolyPoly(dc, r, false, true);
+    case EMR_POLYPOLYGON16: return PolyPoly(dc, r, true, true);
+    case EMR_POLYDRAW: return PolyDraw(dc, r, false);
+    case EMR_POLYDRAW16: return PolyDraw(dc, r, true);
+    case EMR_SETWINDOWEXTEX: return SetExtent(player, s.WinExtX, s.WinExtY, r);
+    case EMR_SETVIEWPORTEXTEX: return SetExtent(player, s.VpExtX, s.VpExtY, r);
+    case EMR_SETWINDOWORGEX: return SetOrigin(player, s.WinOrgX, s.WinOrgY, r);
+    case EMR_SETVIEWPORTORGEX: return SetOrigin(player, s.VpOrgX, s.VpOrgY, r);
+    case EMR_SCALEWINDOWEXTEX: return ScaleExtent(player, s.WinExtX, s.WinExtY, r);
+    case EMR_SCALEVIEWPORTEXTEX: return ScaleExtent(player, s.VpExtX, s.VpExtY, r);
+    case EMR_SETMAPMODE: return SetMapMode(player, r);
+    case EMR_SETWORLDTRANSFORM: return SetWorld(player, ReadAffine(r));
+    case EMR_MODIFYWORLDTRANSFORM: return ModifyWorld(player, r);
+    case EMR_SETPIXELV: SetPixelV(dc, r.I32(8), r.I32(12), r.U32(16) & 0xFFFFFF); return;
+    case EMR_SETBKMODE: return player.SetBkMode(static_cast<int>(r.U32(8)));
+    case EMR_SETPOLYFILLMODE: return player.SetPolyFill(static_cast<int>(r.U32(8)));
+    case EMR_SETROP2: return player.SetRop2(static_cast<int>(r.U32(8)));
+    case EMR_SETSTRETCHBLTMODE: return player.SetStretchMode(static_cast<int>(r.U32(8)));
+    case EMR_SETTEXTALIGN: return player.SetTextAlign(r.U32(8));
+    case EMR_SETTEXTCOLOR: return player.SetTextColor(r.U32(8));
+    case EMR_SETBKCOLOR: return player.SetBkColor(r.U32(8));
+    case EMR_MOVETOEX: MoveToEx(dc, r.I32(8), r.I32(12), nullptr); return;
+    case EMR_LINETO: LineTo(dc, r.I32(8), r.I32(12)); return;
+    case EMR_SETMETARGN: return player.SetMetaRegion();
+    case EMR_EXCLUDECLIPRECT: return player.ExcludeClip(ReadRect(r, 8));
+    case EMR_INTERSECTCLIPRECT: return player.IntersectClip(ReadRect(r, 8));
+    case EMR_SAVEDC: return player.Save();
+    case EMR_RESTOREDC: return player.Restore(r.I32(8));
+    case EMR_SELECTOBJECT: return player.Select(r.U32(8));
+    case EMR_DELETEOBJECT: return player.Delete(r.U32(8));
+    case EMR_CREATEPEN: return CreatePenRecord(player, r);
+    case EMR_EXTCREATEPEN: return ExtCreatePenRecord(player, r);
+    case EMR_CREATEBRUSHINDIRECT: return CreateBrushRecord(player, r);
+    case EMR_CREATEMONOBRUSH: return CreatePatternBrushRecord(player, r, true);
+    case EMR_CREATEDIBPATTERNBRUSHPT: return CreatePatternBrushRecord(player, r, false);
+    case EMR_CREATEPALETTE: return player.Store(r.U32(8), 0);
     case EMR_EXTCREATEFONTINDIRECTW:
       if (player.ValidIndex(r.U32(8))) Font(player, r);
-      break;
+      return;
     case EMR_ELLIPSE: {
       const TRect b = ReadRect(r, 8);
       Ellipse(dc, b.Left, b.Top, b.Right, b.Bottom);
-      break;
+      return;
     }
     case EMR_RECTANGLE: {
       const TRect b = ReadRect(r, 8);
       Rectangle(dc, b.Left, b.Top, b.Right, b.Bottom);
-      break;
+      return;
     }
     case EMR_ROUNDRECT: {
       const TRect b = ReadRect(r, 8);
       RoundRect(dc, b.Left, b.Top, b.Right, b.Bottom, r.I32(24), r.I32(28));
-      break;
+      return;
     }
     case EMR_ARC:
     case EMR_CHORD:
     case EMR_PIE:
-    case EMR_ARCTO: {
-      const TRect b = ReadRect(r, 8);
-      const int32_t x3 = r.I32(24), y3 = r.I32(28), x4 = r.I32(32), y4 = r.I32(36);
-      if (type == EMR_ARC) Arc(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4);
-      if (type == EMR_CHORD) Chord(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4);
-      if (type == EMR_PIE) Pie(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4);
-      if (type == EMR_ARCTO) {
-        // A line to the arc's start, the arc, and the position at its end.
-        const TPoint from = RadialPoint(b, {x3, y3}), to = RadialPoint(b, {x4, y4});
-        LineTo(dc, from.X, from.Y);
-        Arc(dc, b.Left, b.Top, b.Right, b.Bottom, x3, y3, x4, y4);
-        MoveToEx(dc, to.X, to.Y, nullptr);
-      }
-      break;
-    }
-    case EMR_BEGINPATH: BeginPath(dc); break;
-    case EMR_ENDPATH: EndPath(dc); break;
-    case EMR_CLOSEFIGURE: CloseFigure(dc); break;
-    case EMR_FILLPATH: FillPath(dc); break;
-    case EMR_STROKEANDFILLPATH: StrokeAndFillPath(dc); break;
-    case EMR_STROKEPATH: StrokePath(dc); break;
-    case EMR_ABORTPATH: AbortPath(dc); break;
-    case EMR_SELECTCLIPPATH: {
-      const int mode = static_cast<int>(r.U32(8));
-      if (mode >= RGN_AND && mode <= RGN_COPY) SelectClipPath(dc, mode);
-      break;
-    }
-    case EMR_EXTSELECTCLIPRGN: {
-      const uint32_t bytes = r.U32(8);
-      player.SelectClipRegion(ReadRegion(r, 16, bytes), static_cast<int>(r.U32(12)));
-      break;
-    }
-    case EMR_FILLRGN: FillRegion(player, ReadRegion(r, 32, r.U32(24)), player.Lookup(r.U32(28))); break;
+    case EMR_ARCTO: return ArcRecord(dc, type, r);
+    case EMR_BEGINPATH: BeginPath(dc); return;
+    case EMR_ENDPATH: EndPath(dc); return;
+    case EMR_CLOSEFIGURE: CloseFigure(dc); return;
+    case EMR_FILLPATH: FillPath(dc); return;
+    case EMR_STROKEANDFILLPATH: StrokeAndFillPath(dc); return;
+    case EMR_STROKEPATH: StrokePath(dc); return;
+    case EMR_ABORTPATH: AbortPath(dc); return;
+    case EMR_SELECTCLIPPATH: return SelectClipPathRecord(dc, r);
+    case EMR_EXTSELECTCLIPRGN: return player.SelectClipRegion(ReadRegion(r, 16, r.U32(8)), static_cast<int>(r.U32(12)));
+    case EMR_FILLRGN: return FillRegion(player, ReadRegion(r, 32, r.U32(24)), player.Lookup(r.U32(28)));
     case EMR_PAINTRGN:
-      FillRegion(player, ReadRegion(r, 28, r.U32(24)), static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH)));
-      break;
-    case EMR_BITBLT: Blit(player, r, false); break;
-    case EMR_STRETCHBLT: Blit(player, r, true); break;
-    case EMR_ALPHABLEND: BlendBlit(player, r, true); break;
-    case EMR_TRANSPARENTBLT: BlendBlit(player, r, false); break;
-    case EMR_SETDIBITSTODEVICE: {
-      const int32_t x = r.I32(24), y = r.I32(28), xSrc = r.I32(32), ySrc = r.I32(36), w = r.I32(40), h = r.I32(44);
-      StretchDIBits(dc, x, y, w, h, xSrc, ySrc, w, h, r.Bytes(r.U32(56), r.U32(60)), r.Bytes(r.U32(48), r.U32(52)),
-                    r.U32(64), SRCCOPY);
-      break;
-    }
-    case EMR_STRETCHDIBITS:
-      StretchDIBits(dc, r.I32(24), r.I32(28), r.I32(72), r.I32(76), r.I32(32), r.I32(36), r.I32(40), r.I32(44),
-                    r.Bytes(r.U32(56), r.U32(60)), r.Bytes(r.U32(48), r.U32(52)), r.U32(64), r.U32(68));
-      break;
-    case EMR_EXTTEXTOUTA: Text(dc, r, false, 36); break;
-    case EMR_EXTTEXTOUTW: Text(dc, r, true, 36); break;
-    case EMR_POLYTEXTOUTA:
-    case EMR_POLYTEXTOUTW: {
-      const uint32_t strings = r.U32(36);
-      if (strings > r.Size() / 40) throw TBadRecord{};
-      for (uint32_t i = 0; i < strings; ++i) {
-        try {
-          Text(dc, r, type == EMR_POLYTEXTOUTW, 40 + 40ull * i);
-        } catch (const TBadRecord&) {
-          // A string whose fields run past the record is left out; the
-          // others still draw.
-        }
-      }
-      break;
-    }
-    case EMR_ANGLEARC: AngleArc(dc, r); break;
-    case EMR_GRADIENTFILL: Gradient(dc, r); break;
-    default: break;  // comments, palettes, colour management and the rest: nothing to draw
+      return FillRegion(player, ReadRegion(r, 28, r.U32(24)), static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH)));
+    case EMR_BITBLT: return Blit(player, r, false);
+    case EMR_STRETCHBLT: return Blit(player, r, true);
+    case EMR_ALPHABLEND: return BlendBlit(player, r, true);
+    case EMR_TRANSPARENTBLT: return BlendBlit(player, r, false);
+    case EMR_SETDIBITSTODEVICE: return SetDIBitsRecord(dc, r);
+    case EMR_STRETCHDIBITS: return StretchDIBitsRecord(dc, r);
+    case EMR_EXTTEXTOUTA: return Text(dc, r, false, 36);
+    case EMR_EXTTEXTOUTW: return Text(dc, r, true, 36);
+    case EMR_POLYTEXTOUTA: return PolyText(dc, r, false);
+    case EMR_POLYTEXTOUTW: return PolyText(dc, r, true);
+    case EMR_ANGLEARC: return AngleArc(dc, r);
+    case EMR_GRADIENTFILL: return Gradient(dc, r);
+    default: return;  // comments, palettes, colour management and the rest: nothing to draw
   }
 }
 

@@ -169,138 +169,153 @@ void ExtText(HDC dc, const TRecordReader& r) {
               static_cast<uint32_t>(text.size()), dx.size() == text.size() && !dx.empty() ? dx.data() : nullptr);
 }
 
+// The window records change the play state, then the transform follows.
+// Their fields run from the last argument to the first, y before x.
+void SetWindowOrg(TMetaPlayer& player, const TRecordReader& r) {
+  TPlayState& s = player.State();
+  s.WinOrgY = r.I16(P);
+  s.WinOrgX = r.I16(P + 2);
+  player.ApplyTransform();
+}
+
+void OffsetWindowOrg(TMetaPlayer& player, const TRecordReader& r) {
+  TPlayState& s = player.State();
+  s.WinOrgY += r.I16(P);
+  s.WinOrgX += r.I16(P + 2);
+  player.ApplyTransform();
+}
+
+void SetWindowExt(TMetaPlayer& player, const TRecordReader& r) {
+  if (r.I16(P) == 0 || r.I16(P + 2) == 0) return;
+  TPlayState& s = player.State();
+  s.WinExtY = r.I16(P);
+  s.WinExtX = r.I16(P + 2);
+  player.ApplyTransform();
+}
+
+void ScaleWindowExt(TMetaPlayer& player, const TRecordReader& r) {
+  const double yDen = r.I16(P), yNum = r.I16(P + 2), xDen = r.I16(P + 4), xNum = r.I16(P + 6);
+  if (xNum == 0 || xDen == 0 || yNum == 0 || yDen == 0) return;
+  TPlayState& s = player.State();
+  s.WinExtX = s.WinExtX * xNum / xDen;
+  s.WinExtY = s.WinExtY * yNum / yDen;
+  player.ApplyTransform();
+}
+
+TRect ReadClipRect(const TRecordReader& r) { return {r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P)}; }
+
+// Arc, pie and chord share their record: two radials, then the bounding box.
+void ArcRecord(HDC dc, uint16_t function, const TRecordReader& r) {
+  const int32_t yEnd = r.I16(P), xEnd = r.I16(P + 2), yStart = r.I16(P + 4), xStart = r.I16(P + 6);
+  const int32_t bottom = r.I16(P + 8), right = r.I16(P + 10), top = r.I16(P + 12), left = r.I16(P + 14);
+  if (function == META_ARC) Arc(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+  if (function == META_PIE) Pie(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+  if (function == META_CHORD) Chord(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+}
+
+void PolyRecord(HDC dc, uint16_t function, const TRecordReader& r) {
+  const auto points = ReadPoints(r, P + 2, r.U16(P));
+  if (points.empty()) return;
+  if (function == META_POLYGON)
+    Polygon(dc, points.data(), static_cast<int32_t>(points.size()));
+  else
+    Polyline(dc, points.data(), static_cast<int32_t>(points.size()));
+}
+
+void PolyPolygonRecord(HDC dc, const TRecordReader& r) {
+  const uint16_t groups = r.U16(P);
+  std::vector<int32_t> counts(groups);
+  uint64_t total = 0;
+  for (uint16_t i = 0; i < groups; ++i) total += counts[i] = r.U16(P + 2 + 2ull * i);
+  const auto points = ReadPoints(r, P + 2 + 2ull * groups, total);
+  if (groups > 0) PolyPolygon(dc, points.data(), counts.data(), groups);
+}
+
+void TextOutRecord(HDC dc, const TRecordReader& r) {
+  const uint16_t count = r.U16(P);
+  const std::u16string text = AnsiText(r.Bytes(P + 2, count));
+  const uint64_t at = P + 2 + ((count + 1u) & ~1u);
+  TextOutW(dc, r.I16(at + 2), r.I16(at), text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+// The object records: each takes the first free slot of the object table.
+void CreatePenRecord(TMetaPlayer& player, const TRecordReader& r) {
+  const uint16_t style = r.U16(P);
+  uint32_t kind = style & PS_STYLE_MASK;
+  if (kind > PS_INSIDEFRAME) kind = PS_SOLID;
+  player.StoreFirstFree(CreatePen(kind | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK)), std::max<int16_t>(r.I16(P + 2), 0),
+                                  Colour(r, P + 6)));
+}
+
+void CreateBrushRecord(TMetaPlayer& player, const TRecordReader& r) {
+  const uint16_t style = r.U16(P);
+  const COLORREF colour = Colour(r, P + 2);
+  const uint16_t hatch = r.U16(P + 6);
+  if (style == BS_SOLID || style == BS_NULL || (style == BS_HATCHED && hatch <= HS_DIAGCROSS))
+    player.StoreFirstFree(CreateBrushIndirect({style, colour, style == BS_HATCHED ? hatch : 0u}));
+  else
+    player.StoreFirstFree(CreateSolidBrush(colour));
+}
+
+void CreateDibPatternBrushRecord(TMetaPlayer& player, const TRecordReader& r) {
+  std::span<const uint8_t> header, bits;
+  // Style BS_PATTERN: a monochrome bitmap in the context's colours.
+  player.StoreFirstFree(SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), header, bits)
+                            ? DibPatternBrush(header, bits, r.U16(P) == BS_PATTERN)
+                            : CreateSolidBrush(RGB(128, 128, 128)));
+}
+
 void PlayRecord(TMetaPlayer& player, uint16_t function, const TRecordReader& r) {
   HDC dc = player.Dc();
-  TPlayState& s = player.State();
   switch (function) {
-    case META_SAVEDC: player.Save(); break;
-    case META_RESTOREDC: player.Restore(r.I16(P)); break;
-    case META_SETBKMODE: player.SetBkMode(r.U16(P)); break;
-    case META_SETMAPMODE: break;  // the window is mapped onto the picture whatever the mode
-    case META_SETROP2: player.SetRop2(r.U16(P)); break;
-    case META_SETPOLYFILLMODE: player.SetPolyFill(r.U16(P)); break;
-    case META_SETSTRETCHBLTMODE: player.SetStretchMode(r.U16(P)); break;
-    case META_SETTEXTALIGN: player.SetTextAlign(r.U16(P)); break;
-    case META_SETBKCOLOR: player.SetBkColor(Colour(r, P)); break;
-    case META_SETTEXTCOLOR: player.SetTextColor(Colour(r, P)); break;
-    case META_SETWINDOWORG:
-      s.WinOrgY = r.I16(P);
-      s.WinOrgX = r.I16(P + 2);
-      player.ApplyTransform();
-      break;
-    case META_OFFSETWINDOWORG:
-      s.WinOrgY += r.I16(P);
-      s.WinOrgX += r.I16(P + 2);
-      player.ApplyTransform();
-      break;
-    case META_SETWINDOWEXT:
-      if (r.I16(P) != 0 && r.I16(P + 2) != 0) {
-        s.WinExtY = r.I16(P);
-        s.WinExtX = r.I16(P + 2);
-        player.ApplyTransform();
-      }
-      break;
-    case META_SCALEWINDOWEXT: {
-      const double yDen = r.I16(P), yNum = r.I16(P + 2), xDen = r.I16(P + 4), xNum = r.I16(P + 6);
-      if (xNum == 0 || xDen == 0 || yNum == 0 || yDen == 0) break;
-      s.WinExtX = s.WinExtX * xNum / xDen;
-      s.WinExtY = s.WinExtY * yNum / yDen;
-      player.ApplyTransform();
-      break;
-    }
-    case META_MOVETO: MoveToEx(dc, r.I16(P + 2), r.I16(P), nullptr); break;
-    case META_LINETO: LineTo(dc, r.I16(P + 2), r.I16(P)); break;
-    case META_EXCLUDECLIPRECT:
-    case META_INTERSECTCLIPRECT: {
-      const TRect clip{r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P)};
-      if (function == META_EXCLUDECLIPRECT)
-        player.ExcludeClip(clip);
-      else
-        player.IntersectClip(clip);
-      break;
-    }
+    case META_SAVEDC: return player.Save();
+    case META_RESTOREDC: return player.Restore(r.I16(P));
+    case META_SETBKMODE: return player.SetBkMode(r.U16(P));
+    case META_SETMAPMODE: return;  // the window is mapped onto the picture whatever the mode
+    case META_SETROP2: return player.SetRop2(r.U16(P));
+    case META_SETPOLYFILLMODE: return player.SetPolyFill(r.U16(P));
+    case META_SETSTRETCHBLTMODE: return player.SetStretchMode(r.U16(P));
+    case META_SETTEXTALIGN: return player.SetTextAlign(r.U16(P));
+    case META_SETBKCOLOR: return player.SetBkColor(Colour(r, P));
+    case META_SETTEXTCOLOR: return player.SetTextColor(Colour(r, P));
+    case META_SETWINDOWORG: return SetWindowOrg(player, r);
+    case META_OFFSETWINDOWORG: return OffsetWindowOrg(player, r);
+    case META_SETWINDOWEXT: return SetWindowExt(player, r);
+    case META_SCALEWINDOWEXT: return ScaleWindowExt(player, r);
+    case META_MOVETO: MoveToEx(dc, r.I16(P + 2), r.I16(P), nullptr); return;
+    case META_LINETO: LineTo(dc, r.I16(P + 2), r.I16(P)); return;
+    case META_EXCLUDECLIPRECT: return player.ExcludeClip(ReadClipRect(r));
+    case META_INTERSECTCLIPRECT: return player.IntersectClip(ReadClipRect(r));
     case META_SELECTCLIPREGION:
       if (r.U16(P) == 0) player.SelectClipRegion({}, RGN_COPY);  // region 0: no clipping
-      break;
-    case META_ELLIPSE: Ellipse(dc, r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P)); break;
-    case META_RECTANGLE: Rectangle(dc, r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P)); break;
+      return;
+    case META_ELLIPSE: Ellipse(dc, r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P)); return;
+    case META_RECTANGLE: Rectangle(dc, r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P)); return;
     case META_ROUNDRECT:
       RoundRect(dc, r.I16(P + 10), r.I16(P + 8), r.I16(P + 6), r.I16(P + 4), r.I16(P + 2), r.I16(P));
-      break;
+      return;
     case META_ARC:
     case META_PIE:
-    case META_CHORD: {
-      const int32_t yEnd = r.I16(P), xEnd = r.I16(P + 2), yStart = r.I16(P + 4), xStart = r.I16(P + 6);
-      const int32_t bottom = r.I16(P + 8), right = r.I16(P + 10), top = r.I16(P + 12), left = r.I16(P + 14);
-      if (function == META_ARC) Arc(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
-      if (function == META_PIE) Pie(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
-      if (function == META_CHORD) Chord(dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
-      break;
-    }
-    case META_SETPIXEL: SetPixelV(dc, r.I16(P + 6), r.I16(P + 4), Colour(r, P)); break;
+    case META_CHORD: return ArcRecord(dc, function, r);
+    case META_SETPIXEL: SetPixelV(dc, r.I16(P + 6), r.I16(P + 4), Colour(r, P)); return;
     case META_POLYGON:
-    case META_POLYLINE: {
-      const auto points = ReadPoints(r, P + 2, r.U16(P));
-      if (points.empty()) break;
-      if (function == META_POLYGON)
-        Polygon(dc, points.data(), static_cast<int32_t>(points.size()));
-      else
-        Polyline(dc, points.data(), static_cast<int32_t>(points.size()));
-      break;
-    }
-    case META_POLYPOLYGON: {
-      const uint16_t groups = r.U16(P);
-      std::vector<int32_t> counts(groups);
-      uint64_t total = 0;
-      for (uint16_t i = 0; i < groups; ++i) total += counts[i] = r.U16(P + 2 + 2ull * i);
-      const auto points = ReadPoints(r, P + 2 + 2ull * groups, total);
-      if (groups > 0) PolyPolygon(dc, points.data(), counts.data(), groups);
-      break;
-    }
-    case META_TEXTOUT: {
-      const uint16_t count = r.U16(P);
-      const std::u16string text = AnsiText(r.Bytes(P + 2, count));
-      const uint64_t at = P + 2 + ((count + 1u) & ~1u);
-      TextOutW(dc, r.I16(at + 2), r.I16(at), text.c_str(), static_cast<int32_t>(text.size()));
-      break;
-    }
-    case META_EXTTEXTOUT: ExtText(dc, r); break;
-    case META_SELECTOBJECT: player.Select(r.U16(P)); break;
-    case META_DELETEOBJECT: player.Delete(r.U16(P)); break;
-    case META_CREATEPENINDIRECT: {
-      const uint16_t style = r.U16(P);
-      uint32_t kind = style & PS_STYLE_MASK;
-      if (kind > PS_INSIDEFRAME) kind = PS_SOLID;
-      player.StoreFirstFree(CreatePen(kind | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK)),
-                                      std::max<int16_t>(r.I16(P + 2), 0), Colour(r, P + 6)));
-      break;
-    }
-    case META_CREATEBRUSHINDIRECT: {
-      const uint16_t style = r.U16(P);
-      const COLORREF colour = Colour(r, P + 2);
-      const uint16_t hatch = r.U16(P + 6);
-      if (style == BS_SOLID || style == BS_NULL || (style == BS_HATCHED && hatch <= HS_DIAGCROSS))
-        player.StoreFirstFree(CreateBrushIndirect({style, colour, style == BS_HATCHED ? hatch : 0u}));
-      else
-        player.StoreFirstFree(CreateSolidBrush(colour));
-      break;
-    }
-    case META_DIBCREATEPATTERNBRUSH: {
-      std::span<const uint8_t> header, bits;
-      // Style BS_PATTERN: a monochrome bitmap in the context's colours.
-      player.StoreFirstFree(SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), header, bits)
-                                ? DibPatternBrush(header, bits, r.U16(P) == BS_PATTERN)
-                                : CreateSolidBrush(RGB(128, 128, 128)));
-      break;
-    }
-    case META_CREATEPATTERNBRUSH: player.StoreFirstFree(CreateSolidBrush(RGB(128, 128, 128))); break;
-    case META_CREATEFONTINDIRECT: Font(player, r); break;
+    case META_POLYLINE: return PolyRecord(dc, function, r);
+    case META_POLYPOLYGON: return PolyPolygonRecord(dc, r);
+    case META_TEXTOUT: return TextOutRecord(dc, r);
+    case META_EXTTEXTOUT: return ExtText(dc, r);
+    case META_SELECTOBJECT: return player.Select(r.U16(P));
+    case META_DELETEOBJECT: return player.Delete(r.U16(P));
+    case META_CREATEPENINDIRECT: return CreatePenRecord(player, r);
+    case META_CREATEBRUSHINDIRECT: return CreateBrushRecord(player, r);
+    case META_DIBCREATEPATTERNBRUSH: return CreateDibPatternBrushRecord(player, r);
+    case META_CREATEPATTERNBRUSH: player.StoreFirstFree(CreateSolidBrush(RGB(128, 128, 128))); return;
+    case META_CREATEFONTINDIRECT: return Font(player, r);
     case META_CREATEPALETTE:
-    case META_CREATEREGION: player.StoreFirstFree(0); break;  // take their slots; nothing drawn from them
+    case META_CREATEREGION: player.StoreFirstFree(0); return;  // take their slots; nothing drawn from them
     case META_DIBBITBLT:
     case META_DIBSTRETCHBLT:
-    case META_STRETCHDIB: DibBlit(dc, r, function); break;
-    default: break;
+    case META_STRETCHDIB: return DibBlit(dc, r, function);
+    default: return;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/text/IxaTextConversion.h"
 #include "rendering/richtext/IxaCodePage.h"
@@ -621,6 +623,22 @@ class TReader {
     }
   }
 
+  // A control word as its handler sees it.
+  struct TWord {
+    std::string_view Name;
+    bool HasParam = false;
+    int Param = 0;
+    // A toggle without a parameter, or with any but 0, switches on.
+    bool On() const { return !HasParam || Param != 0; }
+  };
+  using TWordHandler = void (*)(TReader&, const TWord&);
+  using TWordTable = std::unordered_map<std::string_view, TWordHandler>;
+
+  static TWordHandler Find(const TWordTable& table, std::string_view w) {
+    const auto it = table.find(w);
+    return it == table.end() ? nullptr : it->second;
+  }
+
   void ControlWord(const std::string& w, bool hasParam, int param) {
     // A control word after \u counts as one of the characters to skip.
     if (FPendingSkip > 0) {
@@ -631,38 +649,8 @@ class TReader {
       if (w == "bin" && hasParam) SkipBinary(param, false);
       return;
     }
-    TIxaRtfCharFormat& cf = FState.Char;
-    TIxaRtfParaFormat& pf = FState.Para;
-    const bool on = !hasParam || param != 0;
-
-    // Destinations.
-    if (w == "fonttbl") return EnterDestination(TDest::FontTable);
-    if (w == "colortbl") {
-      EnterDestination(TDest::ColorTable);
-      FColors.clear();
-      FColorAuto.clear();
-      FColorSet = false;
-      FRed = FGreen = FBlue = 0;
-      return;
-    }
-    if (w == "pict") {
-      EnterDestination(TDest::Picture);
-      FPict = TIxaRtfPicture();
-      FPictGoalW = FPictGoalH = 0;
-      FPictScaleX = FPictScaleY = 100;
-      FPictHexHigh = -1;
-      return;
-    }
-    if (w == "pntext" || w == "listtext") {
-      // Only a paragraph's own label counts; one inside anything else is dropped.
-      EnterDestination(FState.Dest == TDest::Text ? TDest::Label : TDest::Skip);
-      FLabel.clear();
-      return;
-    }
-    if (w == "fldrslt" || w == "shppict" || w == "result" || w == "shptxt") {
-      FState.Destination = true;
-      return;
-    }
+    const TWord word{w, hasParam, param};
+    if (const TWordHandler handler = Find(DestinationWords(), w)) return handler(*this, word);
     if (ListWord(w, hasParam, param)) return;
     if (IsSkippedDestination(w)) return EnterDestination(TDest::Skip);
 
@@ -672,239 +660,247 @@ class TReader {
       case TDest::Picture: return PictureWord(w, hasParam, param);
       default: break;
     }
-
-    // Document-wide.
-    if (w == "rtf" || w == "ansi") {
-      if (w == "ansi") FDoc.CodePage = 1252;
-      return;
-    }
-    if (w == "mac") {
-      FDoc.CodePage = 10000;
-      return;
-    }
-    if (w == "pc") {
-      FDoc.CodePage = 437;
-      return;
-    }
-    if (w == "pca") {
-      FDoc.CodePage = 850;
-      return;
-    }
-    if (w == "ansicpg") {
-      if (hasParam && param > 0) FDoc.CodePage = TIxaCodePage::Get(param).Number();
-      return;
-    }
-    if (w == "deff") {
-      FDefaultFontNumber = param;
-      if (auto it = FFontNumbers.find(param); it != FFontNumbers.end()) FDoc.DefaultFont = it->second;
-      return;
-    }
-    if (w == "deftab") {
-      if (param > 0) FDoc.DefaultTabWidth = std::min(param, kMaxTwips);
-      return;
-    }
-    if (w == "uc") {
-      FState.UnicodeSkip = std::clamp(param, 0, 16);
-      return;
-    }
-    if (w == "u") {
-      if (hasParam) Unicode(std::clamp(param, -32768, 65535));
-      return;
-    }
-    if (w == "bin") {
-      if (hasParam) SkipBinary(param, false);
-      return;
-    }
-
-    // Characters.
-    if (w == "par" || w == "page" || w == "sect" || w == "row") {
-      if (FState.Dest == TDest::Text) EndParagraph();
-      return;
-    }
-    if (w == "line") return SpecialChar(kRtfLineBreak);
-    if (w == "tab") return SpecialChar(kRtfTab);
-    if (w == "cell" || w == "nestcell") {
-      if (FState.Dest == TDest::Text) FCellPending = true;
-      return;
-    }
-    if (w == "emdash") return SpecialChar(u'\u2014');
-    if (w == "endash") return SpecialChar(u'\u2013');
-    if (w == "bullet") return SpecialChar(u'\u2022');
-    if (w == "lquote") return SpecialChar(u'\u2018');
-    if (w == "rquote") return SpecialChar(u'\u2019');
-    if (w == "ldblquote") return SpecialChar(u'\u201C');
-    if (w == "rdblquote") return SpecialChar(u'\u201D');
-    if (w == "emspace") return SpecialChar(u'\u2003');
-    if (w == "enspace") return SpecialChar(u'\u2002');
-    if (w == "qmspace") return SpecialChar(u'\u2005');
-    if (w == "zwj") return SpecialChar(u'\u200D');
-    if (w == "zwnj") return SpecialChar(u'\u200C');
-    if (w == "ltrmark") return SpecialChar(u'\u200E');
-    if (w == "rtlmark") return SpecialChar(u'\u200F');
-
-    // Character formatting.
-    if (w == "plain") {
-      cf = TIxaRtfCharFormat();
-      return;
-    }
-    if (w == "f") {
-      auto it = FFontNumbers.find(param);
-      cf.Font = it == FFontNumbers.end() ? -1 : it->second;
-      cf.Explicit |= rcfFace;
-      return;
-    }
-    if (w == "fs") {
-      cf.SizeHalfPoints = hasParam && param > 0 ? std::clamp(param, 2, 3276) : 24;
-      cf.Explicit |= rcfSize;
-      return;
-    }
-    if (w == "b") {
-      cf.Bold = on;
-      cf.Explicit |= rcfBold;
-      return;
-    }
-    if (w == "i") {
-      cf.Italic = on;
-      cf.Explicit |= rcfItalic;
-      return;
-    }
-    if (w == "strike" || w == "striked") {
-      cf.Strike = on;
-      cf.Explicit |= rcfStrike;
-      return;
-    }
-    if (w == "v") {
-      cf.Hidden = on;
-      return;
-    }
-    if (w == "ul" || w == "ulnone" || w == "ulw" || w == "uldb" || w == "uld" || w == "uldash" || w == "uldashd" ||
-        w == "uldashdd" || w == "ulwave" || w == "ululdbwave" || w == "ulth" || w == "ulthd" || w == "ulthdash" ||
-        w == "ulldash" || w == "ulhwave" || w == "ulthldash" || w == "ulthdashd" || w == "ulthdashdd") {
-      TIxaRtfUnderline u = TIxaRtfUnderline::Single;
-      if (w == "ulnone" || !on)
-        u = TIxaRtfUnderline::None;
-      else if (w == "ulw")
-        u = TIxaRtfUnderline::Words;
-      else if (w == "uldb")
-        u = TIxaRtfUnderline::Double;
-      else if (w == "uld")
-        u = TIxaRtfUnderline::Dotted;
-      else if (w.starts_with("uldash") || w == "ulldash")
-        u = TIxaRtfUnderline::Dash;
-      else if (w.ends_with("wave"))
-        u = TIxaRtfUnderline::Wave;
-      else if (w.starts_with("ulth"))
-        u = TIxaRtfUnderline::Thick;
-      cf.Underline = u;
-      cf.Explicit |= rcfUnderline;
-      return;
-    }
-    if (w == "cf") {
-      SetColor(param, cf.AutoColor, cf.Color);
-      cf.Explicit |= rcfColor;
-      return;
-    }
-    if (w == "highlight" || w == "cb" || w == "chcbpat") {
-      bool autoColor = true;
-      COLORREF color = 0;
-      SetColor(param, autoColor, color);
-      cf.HasHighlight = !autoColor && param > 0;
-      cf.Highlight = color;
-      return;
-    }
-    if (w == "super") {
-      cf.Script = 1;
-      return;
-    }
-    if (w == "sub") {
-      cf.Script = -1;
-      return;
-    }
-    if (w == "nosupersub") {
-      cf.Script = 0;
-      cf.OffsetHalfPoints = 0;
-      return;
-    }
-    if (w == "up") {
-      cf.OffsetHalfPoints = std::clamp(hasParam ? param : 6, 0, 3276);
-      return;
-    }
-    if (w == "dn") {
-      cf.OffsetHalfPoints = -std::clamp(hasParam ? param : 6, 0, 3276);
-      return;
-    }
-
-    // Paragraph formatting.
-    if (w == "pard") {
-      pf = TIxaRtfParaFormat();
-      FState.List = TIxaRtfListRef();
-      FNextTabKind = TIxaRtfTabKind::Left;
-      return;
-    }
-    if (w == "ql") {
-      pf.Align = TIxaRtfAlign::Left;
-      return;
-    }
-    if (w == "qr") {
-      pf.Align = TIxaRtfAlign::Right;
-      return;
-    }
-    if (w == "qc") {
-      pf.Align = TIxaRtfAlign::Center;
-      return;
-    }
-    if (w == "qj" || w == "qd") {
-      pf.Align = TIxaRtfAlign::Justify;
-      return;
-    }
-    if (w == "li") {
-      pf.LeftIndent = ClampTwips(param);
-      return;
-    }
-    if (w == "ri") {
-      pf.RightIndent = ClampTwips(param);
-      return;
-    }
-    if (w == "fi") {
-      pf.FirstIndent = ClampTwips(param);
-      return;
-    }
-    if (w == "sb") {
-      pf.SpaceBefore = std::clamp(param, 0, kMaxExtent);
-      return;
-    }
-    if (w == "sa") {
-      pf.SpaceAfter = std::clamp(param, 0, kMaxExtent);
-      return;
-    }
-    if (w == "sl") {
-      pf.LineSpacing = std::clamp(param, -kMaxExtent, kMaxExtent);
-      return;
-    }
-    if (w == "slmult") {
-      pf.LineMultiple = on;
-      return;
-    }
-    if (w == "tqr") {
-      FNextTabKind = TIxaRtfTabKind::Right;
-      return;
-    }
-    if (w == "tqc") {
-      FNextTabKind = TIxaRtfTabKind::Center;
-      return;
-    }
-    if (w == "tqdec") {
-      FNextTabKind = TIxaRtfTabKind::Decimal;
-      return;
-    }
-    if (w == "tx" || w == "tb") {
-      AddTab(std::clamp(param, 0, kMaxTwips), w == "tb" ? TIxaRtfTabKind::Left : FNextTabKind);
-      FNextTabKind = TIxaRtfTabKind::Left;
-      return;
-    }
+    if (const TWordHandler handler = Find(TextWords(), w)) return handler(*this, word);
 
     // An unknown word after \* makes its group one to skip.
     if (FState.Starred && !FState.Destination) EnterDestination(TDest::Skip);
+  }
+
+  // Words that open a destination, wherever they appear.
+  static const TWordTable& DestinationWords() {
+    static const TWordTable table = {
+        {"fonttbl", [](TReader& r, const TWord&) { r.EnterDestination(TDest::FontTable); }},
+        {"colortbl",
+         [](TReader& r, const TWord&) {
+           r.EnterDestination(TDest::ColorTable);
+           r.FColors.clear();
+           r.FColorAuto.clear();
+           r.FColorSet = false;
+           r.FRed = r.FGreen = r.FBlue = 0;
+         }},
+        {"pict",
+         [](TReader& r, const TWord&) {
+           r.EnterDestination(TDest::Picture);
+           r.FPict = TIxaRtfPicture();
+           r.FPictGoalW = r.FPictGoalH = 0;
+           r.FPictScaleX = r.FPictScaleY = 100;
+           r.FPictHexHigh = -1;
+         }},
+        {"pntext", &LabelWord},
+        {"listtext", &LabelWord},
+        {"fldrslt", &ResultWord},
+        {"shppict", &ResultWord},
+        {"result", &ResultWord},
+        {"shptxt", &ResultWord},
+    };
+    return table;
+  }
+
+  static void LabelWord(TReader& r, const TWord&) {
+    // Only a paragraph's own label counts; one inside anything else is dropped.
+    r.EnterDestination(r.FState.Dest == TDest::Text ? TDest::Label : TDest::Skip);
+    r.FLabel.clear();
+  }
+
+  // A field's or a shape's shown part: its text is the document's.
+  static void ResultWord(TReader& r, const TWord&) { r.FState.Destination = true; }
+
+  // The words of the document text: document-wide settings, characters,
+  // character and paragraph formatting.
+  static const TWordTable& TextWords() {
+    static const TWordTable table = {
+        // Document-wide.
+        {"rtf", [](TReader&, const TWord&) {}},
+        {"ansi", &CodePageWord<1252>},
+        {"mac", &CodePageWord<10000>},
+        {"pc", &CodePageWord<437>},
+        {"pca", &CodePageWord<850>},
+        {"ansicpg",
+         [](TReader& r, const TWord& w) {
+           if (w.HasParam && w.Param > 0) r.FDoc.CodePage = TIxaCodePage::Get(w.Param).Number();
+         }},
+        {"deff",
+         [](TReader& r, const TWord& w) {
+           r.FDefaultFontNumber = w.Param;
+           if (auto it = r.FFontNumbers.find(w.Param); it != r.FFontNumbers.end()) r.FDoc.DefaultFont = it->second;
+         }},
+        {"deftab",
+         [](TReader& r, const TWord& w) {
+           if (w.Param > 0) r.FDoc.DefaultTabWidth = std::min(w.Param, kMaxTwips);
+         }},
+        {"uc", [](TReader& r, const TWord& w) { r.FState.UnicodeSkip = std::clamp(w.Param, 0, 16); }},
+        {"u",
+         [](TReader& r, const TWord& w) {
+           if (w.HasParam) r.Unicode(std::clamp(w.Param, -32768, 65535));
+         }},
+        {"bin",
+         [](TReader& r, const TWord& w) {
+           if (w.HasParam) r.SkipBinary(w.Param, false);
+         }},
+
+        // Characters.
+        {"par", &ParagraphEndWord},
+        {"page", &ParagraphEndWord},
+        {"sect", &ParagraphEndWord},
+        {"row", &ParagraphEndWord},
+        {"cell", &CellWord},
+        {"nestcell", &CellWord},
+        {"line", &CharWord<kRtfLineBreak>},
+        {"tab", &CharWord<kRtfTab>},
+        {"emdash", &CharWord<u'\u2014'>},
+        {"endash", &CharWord<u'\u2013'>},
+        {"bullet", &CharWord<u'\u2022'>},
+        {"lquote", &CharWord<u'\u2018'>},
+        {"rquote", &CharWord<u'\u2019'>},
+        {"ldblquote", &CharWord<u'\u201C'>},
+        {"rdblquote", &CharWord<u'\u201D'>},
+        {"emspace", &CharWord<u'\u2003'>},
+        {"enspace", &CharWord<u'\u2002'>},
+        {"qmspace", &CharWord<u'\u2005'>},
+        {"zwj", &CharWord<u'\u200D'>},
+        {"zwnj", &CharWord<u'\u200C'>},
+        {"ltrmark", &CharWord<u'\u200E'>},
+        {"rtlmark", &CharWord<u'\u200F'>},
+
+        // Character formatting.
+        {"plain", [](TReader& r, const TWord&) { r.FState.Char = TIxaRtfCharFormat(); }},
+        {"f",
+         [](TReader& r, const TWord& w) {
+           auto it = r.FFontNumbers.find(w.Param);
+           r.FState.Char.Font = it == r.FFontNumbers.end() ? -1 : it->second;
+           r.FState.Char.Explicit |= rcfFace;
+         }},
+        {"fs",
+         [](TReader& r, const TWord& w) {
+           r.FState.Char.SizeHalfPoints = w.HasParam && w.Param > 0 ? std::clamp(w.Param, 2, 3276) : 24;
+           r.FState.Char.Explicit |= rcfSize;
+         }},
+        {"b", &ToggleWord<&TIxaRtfCharFormat::Bold, rcfBold>},
+        {"i", &ToggleWord<&TIxaRtfCharFormat::Italic, rcfItalic>},
+        {"strike", &ToggleWord<&TIxaRtfCharFormat::Strike, rcfStrike>},
+        {"striked", &ToggleWord<&TIxaRtfCharFormat::Strike, rcfStrike>},
+        {"v", &ToggleWord<&TIxaRtfCharFormat::Hidden, 0>},
+        {"ul", &UnderlineWord<TIxaRtfUnderline::Single>},
+        {"ulnone", &UnderlineWord<TIxaRtfUnderline::None>},
+        {"ulw", &UnderlineWord<TIxaRtfUnderline::Words>},
+        {"uldb", &UnderlineWord<TIxaRtfUnderline::Double>},
+        {"uld", &UnderlineWord<TIxaRtfUnderline::Dotted>},
+        {"uldash", &UnderlineWord<TIxaRtfUnderline::Dash>},
+        {"uldashd", &UnderlineWord<TIxaRtfUnderline::Dash>},
+        {"uldashdd", &UnderlineWord<TIxaRtfUnderline::Dash>},
+        {"ulldash", &UnderlineWord<TIxaRtfUnderline::Dash>},
+        {"ulwave", &UnderlineWord<TIxaRtfUnderline::Wave>},
+        {"ululdbwave", &UnderlineWord<TIxaRtfUnderline::Wave>},
+        {"ulhwave", &UnderlineWord<TIxaRtfUnderline::Wave>},
+        {"ulth", &UnderlineWord<TIxaRtfUnderline::Thick>},
+        {"ulthd", &UnderlineWord<TIxaRtfUnderline::Thick>},
+        {"ulthdash", &UnderlineWord<TIxaRtfUnderline::Thick>},
+        {"ulthldash", &UnderlineWord<TIxaRtfUnderline::Thick>},
+        {"ulthdashd", &UnderlineWord<TIxaRtfUnderline::Thick>},
+        {"ulthdashdd", &UnderlineWord<TIxaRtfUnderline::Thick>},
+        {"cf",
+         [](TReader& r, const TWord& w) {
+           r.SetColor(w.Param, r.FState.Char.AutoColor, r.FState.Char.Color);
+           r.FState.Char.Explicit |= rcfColor;
+         }},
+        {"highlight", &HighlightWord},
+        {"cb", &HighlightWord},
+        {"chcbpat", &HighlightWord},
+        {"super", [](TReader& r, const TWord&) { r.FState.Char.Script = 1; }},
+        {"sub", [](TReader& r, const TWord&) { r.FState.Char.Script = -1; }},
+        {"nosupersub",
+         [](TReader& r, const TWord&) {
+           r.FState.Char.Script = 0;
+           r.FState.Char.OffsetHalfPoints = 0;
+         }},
+        {"up", [](TReader& r,
+                  const TWord& w) { r.FState.Char.OffsetHalfPoints = std::clamp(w.HasParam ? w.Param : 6, 0, 3276); }},
+        {"dn", [](TReader& r,
+                  const TWord& w) { r.FState.Char.OffsetHalfPoints = -std::clamp(w.HasParam ? w.Param : 6, 0, 3276); }},
+
+        // Paragraph formatting.
+        {"pard",
+         [](TReader& r, const TWord&) {
+           r.FState.Para = TIxaRtfParaFormat();
+           r.FState.List = TIxaRtfListRef();
+           r.FNextTabKind = TIxaRtfTabKind::Left;
+         }},
+        {"ql", &AlignWord<TIxaRtfAlign::Left>},
+        {"qr", &AlignWord<TIxaRtfAlign::Right>},
+        {"qc", &AlignWord<TIxaRtfAlign::Center>},
+        {"qj", &AlignWord<TIxaRtfAlign::Justify>},
+        {"qd", &AlignWord<TIxaRtfAlign::Justify>},
+        {"li", [](TReader& r, const TWord& w) { r.FState.Para.LeftIndent = ClampTwips(w.Param); }},
+        {"ri", [](TReader& r, const TWord& w) { r.FState.Para.RightIndent = ClampTwips(w.Param); }},
+        {"fi", [](TReader& r, const TWord& w) { r.FState.Para.FirstIndent = ClampTwips(w.Param); }},
+        {"sb", [](TReader& r, const TWord& w) { r.FState.Para.SpaceBefore = std::clamp(w.Param, 0, kMaxExtent); }},
+        {"sa", [](TReader& r, const TWord& w) { r.FState.Para.SpaceAfter = std::clamp(w.Param, 0, kMaxExtent); }},
+        {"sl",
+         [](TReader& r, const TWord& w) { r.FState.Para.LineSpacing = std::clamp(w.Param, -kMaxExtent, kMaxExtent); }},
+        {"slmult", [](TReader& r, const TWord& w) { r.FState.Para.LineMultiple = w.On(); }},
+        {"tqr", &TabKindWord<TIxaRtfTabKind::Right>},
+        {"tqc", &TabKindWord<TIxaRtfTabKind::Center>},
+        {"tqdec", &TabKindWord<TIxaRtfTabKind::Decimal>},
+        {"tx", &TabWord<false>},
+        {"tb", &TabWord<true>},
+    };
+    return table;
+  }
+
+  template <int CodePage>
+  static void CodePageWord(TReader& r, const TWord&) {
+    r.FDoc.CodePage = CodePage;
+  }
+
+  static void ParagraphEndWord(TReader& r, const TWord&) {
+    if (r.FState.Dest == TDest::Text) r.EndParagraph();
+  }
+
+  static void CellWord(TReader& r, const TWord&) {
+    if (r.FState.Dest == TDest::Text) r.FCellPending = true;
+  }
+
+  template <char16_t C>
+  static void CharWord(TReader& r, const TWord&) {
+    r.SpecialChar(C);
+  }
+
+  // Hidden text has no bit (Flag 0): a caller's default font has no hidden attribute.
+  template <bool TIxaRtfCharFormat::*Field, uint16_t Flag>
+  static void ToggleWord(TReader& r, const TWord& w) {
+    r.FState.Char.*Field = w.On();
+    r.FState.Char.Explicit |= Flag;
+  }
+
+  template <TIxaRtfUnderline Kind>
+  static void UnderlineWord(TReader& r, const TWord& w) {
+    r.FState.Char.Underline = w.On() ? Kind : TIxaRtfUnderline::None;
+    r.FState.Char.Explicit |= rcfUnderline;
+  }
+
+  static void HighlightWord(TReader& r, const TWord& w) {
+    bool autoColor = true;
+    COLORREF color = 0;
+    r.SetColor(w.Param, autoColor, color);
+    r.FState.Char.HasHighlight = !autoColor && w.Param > 0;
+    r.FState.Char.Highlight = color;
+  }
+
+  template <TIxaRtfAlign Align>
+  static void AlignWord(TReader& r, const TWord&) {
+    r.FState.Para.Align = Align;
+  }
+
+  template <TIxaRtfTabKind Kind>
+  static void TabKindWord(TReader& r, const TWord&) {
+    r.FNextTabKind = Kind;
+  }
+
+  // \tb is a bar tab, drawn as a left one; \tx takes the kind a \tq word set.
+  template <bool Bar>
+  static void TabWord(TReader& r, const TWord& w) {
+    r.AddTab(std::clamp(w.Param, 0, kMaxTwips), Bar ? TIxaRtfTabKind::Left : r.FNextTabKind);
+    r.FNextTabKind = TIxaRtfTabKind::Left;
   }
 
   void AddTab(int position, TIxaRtfTabKind kind) {
