@@ -11,7 +11,7 @@ packages=(
   libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libpaper-dev
   libgtk-3-dev
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils qpdf ghostscript zbar-tools imagemagick xvfb xauth xdotool xclip openbox
+  poppler-utils qpdf ghostscript zbar-tools imagemagick xvfb xauth xdotool xclip openbox x11-utils
   clang libclang-rt-14-dev
   pybind11-dev python3-pybind11 python3-pytest python3-dev python3-jsonschema python3-reportlab
   doxygen

@@ -17,6 +17,13 @@ if ! command -v openbox >/dev/null; then
 fi
 openbox >openbox.log 2>&1 &
 wm_pid=$!
+# A window mapped before the window manager has taken the screen is not
+# maximized by it: on a busy machine openbox takes a moment to start.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+if ! poll 60 wm_running; then
+  fail "openbox did not start ($(tail -3 openbox.log))"
+  return 0
+fi
 
 report=$work/desk.ixa
 cp "$source/examples/sample.ixa" "$report"
