@@ -15,12 +15,21 @@ if ! command -v openbox >/dev/null; then
   echo "note: openbox is not installed, the desktop steps are skipped"
   return 0
 fi
-openbox >openbox.log 2>&1 &
-wm_pid=$!
 # A window mapped before the window manager has taken the screen is not
-# maximized by it: on a busy machine openbox takes a moment to start.
+# maximized by it: on a busy machine openbox takes a moment to start, and a
+# loaded X server may turn its connection away, as it may a viewer's.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-if ! poll 60 wm_running; then
+wm_up_or_gone() { wm_running || ! kill -0 "$wm_pid" 2>/dev/null; }
+for _ in 1 2 3; do
+  openbox >>openbox.log 2>&1 &
+  wm_pid=$!
+  poll 60 wm_up_or_gone
+  wm_running && break
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+  wm_pid=
+done
+if ! wm_running; then
   fail "openbox did not start ($(tail -3 openbox.log))"
   return 0
 fi
