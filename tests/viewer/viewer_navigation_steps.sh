@@ -154,6 +154,9 @@ expect_page 1 "a second double-click on the tool bar goes to 100 %"
 toolbar_double_click
 whole_page "a third double-click on the tool bar goes back to the whole page"
 toolbar_double_click
+# The zoom list is stepped from the item it shows: 100 % must be on view
+# before the next step counts from it.
+expect_page 1 "a fourth double-click on the tool bar goes to 100 % again"
 zoom_index=2
 
 # 4. Two pages: synchronised, zoom and scrolling in the left preview are
