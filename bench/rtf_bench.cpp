@@ -32,9 +32,9 @@ BENCHMARK(BM_ReadRtf)->Arg(100)->Arg(1000);
 // Splits the whole document over letter pages at 600 dpi: PrintCount, then Print.
 void BM_PrintPages(benchmark::State& state) {
   const std::string rtf = Document(static_cast<int>(state.range(0)));
-  TPageSpec pageSpec;
-  auto surface = CreateRecordingSurface(pageSpec);
-  surface->StartPage(pageSpec);
+  TDevicePage devicePage;
+  auto surface = CreateRecordingSurface(devicePage);
+  surface->StartPage(devicePage);
   int pages = 0;
   for (auto _ : state) {
     TMemoryStream stream;

@@ -64,7 +64,7 @@ int BarWidth(int i) { return (i * 7 % 5 < 2) ? 18 : 6; }
 
 double DrawWithSurface(size_t& bytes) {
   const auto start = std::chrono::steady_clock::now();
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = kDpi;
   page.MarginLeft = page.MarginTop = page.MarginRight = page.MarginBottom = 0.25;
   auto surface = CreatePdfSurface([&bytes](const uint8_t*, size_t n) { bytes += n; }, page);

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     TIxaIxaFile doc;
     doc.LoadFromFile(sample);
     const double play = MsPerRun(repeats, [&] {
-      const TPageSpec page = ExportPageSpec(doc, Page, Dpi, 100);
+      const TDevicePage page = ExportDevicePage(doc, Page, Dpi, 100);
       auto raster = CreateRasterSurface(page);
       raster->StartPage(page);
       doc.PlayPage(raster->Handle(), Page);

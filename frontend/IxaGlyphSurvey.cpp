@@ -30,11 +30,11 @@ std::vector<uint32_t> CodePoints(const std::string& utf8) {
 std::vector<TIxaGlyphGap> SurveyReportGlyphs(TIxaIxaFile& doc) {
   if (doc.PageCount() == 0) return {};
   // The resolution changes the sizes, not which font draws a character.
-  const std::unique_ptr<TIxaGlyphSurveySurface> surface = CreateGlyphSurveySurface(ExportPageSpec(doc, 1, 96, 100));
+  const std::unique_ptr<TIxaGlyphSurveySurface> surface = CreateGlyphSurveySurface(ExportDevicePage(doc, 1, 96, 100));
   doc.SetHorzScale(100);
   doc.SetVertScale(100);
   for (int32_t p = 1; p <= doc.PageCount(); ++p) {
-    surface->StartPage(ExportPageSpec(doc, p, 96, 100));
+    surface->StartPage(ExportDevicePage(doc, p, 96, 100));
     doc.PlayPage(surface->Handle(), p);
     surface->EndPage();
   }

@@ -70,7 +70,7 @@ TIxaSheetSetup Landed(TIxaPrinterInfo& info) {
   info.LockDeviceMode(false);
   const TDeviceMode mode = info.DeviceMode() != nullptr ? *info.DeviceMode() : TDeviceMode{};
   info.UnlockDeviceMode();
-  const TPageSpec page = Printer().PageSpecFor(mode);
+  const TDevicePage page = Printer().DevicePageFor(mode);
 
   TIxaSheetSetup sheet;
   sheet.WidthInches = page.WidthInches;

@@ -12,7 +12,7 @@ namespace ixa::fuzz {
 
 inline TIxaRecordingSurface& Surface() {
   static const std::unique_ptr<TIxaRecordingSurface> surface = [] {
-    TPageSpec page;
+    TDevicePage page;
     page.DpiX = page.DpiY = 96;
     return CreateRecordingSurface(page);
   }();

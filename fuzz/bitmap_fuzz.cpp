@@ -11,7 +11,7 @@ namespace {
 
 ixa::TIxaRecordingSurface& Surface() {
   static const auto surface = [] {
-    ixa::TPageSpec page;
+    ixa::TDevicePage page;
     page.WidthInches = 1;
     page.HeightInches = 1;
     page.DpiX = 96;

@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A low resolution keeps drawing cheap; the log is all the surface keeps.
   static std::unique_ptr<TIxaRecordingSurface> surface = [] {
-    TPageSpec pageSpec;
-    pageSpec.DpiX = pageSpec.DpiY = 72;
-    auto s = CreateRecordingSurface(pageSpec);
-    s->StartPage(pageSpec);
+    TDevicePage devicePage;
+    devicePage.DpiX = devicePage.DpiY = 72;
+    auto s = CreateRecordingSurface(devicePage);
+    s->StartPage(devicePage);
     return s;
   }();
   for (int32_t page = 1; page <= doc.PageCount(); ++page) {

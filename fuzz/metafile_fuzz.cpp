@@ -14,7 +14,7 @@ namespace {
 
 ixa::TIxaRasterSurface& RasterPage() {
   static const std::unique_ptr<ixa::TIxaRasterSurface> surface = [] {
-    ixa::TPageSpec page;
+    ixa::TDevicePage page;
     page.DpiX = page.DpiY = 96;
     page.WidthInches = 320 / 96.0;
     page.HeightInches = 220 / 96.0;

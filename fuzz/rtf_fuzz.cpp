@@ -43,10 +43,10 @@ std::string PictureRtf(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<TIxaRecordingSurface> surface = [] {
-    TPageSpec pageSpec;
-    pageSpec.DpiX = pageSpec.DpiY = 300;
-    auto s = CreateRecordingSurface(pageSpec);
-    s->StartPage(pageSpec);
+    TDevicePage devicePage;
+    devicePage.DpiX = devicePage.DpiY = 300;
+    auto s = CreateRecordingSurface(devicePage);
+    s->StartPage(devicePage);
     return s;
   }();
   TMemoryStream stream;

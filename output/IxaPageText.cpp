@@ -71,7 +71,7 @@ TIxaPageText PageText(TIxaIxaFile& doc, int32_t page, TIxaTextDetail detail) {
   const TKeepPlaybackState keep(doc);
   doc.SetHorzScale(100);
   doc.SetVertScale(100);
-  const TPageSpec layout = ExportPageSpec(doc, page, kTextDpi, 100);
+  const TDevicePage layout = ExportDevicePage(doc, page, kTextDpi, 100);
   std::unique_ptr<TIxaTextSurface> surface = CreateTextSurface(layout);
   surface->StartPage(layout);
   doc.PlayPage(surface->Handle(), page);

@@ -20,8 +20,8 @@
 namespace ixa {
 namespace {
 
-void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TPageSpec& pageSpec) {
-  surface.StartPage(pageSpec);
+void PlayOnto(TIxaSurface& surface, TIxaIxaFile& doc, int32_t page, const TDevicePage& devicePage) {
+  surface.StartPage(devicePage);
   doc.PlayPage(surface.Handle(), page);
   surface.EndPage();
 }
@@ -38,8 +38,8 @@ void Step(const std::function<void(int)>& step, int done) {
 // surface takes fails the run at once, named, and not after all before it.
 void CheckPages(TIxaIxaFile& doc, const TIxaExportOptions& o) {
   for (int32_t page : o.Pages) {
-    const TPageSpec layout = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
-    const std::string problem = o.Format == TIxaExportFormat::Png ? RasterPageProblem(layout) : PageSpecProblem(layout);
+    const TDevicePage layout = ExportDevicePage(doc, page, o.Dpi, o.Zoom);
+    const std::string problem = o.Format == TIxaExportFormat::Png ? RasterPageProblem(layout) : DevicePageProblem(layout);
     if (!problem.empty()) throw EIxaError("page " + std::to_string(page) + ": " + problem);
   }
 }
@@ -48,7 +48,7 @@ void CheckPages(TIxaIxaFile& doc, const TIxaExportOptions& o) {
 
 int DefaultExportDpi(TIxaExportFormat format) { return format == TIxaExportFormat::Png ? 150 : 600; }
 
-TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
+TDevicePage ExportDevicePage(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
   TIxaPrinterSetup setup;
   doc.GetPagePrinterInfo(setup, page);
   const TPaperInches paper = PaperInchesOf(setup);
@@ -57,12 +57,12 @@ TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
   if (!(width > 0.5 && width < 200)) width = 8.5;  // a setup without a sane paper size
   if (!(height > 0.5 && height < 200)) height = 11.0;
   if (setup.Orientation() == 2) std::swap(width, height);
-  TPageSpec pageSpec;
-  pageSpec.WidthInches = width * zoom / 100.0;
-  pageSpec.HeightInches = height * zoom / 100.0;
-  pageSpec.DpiX = pageSpec.DpiY = dpi;
-  pageSpec.Technology = DT_RASPRINTER;
-  return pageSpec;
+  TDevicePage devicePage;
+  devicePage.WidthInches = width * zoom / 100.0;
+  devicePage.HeightInches = height * zoom / 100.0;
+  devicePage.DpiX = devicePage.DpiY = dpi;
+  devicePage.Technology = DT_RASPRINTER;
+  return devicePage;
 }
 
 std::string NumberedExportName(const std::string& output, int32_t page, bool several, int32_t pageCount) {
@@ -78,17 +78,17 @@ std::string NumberedExportName(const std::string& output, int32_t page, bool sev
 
 void WritePageFile(TIxaIxaFile& doc, const TIxaExportOptions& o, int32_t page, const std::string& fileName,
                    TFileMode mode) {
-  const TPageSpec pageSpec = ExportPageSpec(doc, page, o.Dpi, o.Zoom);
+  const TDevicePage devicePage = ExportDevicePage(doc, page, o.Dpi, o.Zoom);
   TFileStream file(fileName, mode);
   TIxaBufferedWriter buffered(file);
   if (o.Format == TIxaExportFormat::Png) {
-    std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(pageSpec);
+    std::unique_ptr<TIxaRasterSurface> surface = CreateRasterSurface(devicePage);
     surface->SetPngCompression(o.PngCompression);
-    PlayOnto(*surface, doc, page, pageSpec);
+    PlayOnto(*surface, doc, page, devicePage);
     surface->WritePng(FileSink(buffered));
   } else {
-    std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(buffered), pageSpec);
-    PlayOnto(*surface, doc, page, pageSpec);
+    std::unique_ptr<TIxaSurface> surface = CreateSvgSurface(FileSink(buffered), devicePage);
+    PlayOnto(*surface, doc, page, devicePage);
     surface->Finish();
   }
   buffered.Flush();
@@ -124,13 +124,13 @@ void ExportReport(TIxaIxaFile& doc, const TIxaExportOptions& o, const std::strin
     {
       TFileStream file(out.TempName(), TFileMode::Create);
       TIxaBufferedWriter buffered(file);
-      const TPageSpec first = o.Pages.empty() ? TPageSpec{} : ExportPageSpec(doc, o.Pages.front(), o.Dpi, 100);
+      const TDevicePage first = o.Pages.empty() ? TDevicePage{} : ExportDevicePage(doc, o.Pages.front(), o.Dpi, 100);
       std::unique_ptr<TIxaSurface> surface = o.Format == TIxaExportFormat::Pdf
                                                  ? CreatePdfSurface(FileSink(buffered), first)
                                                  : CreatePostScriptSurface(FileSink(buffered), first);
       surface->SetTitle(Utf16ToUtf8(doc.Description()));
       for (int32_t page : o.Pages) {
-        PlayOnto(*surface, doc, page, ExportPageSpec(doc, page, o.Dpi, o.Zoom));
+        PlayOnto(*surface, doc, page, ExportDevicePage(doc, page, o.Dpi, o.Zoom));
         Step(step, ++done);
       }
       surface->Finish();

@@ -37,7 +37,7 @@ int DefaultExportDpi(TIxaExportFormat format);
 
 // The paper of a page as recorded, at dpi and zoom; Letter when the recorded
 // paper has no sane size.
-TPageSpec ExportPageSpec(TIxaIxaFile& doc, int32_t page, int dpi, int zoom);
+TDevicePage ExportDevicePage(TIxaIxaFile& doc, int32_t page, int dpi, int zoom);
 
 // output, or output with "-NNN" (the page) before its extension when a
 // format of one page per file writes several. The number has three digits, or

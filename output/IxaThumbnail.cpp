@@ -81,7 +81,7 @@ bool WriteThumbnail(TIxaIxaFile& doc, int32_t page, int size, const std::string&
     throw EIxaError("page " + std::to_string(page) + " is outside the report's " + std::to_string(doc.PageCount()) +
                     " page(s)");
 
-  TPageSpec pageFormat = ExportPageSpec(doc, page, 72, 100);
+  TDevicePage pageFormat = ExportDevicePage(doc, page, 72, 100);
   const double longInches = std::max(pageFormat.WidthInches, pageFormat.HeightInches);
   pageFormat.DpiX = pageFormat.DpiY = std::max(1, static_cast<int>(std::ceil(Oversampling(size) * size / longInches)));
   doc.SetHorzScale(100);

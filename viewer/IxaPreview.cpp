@@ -205,9 +205,9 @@ void TIxaPreview::Invalidate() {
   if (FOnInvalidate) FOnInvalidate(*this);
 }
 
-TPageSpec TIxaPreview::PageSpec(int32_t scale) const {
+TDevicePage TIxaPreview::DevicePage(int32_t scale) const {
   const TPaperSize paper = Paper();
-  TPageSpec page;
+  TDevicePage page;
   page.WidthInches = paper.Width * FZoom / 100.0;
   page.HeightInches = paper.Length * FZoom / 100.0;
   page.DpiX = page.DpiY = FScreenPixelsPerInch * std::max(scale, 1);

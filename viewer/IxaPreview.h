@@ -112,7 +112,7 @@ class TIxaPreview {
   void SetOnInvalidate(TNotifyEvent v) { FOnInvalidate = std::move(v); }
   // The raster page for the page on view at the zoom, scale pixels per
   // screen pixel.
-  TPageSpec PageSpec(int32_t scale = 1) const;
+  TDevicePage DevicePage(int32_t scale = 1) const;
   // Plays the page on view onto dc at the zoom. Nothing while printing, or
   // while a paint is already running.
   void PlayPageOn(HDC dc);

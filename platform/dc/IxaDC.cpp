@@ -84,7 +84,7 @@ std::string QuotedText(const char16_t* text, size_t count) {
   return out + "\"";
 }
 
-TIxaDC::TIxaDC(TIxaDCBackend* device, const TPageSpec& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
+TIxaDC::TIxaDC(TIxaDCBackend* device, const TDevicePage& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
   auto& table = TGdiHandleTable::Instance();
   S.Font = table.FindAs<TFontObject>(table.Stock(SYSTEM_FONT), OBJ_FONT);
   S.Pen = table.FindAs<TPenObject>(table.Stock(BLACK_PEN), OBJ_PEN);
@@ -112,7 +112,7 @@ void TIxaDC::Log(const std::string& line) {
 }
 
 int TIxaDC::DeviceCaps(int index) const {
-  const TPageSpec& p = FPage;
+  const TDevicePage& p = FPage;
   auto px = [](double inches, int dpi) { return static_cast<int>(std::lround(inches * dpi)); };
   const double printableW = std::max(0.0, p.WidthInches - p.MarginLeft - p.MarginRight);
   const double printableH = std::max(0.0, p.HeightInches - p.MarginTop - p.MarginBottom);

@@ -12,7 +12,7 @@
 
 #include "platform/dc/IxaDCBackend.h"
 #include "platform/dc/IxaGdiObjects.h"
-#include "platform/dc/IxaPageSpec.h"
+#include "platform/dc/IxaDevicePage.h"
 #include "platform/pictures/IxaArgbImage.h"
 
 namespace ixa {
@@ -49,13 +49,13 @@ struct TDCState {
 class TIxaDC {
  public:
   // device: not owned (the surface owns it); memory: a compatible context.
-  TIxaDC(TIxaDCBackend* device, const TPageSpec& page, bool memory);
+  TIxaDC(TIxaDCBackend* device, const TDevicePage& page, bool memory);
   ~TIxaDC();
   TIxaDC(const TIxaDC&) = delete;
   TIxaDC& operator=(const TIxaDC&) = delete;
 
-  void SetPage(const TPageSpec& page) { FPage = page; }
-  const TPageSpec& Page() const { return FPage; }
+  void SetPage(const TDevicePage& page) { FPage = page; }
+  const TDevicePage& Page() const { return FPage; }
   // The resolution the context reports and converts inches, points and the
   // metric mapping modes with: the page's own, unless a caller draws at a
   // zoom (SetLogicalResolution). The pixels of the page do not change.
@@ -188,7 +188,7 @@ class TIxaDC {
 
   TIxaDCBackend* FDevice;
   std::unique_ptr<TIxaDCBackend> FOwnedDevice;  // memory contexts: the device over the selected bitmap
-  TPageSpec FPage;
+  TDevicePage FPage;
   TSize FLogicalResolution{0, 0};
   bool FMemory;
   TDCState S;

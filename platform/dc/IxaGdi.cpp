@@ -232,7 +232,7 @@ HGDIOBJ GetStockObject(int index) { return Table().Stock(index); }
 // --- Off-screen drawing
 
 HDC CreateCompatibleDC(HDC dc) {
-  TPageSpec page;
+  TDevicePage page;
   page.Technology = DT_RASDISPLAY;
   page.DpiX = page.DpiY = ScreenPixelsPerInch();
   if (dc != 0) {

@@ -63,7 +63,7 @@ TJobOptions TIxaPrinterBackend::CheckJobOptions(const std::string& name, const T
   return options;
 }
 
-std::unique_ptr<TIxaSurface> TIxaPrinterBackend::CreateJobSurface(TByteSink sink, const TPageSpec& first) {
+std::unique_ptr<TIxaSurface> TIxaPrinterBackend::CreateJobSurface(TByteSink sink, const TDevicePage& first) {
   return CreatePdfSurface(std::move(sink), first);
 }
 
@@ -212,9 +212,9 @@ std::string TPrinter::DefaultPrinterName() {
   return index < 0 ? std::string() : FNames[index];
 }
 
-TPageSpec TPrinter::PageSpecFor(const TDeviceMode& mode) {
+TDevicePage TPrinter::DevicePageFor(const TDeviceMode& mode) {
   const TPrinterCapabilities& caps = CapsOf(Current());
-  TPageSpec pageSpec;
+  TDevicePage devicePage;
   const TPrinterPaper* paper = nullptr;
   const bool ownSize =
       mode.Has(DM_PAPERLENGTH) && mode.Has(DM_PAPERWIDTH) && mode.dmPaperLength > 0 && mode.dmPaperWidth > 0;
@@ -249,21 +249,21 @@ TPageSpec TPrinter::PageSpecFor(const TDeviceMode& mode) {
     mr = b;
     mb = l;
   }
-  pageSpec.WidthInches = width;
-  pageSpec.HeightInches = height;
-  pageSpec.MarginLeft = ml;
-  pageSpec.MarginTop = mt;
-  pageSpec.MarginRight = mr;
-  pageSpec.MarginBottom = mb;
+  devicePage.WidthInches = width;
+  devicePage.HeightInches = height;
+  devicePage.MarginLeft = ml;
+  devicePage.MarginTop = mt;
+  devicePage.MarginRight = mr;
+  devicePage.MarginBottom = mb;
   int dpiX = caps.DefaultResolution.HorzRes, dpiY = caps.DefaultResolution.VertRes;
   if (mode.Has(DM_PRINTQUALITY) && mode.dmPrintQuality > 0) {
     dpiX = mode.dmPrintQuality;
     dpiY = mode.Has(DM_YRESOLUTION) && mode.dmYResolution > 0 ? mode.dmYResolution : dpiX;
   }
-  pageSpec.DpiX = std::clamp(dpiX > 0 ? dpiX : 600, 72, 2400);
-  pageSpec.DpiY = std::clamp(dpiY > 0 ? dpiY : 600, 72, 2400);
-  pageSpec.Technology = DT_RASPRINTER;
-  return pageSpec;
+  devicePage.DpiX = std::clamp(dpiX > 0 ? dpiX : 600, 72, 2400);
+  devicePage.DpiY = std::clamp(dpiY > 0 ? dpiY : 600, 72, 2400);
+  devicePage.Technology = DT_RASPRINTER;
+  return devicePage;
 }
 
 HDC TPrinter::Handle() {
@@ -278,8 +278,8 @@ HDC TPrinter::Handle() {
       FInfoSurface.reset();
     }
     TEntry& entry = Current();
-    const TPageSpec pageSpec = PageSpecFor(FDevMode);
-    FInfoSurface = entry.Backend->CreateJobSurface([](const uint8_t*, size_t) {}, pageSpec);
+    const TDevicePage devicePage = DevicePageFor(FDevMode);
+    FInfoSurface = entry.Backend->CreateJobSurface([](const uint8_t*, size_t) {}, devicePage);
     FInfoMode = FDevMode;
     FInfoIndex = FIndex;
   }
@@ -303,7 +303,7 @@ void TPrinter::BeginDoc() {
     auto target = std::make_shared<TSinkTarget>();
     target->Job = FSpoolJob.get();
     target->Error = FSinkError;
-    FSurface = entry.Backend->CreateJobSurface(MakeSink(target), PageSpecFor(FPageMode));
+    FSurface = entry.Backend->CreateJobSurface(MakeSink(target), DevicePageFor(FPageMode));
     FSurface->SetTitle(FTitle);
     FPrinting = true;
     FSurfacePages = 0;
@@ -338,10 +338,10 @@ void TPrinter::StartJobPage() {
       FSurfacePages = 0;
     }
   }
-  const TPageSpec pageSpec = PageSpecFor(FPageMode);
-  FSurface->StartPage(pageSpec);
+  const TDevicePage devicePage = DevicePageFor(FPageMode);
+  FSurface->StartPage(devicePage);
   CheckSink();
-  entry.Backend->PageStarted(FPageMode, pageSpec);
+  entry.Backend->PageStarted(FPageMode, devicePage);
   FPageOpen = true;
   ++FSurfacePages;
   ++FPageNumber;

@@ -96,7 +96,7 @@ class TPrinter {
   // The sheet a page printed with mode on the current printer comes out on:
   // its size as it lies, margins and resolution. A paper the printer does not
   // have gives its first one.
-  TPageSpec PageSpecFor(const TDeviceMode& mode);
+  TDevicePage DevicePageFor(const TDeviceMode& mode);
 
  private:
   struct TEntry;

@@ -64,9 +64,9 @@ class TIxaPrinterBackend {
   // jobMode (the spooler takes bin, duplex, colour and quality per job).
   virtual bool NeedsNewJob(const TDeviceMode& jobMode, const TDeviceMode& next) const;
   // The drawing surface of a job; its bytes go to sink.
-  virtual std::unique_ptr<TIxaSurface> CreateJobSurface(TByteSink sink, const TPageSpec& first);
+  virtual std::unique_ptr<TIxaSurface> CreateJobSurface(TByteSink sink, const TDevicePage& first);
   // Told of every page as it begins, with the device mode it prints with.
-  virtual void PageStarted(const TDeviceMode& mode, const TPageSpec& page) {
+  virtual void PageStarted(const TDeviceMode& mode, const TDevicePage& page) {
     (void)mode;
     (void)page;
   }

@@ -5,7 +5,7 @@
 
 namespace ixa {
 
-std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TPageSpec& page) {
+std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TDevicePage& page) {
   if (!cr) throw EIxaError("No cairo context was given");
   return std::make_unique<TIxaDeviceSurface<TIxaSurface, TIxaCairoBackend>>(page, cr);
 }

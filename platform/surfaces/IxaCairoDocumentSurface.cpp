@@ -36,9 +36,9 @@ struct TStreamTarget {
 
 class TCairoDocumentSurface : public TIxaSurface {
  public:
-  TCairoDocumentSurface(const TCairoDocumentFormat& format, TByteSink sink, const TPageSpec& first)
+  TCairoDocumentSurface(const TCairoDocumentFormat& format, TByteSink sink, const TDevicePage& first)
       : FFormat(format), FDevice(nullptr) {
-    CheckPageSpec(first);
+    CheckDevicePage(first);
     if (!sink) throw EIxaError("No output for the document was given");
     FTarget.Sink = Dated(std::move(sink));
     FPage = first;
@@ -53,13 +53,13 @@ class TCairoDocumentSurface : public TIxaSurface {
     Release();
   }
 
-  void StartPage(const TPageSpec& pageSpec) override {
+  void StartPage(const TDevicePage& devicePage) override {
     CheckDrawable();
-    CheckPageSpec(pageSpec);
-    if (FFormat.StartPage) FFormat.StartPage(FSurface.get(), pageSpec, PageGeometry(pageSpec));
-    FPage = pageSpec;
+    CheckDevicePage(devicePage);
+    if (FFormat.StartPage) FFormat.StartPage(FSurface.get(), devicePage, PageGeometry(devicePage));
+    FPage = devicePage;
     SetMatrix();
-    SetSurfacePage(FHandle, pageSpec);
+    SetSurfacePage(FHandle, devicePage);
   }
 
   void EndPage() override {
@@ -176,7 +176,7 @@ class TCairoDocumentSurface : public TIxaSurface {
 }  // namespace
 
 std::unique_ptr<TIxaSurface> CreateCairoDocumentSurface(const TCairoDocumentFormat& format, TByteSink sink,
-                                                        const TPageSpec& first) {
+                                                        const TDevicePage& first) {
   return std::make_unique<TCairoDocumentSurface>(format, std::move(sink), first);
 }
 

@@ -18,7 +18,7 @@ struct TCairoDocumentFormat {
   // A surface writing through write(closure, ...), its first page of that size.
   cairo_surface_t* (*Create)(cairo_write_func_t write, void* closure, double widthPoints, double heightPoints);
   // Sets up a page of another size; null where the format has one page.
-  void (*StartPage)(cairo_surface_t* surface, const TPageSpec& pageSpec, const TPageGeometry& g);
+  void (*StartPage)(cairo_surface_t* surface, const TDevicePage& devicePage, const TPageGeometry& g);
   // Whether every page ends with cairo_show_page (not so for SVG's one page).
   bool ShowsPages;
   // Whether a document can be completed between pages and go on in a new one.
@@ -33,6 +33,6 @@ struct TCairoDocumentFormat {
 };
 
 std::unique_ptr<TIxaSurface> CreateCairoDocumentSurface(const TCairoDocumentFormat& format, TByteSink sink,
-                                                        const TPageSpec& first);
+                                                        const TDevicePage& first);
 
 }  // namespace ixa

@@ -89,7 +89,7 @@ class TGlyphSurveySurface : public TIxaDeviceSurface<TIxaGlyphSurveySurface, TGl
 
 }  // namespace
 
-std::unique_ptr<TIxaGlyphSurveySurface> CreateGlyphSurveySurface(const TPageSpec& page) {
+std::unique_ptr<TIxaGlyphSurveySurface> CreateGlyphSurveySurface(const TDevicePage& page) {
   return std::make_unique<TGlyphSurveySurface>(page);
 }
 

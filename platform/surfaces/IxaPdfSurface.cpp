@@ -18,7 +18,7 @@ cairo_surface_t* CreatePdfStream(cairo_write_func_t write, void* closure, double
   return surface;
 }
 
-void StartPdfPage(cairo_surface_t* surface, const TPageSpec&, const TPageGeometry& g) {
+void StartPdfPage(cairo_surface_t* surface, const TDevicePage&, const TPageGeometry& g) {
   cairo_pdf_surface_set_size(surface, g.WidthPoints, g.HeightPoints);
 }
 
@@ -41,7 +41,7 @@ constexpr TCairoDocumentFormat kPdf{&CreatePdfStream, &StartPdfPage, true, true,
 // abandoned or destroyed unfinished.
 class TPdfFileSurface : public TIxaSurface {
  public:
-  TPdfFileSurface(const std::string& fileName, const TPageSpec& first) : FFileName(fileName) {
+  TPdfFileSurface(const std::string& fileName, const TDevicePage& first) : FFileName(fileName) {
     FFile.open(fileName, std::ios::binary | std::ios::trunc);
     if (!FFile) throw EFCreateError(fileName, "cannot be created");
     auto* file = &FFile;
@@ -64,9 +64,9 @@ class TPdfFileSurface : public TIxaSurface {
     FHandle = 0;  // the inner surface owns the context
     if (!FDone) Discard();
   }
-  void StartPage(const TPageSpec& pageSpec) override {
-    FInner->StartPage(pageSpec);
-    FPage = pageSpec;
+  void StartPage(const TDevicePage& devicePage) override {
+    FInner->StartPage(devicePage);
+    FPage = devicePage;
   }
   void EndPage() override { FInner->EndPage(); }
   void Finish() override {
@@ -99,11 +99,11 @@ class TPdfFileSurface : public TIxaSurface {
 
 }  // namespace
 
-std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TPageSpec& first) {
+std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TDevicePage& first) {
   return CreateCairoDocumentSurface(kPdf, std::move(sink), first);
 }
 
-std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TPageSpec& first) {
+std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TDevicePage& first) {
   return std::make_unique<TPdfFileSurface>(fileName, first);
 }
 

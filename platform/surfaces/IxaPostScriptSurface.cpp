@@ -13,10 +13,10 @@ namespace ixa {
 
 namespace {
 
-void StartPostScriptPage(cairo_surface_t* surface, const TPageSpec& pageSpec, const TPageGeometry& g) {
+void StartPostScriptPage(cairo_surface_t* surface, const TDevicePage& devicePage, const TPageGeometry& g) {
   cairo_ps_surface_set_size(surface, g.WidthPoints, g.HeightPoints);
   cairo_ps_surface_dsc_begin_page_setup(surface);
-  cairo_ps_surface_dsc_comment(surface, pageSpec.WidthInches > pageSpec.HeightInches ? "%%PageOrientation: Landscape"
+  cairo_ps_surface_dsc_comment(surface, devicePage.WidthInches > devicePage.HeightInches ? "%%PageOrientation: Landscape"
                                                                                      : "%%PageOrientation: Portrait");
 }
 
@@ -58,7 +58,7 @@ constexpr TCairoDocumentFormat kPostScript{
 
 }  // namespace
 
-std::unique_ptr<TIxaSurface> CreatePostScriptSurface(TByteSink sink, const TPageSpec& first) {
+std::unique_ptr<TIxaSurface> CreatePostScriptSurface(TByteSink sink, const TDevicePage& first) {
   return CreateCairoDocumentSurface(kPostScript, std::move(sink), first);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 class TRasterSurface : public TIxaRasterSurface {
  public:
-  explicit TRasterSurface(const TPageSpec& page) : FDevice(nullptr) {
+  explicit TRasterSurface(const TDevicePage& page) : FDevice(nullptr) {
     MakePage(page);
     FHandle = CreateSurfaceDC(&FDevice, page);
   }
@@ -25,9 +25,9 @@ class TRasterSurface : public TIxaRasterSurface {
     FHandle = 0;
     Release();
   }
-  void StartPage(const TPageSpec& pageSpec) override {
-    MakePage(pageSpec);
-    SetSurfacePage(FHandle, pageSpec);
+  void StartPage(const TDevicePage& devicePage) override {
+    MakePage(devicePage);
+    SetSurfacePage(FHandle, devicePage);
   }
   void EndPage() override { cairo_surface_flush(FSurface.get()); }
   void Finish() override { cairo_surface_flush(FSurface.get()); }
@@ -52,7 +52,7 @@ class TRasterSurface : public TIxaRasterSurface {
   }
 
  private:
-  void MakePage(const TPageSpec& page) {
+  void MakePage(const TDevicePage& page) {
     if (std::string problem = RasterPageProblem(page); !problem.empty()) throw EIxaError(problem);
     const TPageGeometry g = PageGeometry(page);
     const int w = static_cast<int>(g.WidthPixels), h = static_cast<int>(g.HeightPixels);
@@ -88,7 +88,7 @@ class TRasterSurface : public TIxaRasterSurface {
 
 }  // namespace
 
-std::unique_ptr<TIxaRasterSurface> CreateRasterSurface(const TPageSpec& page) {
+std::unique_ptr<TIxaRasterSurface> CreateRasterSurface(const TDevicePage& page) {
   return std::make_unique<TRasterSurface>(page);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/IxaPageSpec.h"
+#include "platform/dc/IxaDevicePage.h"
 
 typedef struct _cairo cairo_t;
 
@@ -19,10 +19,10 @@ namespace ixa {
 // ("invalid page size: 1990 x 1990 inches (at most 1000 a side)"); empty when
 // every surface does. The surfaces refuse such a page with this text; a
 // caller that knows the page's number checks first and names it.
-std::string PageSpecProblem(const TPageSpec& page);
-// As PageSpecProblem, and also why a raster surface would not take it (too
+std::string DevicePageProblem(const TDevicePage& page);
+// As DevicePageProblem, and also why a raster surface would not take it (too
 // many pixels).
-std::string RasterPageProblem(const TPageSpec& page);
+std::string RasterPageProblem(const TDevicePage& page);
 
 // Receives the bytes of a streamed document as they are produced; throws to
 // stop the document (the surface is then aborted).
@@ -39,7 +39,7 @@ class TIxaSurface {
   // The device context; valid for the surface's whole life.
   HDC Handle() const { return FHandle; }
   // Begins a page; its size and resolution may differ from the previous page's.
-  virtual void StartPage(const TPageSpec& pageSpec) = 0;
+  virtual void StartPage(const TDevicePage& devicePage) = 0;
   virtual void EndPage() = 0;
   // Completes the document; afterwards nothing more can be drawn.
   virtual void Finish() = 0;
@@ -48,7 +48,7 @@ class TIxaSurface {
   // The document's title (UTF-8), where the format keeps one (PDF); before
   // Finish.
   virtual void SetTitle(const std::string& title) { (void)title; }
-  const TPageSpec& CurrentPage() const { return FPage; }
+  const TDevicePage& CurrentPage() const { return FPage; }
   // Streamed documents, between pages: completes the current document and
   // goes on in a new one written to sink, on the same device context with
   // its selected objects and state kept, so that a print job can be split
@@ -61,14 +61,14 @@ class TIxaSurface {
  protected:
   TIxaSurface() = default;
   HDC FHandle = 0;
-  TPageSpec FPage;
+  TDevicePage FPage;
 };
 
-std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TPageSpec& first);
-std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TPageSpec& first);
-std::unique_ptr<TIxaSurface> CreatePostScriptSurface(TByteSink sink, const TPageSpec& first);
+std::unique_ptr<TIxaSurface> CreatePdfSurface(TByteSink sink, const TDevicePage& first);
+std::unique_ptr<TIxaSurface> CreatePdfFileSurface(const std::string& fileName, const TDevicePage& first);
+std::unique_ptr<TIxaSurface> CreatePostScriptSurface(TByteSink sink, const TDevicePage& first);
 // One page per surface.
-std::unique_ptr<TIxaSurface> CreateSvgSurface(TByteSink sink, const TPageSpec& page);
+std::unique_ptr<TIxaSurface> CreateSvgSurface(TByteSink sink, const TDevicePage& page);
 
 // A raster page on white paper. The pixels of the last page drawn stay
 // readable after EndPage until the next StartPage.
@@ -87,11 +87,11 @@ class TIxaRasterSurface : public TIxaSurface {
  protected:
   TIxaPngCompression FPngCompression = TIxaPngCompression::Fast;
 };
-std::unique_ptr<TIxaRasterSurface> CreateRasterSurface(const TPageSpec& page);
+std::unique_ptr<TIxaRasterSurface> CreateRasterSurface(const TDevicePage& page);
 
 // Draws onto a cairo context that the caller owns (the preview window);
 // the context's current transformation maps device pixels.
-std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TPageSpec& page);
+std::unique_ptr<TIxaSurface> CreateCairoContextSurface(cairo_t* cr, const TDevicePage& page);
 
 // Logs every call with its arguments and the state it acted on, one line per
 // call, for tests that assert the exact calls a routine made. Nothing is drawn;
@@ -135,7 +135,7 @@ class TIxaRecordingSurface : public TIxaSurface {
   virtual const std::vector<std::string>& Log() const = 0;
   virtual void ClearLog() = 0;
 };
-std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TPageSpec& page);
+std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TDevicePage& page);
 
 // One character drawn, with the box it takes in device pixels (its advance
 // across, the font's ascent and descent up and down; the box that holds
@@ -154,7 +154,7 @@ class TIxaTextSurface : public TIxaSurface {
  public:
   virtual const std::vector<std::vector<TIxaDrawnChar>>& Drawn() const = 0;
 };
-std::unique_ptr<TIxaTextSurface> CreateTextSurface(const TPageSpec& page);
+std::unique_ptr<TIxaTextSurface> CreateTextSurface(const TDevicePage& page);
 
 // Characters of the text drawn in one family that its installed font has no
 // glyphs for.
@@ -173,6 +173,6 @@ class TIxaGlyphSurveySurface : public TIxaSurface {
   // Family by family, in the order the gaps were first met.
   virtual std::vector<TIxaGlyphGap> Gaps() const = 0;
 };
-std::unique_ptr<TIxaGlyphSurveySurface> CreateGlyphSurveySurface(const TPageSpec& page);
+std::unique_ptr<TIxaGlyphSurveySurface> CreateGlyphSurveySurface(const TDevicePage& page);
 
 }  // namespace ixa

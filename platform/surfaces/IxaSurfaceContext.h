@@ -13,9 +13,9 @@ namespace ixa {
 class TIxaDCBackend;
 
 // A device context for a surface's device (not owned); DeleteDC refuses it.
-HDC CreateSurfaceDC(TIxaDCBackend* device, const TPageSpec& page);
+HDC CreateSurfaceDC(TIxaDCBackend* device, const TDevicePage& page);
 // A new page format for the context; logs the page change on logging devices.
-void SetSurfacePage(HDC dc, const TPageSpec& page);
+void SetSurfacePage(HDC dc, const TDevicePage& page);
 void LogSurfaceCall(HDC dc, const std::string& line);
 // Removes the context of a surface that is going away.
 void DestroySurfaceDC(HDC dc);
@@ -25,13 +25,13 @@ struct TPageGeometry {
   double WidthPixels, HeightPixels;
   double OffsetX, OffsetY;  // device pixels from the paper's corner
 };
-TPageGeometry PageGeometry(const TPageSpec& page);
+TPageGeometry PageGeometry(const TDevicePage& page);
 // SOURCE_DATE_EPOCH, when it holds a time (seconds since 1970, UTC, up to
 // the year 9999): the date documents give as their making, so that the same
 // report makes the same bytes.
 std::optional<int64_t> SourceDateEpoch();
 // The page description checked: positive sizes and resolutions; throws EIxaError otherwise.
-void CheckPageSpec(const TPageSpec& page);
+void CheckDevicePage(const TDevicePage& page);
 
 // A surface of type TBase drawing on a device it holds and that needs nothing
 // at page boundaries. The device is made before the context and goes after it.
@@ -39,9 +39,9 @@ template <class TBase, class TDevice>
 class TIxaDeviceSurface : public TBase {
  public:
   template <class... TDeviceArgs>
-  explicit TIxaDeviceSurface(const TPageSpec& page, TDeviceArgs&&... deviceArgs)
+  explicit TIxaDeviceSurface(const TDevicePage& page, TDeviceArgs&&... deviceArgs)
       : FDevice(std::forward<TDeviceArgs>(deviceArgs)...) {
-    CheckPageSpec(page);
+    CheckDevicePage(page);
     this->FPage = page;
     this->FHandle = CreateSurfaceDC(&FDevice, page);
   }
@@ -49,10 +49,10 @@ class TIxaDeviceSurface : public TBase {
     DestroySurfaceDC(this->FHandle);
     this->FHandle = 0;
   }
-  void StartPage(const TPageSpec& pageSpec) override {
-    CheckPageSpec(pageSpec);
-    this->FPage = pageSpec;
-    SetSurfacePage(this->FHandle, pageSpec);
+  void StartPage(const TDevicePage& devicePage) override {
+    CheckDevicePage(devicePage);
+    this->FPage = devicePage;
+    SetSurfacePage(this->FHandle, devicePage);
   }
   void EndPage() override {}
   void Finish() override {}

@@ -10,7 +10,7 @@
 
 namespace ixa {
 
-HDC CreateSurfaceDC(TIxaDCBackend* device, const TPageSpec& page) {
+HDC CreateSurfaceDC(TIxaDCBackend* device, const TDevicePage& page) {
   auto context = std::make_unique<TIxaDC>(device, page, false);
   context->OwnedBySurface = true;
   const HDC dc = TGdiHandleTable::Instance().Add(std::make_shared<TDCObject>(OBJ_DC, std::move(context)));
@@ -18,7 +18,7 @@ HDC CreateSurfaceDC(TIxaDCBackend* device, const TPageSpec& page) {
   return dc;
 }
 
-void SetSurfacePage(HDC dc, const TPageSpec& page) {
+void SetSurfacePage(HDC dc, const TDevicePage& page) {
   TIxaDC* d = FindDC(dc);
   if (!d) return;
   d->SetPage(page);
@@ -52,7 +52,7 @@ std::optional<int64_t> SourceDateEpoch() {
   return seconds;
 }
 
-TPageGeometry PageGeometry(const TPageSpec& page) {
+TPageGeometry PageGeometry(const TDevicePage& page) {
   TPageGeometry g;
   g.WidthPoints = page.WidthInches * 72.0;
   g.HeightPoints = page.HeightInches * 72.0;
@@ -89,7 +89,7 @@ std::string Pixels(double value) {
 
 }  // namespace
 
-std::string PageSpecProblem(const TPageSpec& page) {
+std::string DevicePageProblem(const TDevicePage& page) {
   auto sane = [](double inches) { return std::isfinite(inches) && inches > 0 && inches <= kMaxPageInches; };
   auto margin = [](double inches) { return std::isfinite(inches) && inches >= 0 && inches <= kMaxPageInches; };
   const std::string limit = " (more than 0 and at most " + Inches(kMaxPageInches) + ")";
@@ -105,8 +105,8 @@ std::string PageSpecProblem(const TPageSpec& page) {
   return {};
 }
 
-std::string RasterPageProblem(const TPageSpec& page) {
-  if (std::string problem = PageSpecProblem(page); !problem.empty()) return problem;
+std::string RasterPageProblem(const TDevicePage& page) {
+  if (std::string problem = DevicePageProblem(page); !problem.empty()) return problem;
   const TPageGeometry g = PageGeometry(page);
   const bool small = g.WidthPixels < 1 || g.HeightPixels < 1;
   if (small || g.WidthPixels > kMaxRasterSide || g.HeightPixels > kMaxRasterSide ||
@@ -121,8 +121,8 @@ std::string RasterPageProblem(const TPageSpec& page) {
   return {};
 }
 
-void CheckPageSpec(const TPageSpec& page) {
-  if (std::string problem = PageSpecProblem(page); !problem.empty()) throw EIxaError(problem);
+void CheckDevicePage(const TDevicePage& page) {
+  if (std::string problem = DevicePageProblem(page); !problem.empty()) throw EIxaError(problem);
 }
 
 TIxaSurface::~TIxaSurface() { DestroySurfaceDC(FHandle); }
@@ -157,7 +157,7 @@ class TRecordingSurface : public TIxaDeviceSurface<TIxaRecordingSurface, TRecord
 
 }  // namespace
 
-std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TPageSpec& page) {
+std::unique_ptr<TIxaRecordingSurface> CreateRecordingSurface(const TDevicePage& page) {
   return std::make_unique<TRecordingSurface>(page);
 }
 

@@ -12,7 +12,7 @@ constexpr TCairoDocumentFormat kSvg{&cairo_svg_surface_create_for_stream, nullpt
 
 }  // namespace
 
-std::unique_ptr<TIxaSurface> CreateSvgSurface(TByteSink sink, const TPageSpec& page) {
+std::unique_ptr<TIxaSurface> CreateSvgSurface(TByteSink sink, const TDevicePage& page) {
   return CreateCairoDocumentSurface(kSvg, std::move(sink), page);
 }
 

@@ -145,8 +145,8 @@ class TTextDevice : public TIxaDCBackend {
 class TTextSurface : public TIxaDeviceSurface<TIxaTextSurface, TTextDevice> {
  public:
   using TIxaDeviceSurface::TIxaDeviceSurface;
-  void StartPage(const TPageSpec& pageSpec) override {
-    TIxaDeviceSurface::StartPage(pageSpec);
+  void StartPage(const TDevicePage& devicePage) override {
+    TIxaDeviceSurface::StartPage(devicePage);
     FDevice.Clear();
   }
   const std::vector<std::vector<TIxaDrawnChar>>& Drawn() const override { return FDevice.Drawn; }
@@ -154,7 +154,7 @@ class TTextSurface : public TIxaDeviceSurface<TIxaTextSurface, TTextDevice> {
 
 }  // namespace
 
-std::unique_ptr<TIxaTextSurface> CreateTextSurface(const TPageSpec& page) {
+std::unique_ptr<TIxaTextSurface> CreateTextSurface(const TDevicePage& page) {
   return std::make_unique<TTextSurface>(page);
 }
 

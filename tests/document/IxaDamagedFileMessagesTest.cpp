@@ -62,7 +62,7 @@ void CheckCut(const std::string& bytes, size_t size, TCutRun& run) {
     reported.push_back(message);
   });
   static std::unique_ptr<TIxaRecordingSurface> surface = [] {
-    TPageSpec pageFormat;
+    TDevicePage pageFormat;
     pageFormat.DpiX = pageFormat.DpiY = 72;
     auto s = CreateRecordingSurface(pageFormat);
     s->StartPage(pageFormat);
@@ -180,7 +180,7 @@ TEST(DamagedFileMessages, ARecordedReportNamesOffsetsOfItsRecordStream) {
       EXPECT_EQ(page, 1);
       reported.push_back(message);
     });
-    TPageSpec pageFormat;
+    TDevicePage pageFormat;
     pageFormat.DpiX = pageFormat.DpiY = 96;
     auto surface = CreateRecordingSurface(pageFormat);
     surface->StartPage(pageFormat);

@@ -38,7 +38,7 @@ std::unique_ptr<TIxaIxaFile> Record96(const std::vector<TDraw>& pages) {
 }
 
 std::unique_ptr<TIxaRecordingSurface> Device(int dpi, int technology = DT_RASPRINTER) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = dpi;
   page.Technology = technology;
   return CreateRecordingSurface(page);

@@ -55,8 +55,8 @@ class ReadInPlaceTest : public test::TempDirTest {
     return Bytes(out.Memory(), out.Memory() + out.DataSize());
   }
   static std::vector<std::string> Played(TIxaIxaFile& doc, int32_t page) {
-    const std::unique_ptr<TIxaRecordingSurface> surface = CreateRecordingSurface(TPageSpec{});
-    surface->StartPage(TPageSpec{});
+    const std::unique_ptr<TIxaRecordingSurface> surface = CreateRecordingSurface(TDevicePage{});
+    surface->StartPage(TDevicePage{});
     doc.PlayPage(surface->Handle(), page);
     surface->EndPage();
     return surface->Log();

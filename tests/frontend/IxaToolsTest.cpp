@@ -226,7 +226,7 @@ TEST_F(ToolsTest, PngAt96DpiIsWhatTheDrawingSurfaceDraws) {
   } sheets[] = {{8.5, 11}, {297 / 25.4, 210 / 25.4}, {8.5, 14}, {210 / 25.4, 148 / 25.4}};
   for (int page = 1; page <= 4; ++page) {
     SCOPED_TRACE(page);
-    TPageSpec sheet;
+    TDevicePage sheet;
     sheet.WidthInches = sheets[page - 1].Width;
     sheet.HeightInches = sheets[page - 1].Height;
     sheet.DpiX = sheet.DpiY = 96;

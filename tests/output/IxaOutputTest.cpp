@@ -174,7 +174,7 @@ TEST_F(OutputTest, WritingTheSetupCopiesIt) {
 // ---- The canvas
 
 std::unique_ptr<TIxaRecordingSurface> Device(int dpi) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = dpi;
   return CreateRecordingSurface(page);
 }

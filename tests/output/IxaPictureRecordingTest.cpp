@@ -82,7 +82,7 @@ void DrawPictures(TIxaCanvas& canvas, const TGraphic& picture) {
 }
 
 std::unique_ptr<TIxaRasterSurface> Page() {
-  TPageSpec page;
+  TDevicePage page;
   page.WidthInches = 2;
   page.HeightInches = 1;
   page.DpiX = page.DpiY = kDpi;

@@ -180,7 +180,7 @@ TEST_F(PrintDriverTest, APageIsSetUpAgainOnlyWhereARunningSettingDiffers) {
   ASSERT_EQ(Log->Jobs[0].Pages.size(), 2u);
   EXPECT_EQ(Log->Jobs[0].Pages[0].Mode.dmOrientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(Log->Jobs[0].Pages[1].Mode.dmOrientation, DMORIENT_LANDSCAPE);
-  const TPageSpec& second = Log->Jobs[0].Pages[1].Page;
+  const TDevicePage& second = Log->Jobs[0].Pages[1].Page;
   EXPECT_GT(second.WidthInches, second.HeightInches);
 }
 
@@ -381,9 +381,9 @@ TEST_F(PrintDriverTest, ASpoolerFailureCancelsTheJobAndReachesTheCaller) {
 
 TEST_F(PrintDriverTest, DeviceContextPlaysSinglePagesAndNoRanges) {
   auto doc = NumberedReport(3);
-  TPageSpec pageSpec;
-  pageSpec.DpiX = pageSpec.DpiY = 96;
-  auto surface = CreateRecordingSurface(pageSpec);
+  TDevicePage devicePage;
+  devicePage.DpiX = devicePage.DpiY = 96;
+  auto surface = CreateRecordingSurface(devicePage);
   TIxaDeviceContext target;
   target.SetDC(surface->Handle());
   target.LoadPages(*doc, 1, 3);

@@ -50,7 +50,7 @@ TEST(ZoomResolution, EveryFixturePageDrawsAtAZoomAsAtTheSameResolution) {
 // context reports its own resolution again afterwards.
 TEST(ZoomResolution, ThePageLeavesTheDeviceResolutionAsItFoundIt) {
   const auto doc = RecordEveryType();
-  const TPageSpec layout = ExportPageSpec(*doc, 1, 96, 50);
+  const TDevicePage layout = ExportDevicePage(*doc, 1, 96, 50);
   auto surface = CreateRasterSurface(layout);
   surface->StartPage(layout);
   doc->SetHorzScale(50);

@@ -234,7 +234,7 @@ TEST_F(BarCodeScan, ZbarReadsBothCodesFromAPdfPage) {
     GTEST_SKIP() << "zbarimg or pdftoppm not installed";
   const auto dir = std::filesystem::temp_directory_path();
   const std::string base = (dir / ("ixa-barcode-pdf-" + std::to_string(::getpid()))).string();
-  const TPageSpec page = test::Page(600, 600, 4, 2, DT_RASPRINTER);
+  const TDevicePage page = test::Page(600, 600, 4, 2, DT_RASPRINTER);
   {
     auto surface = CreatePdfFileSurface(base + ".pdf", page);
     surface->StartPage(page);

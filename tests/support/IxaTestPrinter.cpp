@@ -79,7 +79,7 @@ std::unique_ptr<TIxaSpoolJob> TIxaTestPrinterBackend::OpenJob(const std::string&
   return std::make_unique<TTestJob>(FLog, FLog->Jobs.size() - 1, &FRecording);
 }
 
-std::unique_ptr<TIxaSurface> TIxaTestPrinterBackend::CreateJobSurface(TByteSink sink, const TPageSpec& first) {
+std::unique_ptr<TIxaSurface> TIxaTestPrinterBackend::CreateJobSurface(TByteSink sink, const TDevicePage& first) {
   if (FLog->KeepPdf) {
     FRecording = nullptr;
     return TIxaPrinterBackend::CreateJobSurface(std::move(sink), first);
@@ -89,7 +89,7 @@ std::unique_ptr<TIxaSurface> TIxaTestPrinterBackend::CreateJobSurface(TByteSink 
   return surface;
 }
 
-void TIxaTestPrinterBackend::PageStarted(const TDeviceMode& mode, const TPageSpec& page) {
+void TIxaTestPrinterBackend::PageStarted(const TDeviceMode& mode, const TDevicePage& page) {
   if (!FLog->Jobs.empty()) FLog->Jobs.back().Pages.push_back({mode, page});
 }
 

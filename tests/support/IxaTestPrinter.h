@@ -16,7 +16,7 @@ namespace ixa {
 
 struct TTestPrintedPage {
   TDeviceMode Mode;
-  TPageSpec Page;
+  TDevicePage Page;
 };
 
 struct TTestPrintedJob {
@@ -63,8 +63,8 @@ class TIxaTestPrinterBackend : public TIxaPrinterBackend {
   TDeviceMode DefaultDeviceMode(const std::string& name) override;
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,
                                         const TPrinterCapabilities& caps, const TJobOptions& options) override;
-  std::unique_ptr<TIxaSurface> CreateJobSurface(TByteSink sink, const TPageSpec& first) override;
-  void PageStarted(const TDeviceMode& mode, const TPageSpec& page) override;
+  std::unique_ptr<TIxaSurface> CreateJobSurface(TByteSink sink, const TDevicePage& first) override;
+  void PageStarted(const TDeviceMode& mode, const TDevicePage& page) override;
 
  private:
   const TTestPrinterDef& Def(const std::string& name) const;

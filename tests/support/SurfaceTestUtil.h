@@ -9,8 +9,8 @@
 
 namespace ixa::test {
 
-inline TPageSpec Page(int dpiX, int dpiY, double widthInches, double heightInches, int technology) {
-  TPageSpec page;
+inline TDevicePage Page(int dpiX, int dpiY, double widthInches, double heightInches, int technology) {
+  TDevicePage page;
   page.WidthInches = widthInches;
   page.HeightInches = heightInches;
   page.DpiX = dpiX;
@@ -21,7 +21,7 @@ inline TPageSpec Page(int dpiX, int dpiY, double widthInches, double heightInche
 
 // A white raster page, started.
 inline std::unique_ptr<TIxaRasterSurface> RasterPage(int dpi, double widthInches = 1, double heightInches = 1) {
-  const TPageSpec page = Page(dpi, dpi, widthInches, heightInches, DT_RASPRINTER);
+  const TDevicePage page = Page(dpi, dpi, widthInches, heightInches, DT_RASPRINTER);
   auto surface = CreateRasterSurface(page);
   surface->StartPage(page);
   return surface;
@@ -29,7 +29,7 @@ inline std::unique_ptr<TIxaRasterSurface> RasterPage(int dpi, double widthInches
 
 // A square screen of pixels at 96 dpi, not started.
 inline std::unique_ptr<TIxaRasterSurface> DisplayRaster(int pixels = 40) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   page.WidthInches = page.HeightInches = pixels / 96.0;
   page.Technology = DT_RASDISPLAY;
@@ -38,7 +38,7 @@ inline std::unique_ptr<TIxaRasterSurface> DisplayRaster(int pixels = 40) {
 
 // A recording page, started, with an empty log.
 inline std::unique_ptr<TIxaRecordingSurface> RecordingPage(int dpiX, int dpiY = 0, int technology = DT_RASPRINTER) {
-  const TPageSpec page = Page(dpiX, dpiY ? dpiY : dpiX, 2, 2, technology);
+  const TDevicePage page = Page(dpiX, dpiY ? dpiY : dpiX, 2, 2, technology);
   auto surface = CreateRecordingSurface(page);
   surface->StartPage(page);
   surface->ClearLog();

@@ -260,7 +260,7 @@ inline std::vector<std::string> ZoomFixtureFiles() {
 // A page as ixaconvert draws it into a PNG: dpi pixels per inch, the paper
 // scaled by zoom percent and played at that zoom.
 inline std::unique_ptr<TIxaRasterSurface> PlayedPage(TIxaIxaFile& doc, int32_t page, int dpi, int zoom) {
-  const TPageSpec layout = ExportPageSpec(doc, page, dpi, zoom);
+  const TDevicePage layout = ExportDevicePage(doc, page, dpi, zoom);
   auto surface = CreateRasterSurface(layout);
   surface->StartPage(layout);
   doc.SetHorzScale(zoom);

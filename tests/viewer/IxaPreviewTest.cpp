@@ -167,8 +167,8 @@ class PreviewSampleTest : public TestPrinterFixture {
     return {reinterpret_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.DataSize())};
   }
   void Draw() {
-    auto surface = CreateRecordingSurface(P.PageSpec());
-    surface->StartPage(P.PageSpec());
+    auto surface = CreateRecordingSurface(P.DevicePage());
+    surface->StartPage(P.DevicePage());
     P.PlayPageOn(surface->Handle());
   }
 
@@ -218,8 +218,8 @@ TEST(PreviewTest, PlayingAPageDrawsItsRecords) {
   TIxaPreview p;
   p.LoadFromIxaFile(NumberedReport(3));
   p.SetPage(2);
-  auto surface = CreateRecordingSurface(p.PageSpec());
-  surface->StartPage(p.PageSpec());
+  auto surface = CreateRecordingSurface(p.DevicePage());
+  surface->StartPage(p.DevicePage());
   p.PlayPageOn(surface->Handle());
   bool drewP2 = false;
   for (const std::string& line : surface->Log()) drewP2 |= line.find("\"P2\"") != std::string::npos;
@@ -227,11 +227,11 @@ TEST(PreviewTest, PlayingAPageDrawsItsRecords) {
   EXPECT_FALSE(p.Painting());
 }
 
-TEST(PreviewTest, ThePageSpecIsThePaperAtTheZoomAndScreenResolution) {
+TEST(PreviewTest, TheDevicePageIsThePaperAtTheZoomAndScreenResolution) {
   TIxaPreview p;
   p.LoadFromIxaFile(NumberedReport(1));
   p.SetZoom(50);
-  const TPageSpec page = p.PageSpec(2);
+  const TDevicePage page = p.DevicePage(2);
   EXPECT_DOUBLE_EQ(page.WidthInches, 4.25);
   EXPECT_DOUBLE_EQ(page.HeightInches, 5.5);
   EXPECT_EQ(page.DpiX, 192);

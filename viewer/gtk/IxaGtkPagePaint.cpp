@@ -5,7 +5,7 @@
 namespace ixa {
 
 std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale) {
-  const TPageSpec page = preview.PageSpec(scale);
+  const TDevicePage page = preview.DevicePage(scale);
   auto raster = CreateRasterSurface(page);
   raster->StartPage(page);
   preview.PlayPageOn(raster->Handle());

@@ -26,7 +26,7 @@ std::unique_ptr<TIxaPagePart> RenderPreviewPart(TIxaPreview& preview, int scale,
   // The page's device pixels, moved so that the part's corner is the image's.
   cairo_translate(cr, -double(x) * scale, -double(y) * scale);
   try {
-    const std::unique_ptr<TIxaSurface> surface = CreateCairoContextSurface(cr, preview.PageSpec(scale));
+    const std::unique_ptr<TIxaSurface> surface = CreateCairoContextSurface(cr, preview.DevicePage(scale));
     preview.PlayPageOn(surface->Handle());
   } catch (...) {
     cairo_destroy(cr);

@@ -30,7 +30,7 @@ TEST(GdiHolders, AnObjectGoesWithItsHolderAndAMoveHandsItOn) {
 }
 
 TEST(GdiHolders, ASelectionPutsBackWhatItReplaced) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   auto surface = CreateRecordingSurface(page);
   const HDC dc = surface->Handle();

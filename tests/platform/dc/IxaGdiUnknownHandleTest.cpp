@@ -81,7 +81,7 @@ TEST(GdiUnknownHandle, EveryCallGivesItsRefusalResult) {
 }
 
 TEST(GdiUnknownHandle, StateCopiesNeedAPlaceAndPalettesAKnownHandle) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   auto surface = CreateRecordingSurface(page);
   const HDC dc = surface->Handle();

@@ -358,7 +358,7 @@ TEST(Metafiles, RecordsReachTheContextAsCalls) {
   }());
   w.Add(EMR_POLYGON16, {0, 0, 0, 0, 3, 0x00000000, 0x000A0000, 0x000A000A});
   w.Add(EMR_ELLIPSE, {1, 2, 3, 4});
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   auto s = CreateRecordingSurface(page);
   s->ClearLog();
@@ -394,7 +394,7 @@ TEST(Metafiles, BitmapRecordsGoThroughTheDibCall) {
   AppendBytes(r, bits);
   TEmfWriter w(400, 400);
   w.AddRaw(r);
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   auto s = CreateRecordingSurface(page);
   s->ClearLog();

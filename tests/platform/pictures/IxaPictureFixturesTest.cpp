@@ -35,7 +35,7 @@ std::vector<fs::path> Fixtures(const std::string& kind) {
 }
 
 std::unique_ptr<TIxaRecordingSurface> Recording() {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   return CreateRecordingSurface(page);
 }

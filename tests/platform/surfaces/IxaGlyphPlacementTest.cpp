@@ -24,7 +24,7 @@ constexpr int kDpi = 96;
 constexpr int kBaseline = 40;
 constexpr int kGlyphs = 16;
 
-TPageSpec StripPage() { return test::Page(kDpi, kDpi, 6, 1, DT_RASDISPLAY); }
+TDevicePage StripPage() { return test::Page(kDpi, kDpi, 6, 1, DT_RASDISPLAY); }
 
 // One line of identical, separate glyphs: the ink of each is the same shape,
 // so its centre moves exactly with the glyph's origin. The font size makes
@@ -78,7 +78,7 @@ class GlyphPlacement : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(GlyphPlacement, RasterGlyphOriginsMatchThePdfs) {
   if (test::CommandOutput("pdftotext -v 2>&1").empty()) GTEST_SKIP() << "pdftotext is not installed";
-  const TPageSpec page = StripPage();
+  const TDevicePage page = StripPage();
   auto raster = CreateRasterSurface(page);
   raster->StartPage(page);
   DrawLine(raster->Handle(), GetParam());

@@ -34,8 +34,8 @@ struct TPlaced {
   uint32_t Pixels[4];
 };
 
-TPageSpec Page72() {
-  TPageSpec page;
+TDevicePage Page72() {
+  TDevicePage page;
   page.DpiX = page.DpiY = 72;
   page.WidthInches = 4;
   page.HeightInches = 3;

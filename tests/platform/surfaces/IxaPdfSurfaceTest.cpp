@@ -60,8 +60,8 @@ HFONT MakeFont(const char16_t* face, int32_t height) {
   return CreateFontIndirectW(lf);
 }
 
-TPageSpec Letter600() {
-  TPageSpec page;
+TDevicePage Letter600() {
+  TDevicePage page;
   page.DpiX = page.DpiY = 600;
   page.MarginLeft = page.MarginTop = 0.25;
   page.MarginRight = page.MarginBottom = 0.25;
@@ -70,7 +70,7 @@ TPageSpec Letter600() {
 
 TEST(PdfSurface, WordsLandWhereTheyWereDrawn) {
   TempFile pdf(".pdf");
-  const TPageSpec page = Letter600();
+  const TDevicePage page = Letter600();
   auto surface = CreatePdfFileSurface(pdf.Path(), page);
   const HDC dc = surface->Handle();
   surface->StartPage(page);
@@ -114,7 +114,7 @@ TEST(PdfSurface, WordsLandWhereTheyWereDrawn) {
 
 TEST(PdfSurface, MeasuredLineEndsWhereTheDrawnLineEnds) {
   TempFile pdf(".pdf");
-  const TPageSpec page = Letter600();
+  const TDevicePage page = Letter600();
   auto surface = CreatePdfFileSurface(pdf.Path(), page);
   const HDC dc = surface->Handle();
   surface->StartPage(page);
@@ -142,8 +142,8 @@ TEST(PdfSurface, MeasuredLineEndsWhereTheDrawnLineEnds) {
 
 TEST(PdfSurface, PagesKeepTheirOwnSizeAndOrientation) {
   std::string bytes;
-  TPageSpec portrait = Letter600();
-  TPageSpec landscape = portrait;
+  TDevicePage portrait = Letter600();
+  TDevicePage landscape = portrait;
   landscape.WidthInches = 11.69;
   landscape.HeightInches = 8.27;
   auto surface = CreatePdfSurface(
@@ -192,7 +192,7 @@ TEST(PdfSurface, PostScriptAndSvgCarryTheText) {
   for (int kind = 0; kind < 2; ++kind) {
     std::string bytes;
     auto sink = [&bytes](const uint8_t* d, size_t n) { bytes.append(reinterpret_cast<const char*>(d), n); };
-    TPageSpec page = Letter600();
+    TDevicePage page = Letter600();
     auto surface = kind == 0 ? CreatePostScriptSurface(sink, page) : CreateSvgSurface(sink, page);
     surface->StartPage(page);
     const HFONT font = MakeFont(u"Courier New", -100);

@@ -99,7 +99,7 @@ TEST(RasterEdges, InsideFramePenStaysInsideTheBox) {
 }
 
 TEST(RasterEdges, PrintableCornerIsDeviceOrigin) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   page.WidthInches = page.HeightInches = 0.5;
   page.MarginLeft = 10 / 96.0;
@@ -121,7 +121,7 @@ namespace ixa {
 namespace {
 
 TEST(MemoryContext, BlockCopyForDoubleBuffering) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   page.WidthInches = page.HeightInches = 1;
   auto target = CreateRasterSurface(page);
@@ -164,7 +164,7 @@ TEST(CairoContextSurface, DrawsThroughTheCallersTransformation) {
   // The caller (a preview window) shows device pixels at half size, moved by (4, 4).
   cairo_translate(cr, 4, 4);
   cairo_scale(cr, 0.5, 0.5);
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   page.Technology = DT_RASDISPLAY;
   {

@@ -10,8 +10,8 @@
 namespace ixa {
 namespace {
 
-TPageSpec Page96() {
-  TPageSpec page;
+TDevicePage Page96() {
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   return page;
 }
@@ -161,7 +161,7 @@ TEST(RecordingSurface, GetObjectGivesTheDescriptionsWithTheirSizes) {
 }
 
 TEST(RecordingSurface, DeviceCapsComeFromThePage) {
-  TPageSpec page;
+  TDevicePage page;
   page.WidthInches = 8.5;
   page.HeightInches = 11;
   page.DpiX = 600;

@@ -13,7 +13,7 @@ namespace ixa {
 namespace {
 
 std::unique_ptr<TIxaRasterSurface> Raster() {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   page.WidthInches = page.HeightInches = 50 / 96.0;
   return CreateRasterSurface(page);
@@ -166,17 +166,17 @@ TEST(SurfaceBadInput, StaleHandlesAreRefusedAfterTheirSlotIsReused) {
 }
 
 TEST(SurfaceBadInput, BadPagesAreRefusedWithAClearError) {
-  TPageSpec page;
+  TDevicePage page;
   page.WidthInches = -1;
   EXPECT_THROW(CreateRecordingSurface(page), EIxaError);
-  page = TPageSpec{};
+  page = TDevicePage{};
   page.DpiX = 0;
   EXPECT_THROW(CreateRasterSurface(page), EIxaError);
-  page = TPageSpec{};
+  page = TDevicePage{};
   page.DpiX = page.DpiY = 9000;  // 76500 x 99000 pixels
   EXPECT_THROW(CreateRasterSurface(page), EIxaError);
-  EXPECT_THROW(CreatePdfSurface(nullptr, TPageSpec{}), EIxaError);
-  EXPECT_THROW(CreatePdfFileSurface("/nonexistent-dir/x.pdf", TPageSpec{}), EIxaError);
+  EXPECT_THROW(CreatePdfSurface(nullptr, TDevicePage{}), EIxaError);
+  EXPECT_THROW(CreatePdfFileSurface("/nonexistent-dir/x.pdf", TDevicePage{}), EIxaError);
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST(SurfaceExactness, VectorPagesInvertThroughBlendModes) {
   const std::string base = (std::filesystem::temp_directory_path() / ("ixa_rop_" + std::to_string(getpid()))).string();
   const uint32_t dst = 0x3C96E1, src = 0x5A0FF0;
   {
-    const TPageSpec page = test::Page(96, 96, 0.5, 0.5, DT_RASPRINTER);
+    const TDevicePage page = test::Page(96, 96, 0.5, 0.5, DT_RASPRINTER);
     auto pdf = CreatePdfFileSurface(base + ".pdf", page);
     pdf->StartPage(page);
     const HDC dc = pdf->Handle();

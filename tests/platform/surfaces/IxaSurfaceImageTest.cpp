@@ -270,7 +270,7 @@ void PrintTo(const TCase& c, std::ostream* out) { *out << c.Name; }
 class SurfaceImage : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(SurfaceImage, MatchesReference) {
-  TPageSpec page;
+  TDevicePage page;
   page.DpiX = page.DpiY = 96;
   page.WidthInches = page.HeightInches = 160 / 96.0;
   page.Technology = DT_RASDISPLAY;

@@ -14,7 +14,7 @@ namespace {
 class TextMetrics : public ::testing::Test {
  protected:
   void SetUp() override {
-    TPageSpec page;
+    TDevicePage page;
     page.DpiX = page.DpiY = 600;
     FSurface = CreateRecordingSurface(page);
     Dc = FSurface->Handle();

@@ -50,11 +50,11 @@ class RtfDraw : public ::testing::Test {
     FSurface->Finish();
   }
   void Open(int technology, int dpi) {
-    TPageSpec pageSpec;
-    pageSpec.DpiX = pageSpec.DpiY = dpi;
-    pageSpec.Technology = technology;
-    FSurface = CreateRecordingSurface(pageSpec);
-    FSurface->StartPage(pageSpec);
+    TDevicePage devicePage;
+    devicePage.DpiX = devicePage.DpiY = dpi;
+    devicePage.Technology = technology;
+    FSurface = CreateRecordingSurface(devicePage);
+    FSurface->StartPage(devicePage);
   }
   void Load(const std::string& rtf, const TRect& rect, int ppi = 300) {
     TMemoryStream stream;

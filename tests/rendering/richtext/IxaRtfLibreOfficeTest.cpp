@@ -85,7 +85,7 @@ std::string DrawToPdf(const std::string& rtfFile, bool withoutLabels) {
                                                                      std::filesystem::path(rtfFile).stem().string() +
                                                                      (withoutLabels ? "_unlabelled" : "") + ".pdf"))
                               .string();
-  TPageSpec page;
+  TDevicePage page;
   page.WidthInches = kPaperWidth / 1440.0;
   page.HeightInches = kPaperHeight / 1440.0;
   page.DpiX = page.DpiY = kDpi;

@@ -35,12 +35,12 @@ class RtfPaint : public ::testing::Test {
  protected:
   // Draws rtf into the rectangle (pixels at 96 per inch) on a 4 x 2 inch page.
   void Draw(const std::string& rtf, TRect rect = TRect{10, 10, 373, 181}, double width = 4, double height = 2) {
-    TPageSpec pageSpec;
-    pageSpec.WidthInches = width;
-    pageSpec.HeightInches = height;
-    pageSpec.DpiX = pageSpec.DpiY = kDpi;
-    FSurface = CreateRasterSurface(pageSpec);
-    FSurface->StartPage(pageSpec);
+    TDevicePage devicePage;
+    devicePage.WidthInches = width;
+    devicePage.HeightInches = height;
+    devicePage.DpiX = devicePage.DpiY = kDpi;
+    FSurface = CreateRasterSurface(devicePage);
+    FSurface->StartPage(devicePage);
     TMemoryStream stream;
     stream.Write(rtf.data(), static_cast<int64_t>(rtf.size()));
     TIxaRtfDraw draw;
@@ -172,11 +172,11 @@ TEST_F(RtfPaint, ParagraphsGoDownTheRectangle) {
 
 TEST_F(RtfPaint, DrawsPngPicturesAtTheirGoalSize) {
   // A 4 x 4 blue picture made on a raster page of its own.
-  TPageSpec pageSpec;
-  pageSpec.WidthInches = pageSpec.HeightInches = 4.0 / 96;
-  pageSpec.DpiX = pageSpec.DpiY = 96;
-  auto tiny = CreateRasterSurface(pageSpec);
-  tiny->StartPage(pageSpec);
+  TDevicePage devicePage;
+  devicePage.WidthInches = devicePage.HeightInches = 4.0 / 96;
+  devicePage.DpiX = devicePage.DpiY = 96;
+  auto tiny = CreateRasterSurface(devicePage);
+  tiny->StartPage(devicePage);
   const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   FillRect(tiny->Handle(), TRect{0, 0, 4, 4}, blue);
   DeleteObject(blue);

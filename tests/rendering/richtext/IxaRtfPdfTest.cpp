@@ -64,11 +64,11 @@ TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   stream.Write(rtf.data(), static_cast<int64_t>(rtf.size()));
 
   TTempFile pdf;
-  TPageSpec pageSpec;
-  pageSpec.WidthInches = 4;
-  pageSpec.HeightInches = 3;
-  pageSpec.DpiX = pageSpec.DpiY = 300;
-  auto surface = CreatePdfFileSurface(pdf.Name(), pageSpec);
+  TDevicePage devicePage;
+  devicePage.WidthInches = 4;
+  devicePage.HeightInches = 3;
+  devicePage.DpiX = devicePage.DpiY = 300;
+  auto surface = CreatePdfFileSurface(pdf.Name(), devicePage);
   TIxaRtfDraw draw;
   draw.SetPixelsPerInchX(300);
   draw.SetPixelsPerInchY(300);
@@ -77,7 +77,7 @@ TEST(RtfPdf, TextPrintedOverPagesReadsBackAsTheDocument) {
   draw.SetHandle(surface->Handle());
   int pages = 0;
   while (draw.Position() < draw.TextLength() && pages < 50) {
-    surface->StartPage(pageSpec);
+    surface->StartPage(devicePage);
     draw.SetRangeEnd(-1);
     const int start = draw.Position();
     const int count = draw.PrintCount();

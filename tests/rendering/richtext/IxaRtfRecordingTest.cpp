@@ -59,11 +59,11 @@ bool Contains(const std::vector<std::string>& log, const std::string& text) {
 }
 
 std::unique_ptr<TIxaRecordingSurface> Recording(int technology, int dpi) {
-  TPageSpec pageSpec;
-  pageSpec.DpiX = pageSpec.DpiY = dpi;
-  pageSpec.Technology = technology;
-  auto surface = CreateRecordingSurface(pageSpec);
-  surface->StartPage(pageSpec);
+  TDevicePage devicePage;
+  devicePage.DpiX = devicePage.DpiY = dpi;
+  devicePage.Technology = technology;
+  auto surface = CreateRecordingSurface(devicePage);
+  surface->StartPage(devicePage);
   return surface;
 }
 

@@ -17,10 +17,10 @@ namespace ixa::test {
 class RtfLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TPageSpec pageSpec;
-    pageSpec.DpiX = pageSpec.DpiY = 300;
-    FSurface = CreateRecordingSurface(pageSpec);
-    FSurface->StartPage(pageSpec);
+    TDevicePage devicePage;
+    devicePage.DpiX = devicePage.DpiY = 300;
+    FSurface = CreateRecordingSurface(devicePage);
+    FSurface->StartPage(devicePage);
   }
   void TearDown() override {
     FSurface->EndPage();

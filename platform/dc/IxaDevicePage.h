@@ -9,7 +9,7 @@ namespace ixa {
 // The paper of one page and how the device sees it. The device's pixel (0, 0)
 // lies on the corner of the printable area, PHYSICALOFFSETX/Y pixels from the
 // paper's corner, as on a printer.
-struct TPageSpec {
+struct TDevicePage {
   double WidthInches = 8.5;
   double HeightInches = 11.0;
   int DpiX = 600;
