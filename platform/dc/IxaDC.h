@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/dc/IxaDCBackend.h"
-#include "platform/dc/IxaGdiObjects.h"
+#include "platform/dc/IxaDCObserver.h"
 #include "platform/dc/IxaDevicePage.h"
+#include "platform/dc/IxaGdiObjects.h"
 #include "platform/pictures/IxaArgbImage.h"
 
 namespace ixa {
@@ -67,8 +68,8 @@ class TIxaDC {
   TIxaDCBackend* Device() const { return FDevice; }
   // Contexts of a surface belong to it; DeleteDC refuses them.
   bool OwnedBySurface = false;
-  // Lines for logging devices; state changes by the surface (pages).
-  void Log(const std::string& line);
+  // Told of every call that draws or changes the state (see IxaDCObserver.h).
+  void SetObserver(std::shared_ptr<TIxaDCObserver> observer) { FObserver = std::move(observer); }
 
   int DeviceCaps(int index) const;
 
@@ -158,7 +159,9 @@ class TIxaDC {
                   uint32_t rop);
 
  private:
-  bool Logging() const { return FDevice->Logs(); }
+  void Notify(const TIxaDCCall& call) const {
+    if (FObserver) FObserver->Called(*this, call);
+  }
   TDrawMode Mode() const;
   TDrawMode CopyMode() const;
   // Device rectangle of a logical one (bounding box, rounded), unordered edges sorted.
@@ -172,19 +175,6 @@ class TIxaDC {
   TIxaRealisedFont& Font();
   void DrawTextRun(std::u16string_view text, double x, double y, const int32_t* dx, bool opaqueCell,
                    const TDrawMode& mode);
-  // Log text of the state a call acted on: the parts named, then the mapping.
-  enum : unsigned {
-    lsFont = 1,
-    lsPen = 2,
-    lsBrush = 4,
-    lsColor = 8,
-    lsAlign = 16,
-    lsBk = 32,
-    lsFill = 64,
-    lsCp = 128,
-    lsMap = 256
-  };
-  std::string StateText(unsigned parts) const;
 
   TIxaDCBackend* FDevice;
   std::unique_ptr<TIxaDCBackend> FOwnedDevice;  // memory contexts: the device over the selected bitmap
@@ -196,10 +186,7 @@ class TIxaDC {
   TPath FPath;  // the path under construction (device pixels)
   bool FPathOpen = false;
   bool FPathDone = false;  // EndPath ran; the path waits for a fill, stroke or clip
+  std::shared_ptr<TIxaDCObserver> FObserver;
 };
-
-// Text for logs.
-std::string ColorText(COLORREF color);
-std::string QuotedText(const char16_t* text, size_t count);
 
 }  // namespace ixa

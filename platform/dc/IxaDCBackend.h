@@ -5,8 +5,8 @@
 // space: paths in device pixels with the edge rules already applied, resolved
 // pens and brushes, text as a laid-out line with its placement matrix, pixels
 // with their destination. A device only draws what it is given; it never
-// sees logical coordinates or handles. Devices that log (the recording
-// backend) also receive one line per call, formatted by the context.
+// sees logical coordinates or handles. Whoever wants to know the calls
+// themselves watches the context (IxaDCObserver.h), not its device.
 #pragma once
 
 #include <array>
@@ -155,9 +155,6 @@ class TIxaDCBackend {
   virtual TPictureTarget PictureTarget() const { return TPictureTarget::Exact; }
   // The pixels behind the device, for block copies out of it; null if none.
   virtual cairo_surface_t* Pixels() { return nullptr; }
-  // Devices that log get one line per call.
-  virtual bool Logs() const { return false; }
-  virtual void Log(std::string line) { (void)line; }
 };
 
 // Draws nothing: the device of a memory context without a bitmap.

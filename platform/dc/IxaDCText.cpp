@@ -18,17 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kMaxTextUnits = 1 << 20;
 constexpr double kMaxCoord = double(1 << 22);
 
-std::string Num(int32_t v) { return std::to_string(v); }
-
-std::string OptionsText(uint32_t options) {
-  std::string s;
-  if (options & ETO_OPAQUE) s = "opaque";
-  if (options & ETO_CLIPPED) s += s.empty() ? "clipped" : "+clipped";
-  const uint32_t other = options & ~(ETO_OPAQUE | ETO_CLIPPED);
-  if (other) s += (s.empty() ? "" : "+") + std::to_string(other);
-  return s.empty() ? "0" : s;
-}
-
 TPath QuadPath(const TAffine& m, double l, double t, double r, double b) {
   double xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
   TPath path;
@@ -130,9 +119,7 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
 bool TIxaDC::TextOut(int32_t x, int32_t y, const char16_t* text, int32_t count) {
   if (count < 0 || count > kMaxTextUnits || (count > 0 && !text)) return false;
   const bool updateCp = (S.TextAlign & TA_UPDATECP) != 0;
-  if (Logging())
-    Log("TextOutW(" + Num(x) + "," + Num(y) + "," + QuotedText(text, count) + ") " +
-        StateText(lsFont | lsColor | lsAlign | lsBk | (updateCp ? unsigned(lsCp) : 0u) | lsMap));
+  Notify({.Kind = TIxaDCCall::ckTextOut, .Values = {x, y}, .Text = text, .Count = size_t(count)});
   if (count == 0) return true;
   const double px = updateCp ? S.CurrentPos.X : x, py = updateCp ? S.CurrentPos.Y : y;
   DrawTextRun(std::u16string_view(text, count), px, py, nullptr, S.BkMode == OPAQUE, CopyMode());
@@ -143,18 +130,12 @@ bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rec
                         const int32_t* dx) {
   if (count > kMaxTextUnits || (count > 0 && !text)) return false;
   const bool updateCp = (S.TextAlign & TA_UPDATECP) != 0;
-  if (Logging()) {
-    std::string line = "ExtTextOutW(" + Num(x) + "," + Num(y) + "," + OptionsText(options) + ",";
-    line += rect ? "(" + Num(rect->Left) + "," + Num(rect->Top) + "," + Num(rect->Right) + "," + Num(rect->Bottom) + ")"
-                 : std::string("null");
-    line += "," + QuotedText(text, count);
-    if (dx && count > 0) {
-      line += ",dx=[";
-      for (uint32_t i = 0; i < count; ++i) line += (i ? "," : "") + Num(dx[i]);
-      line += "]";
-    }
-    Log(line + ") " + StateText(lsFont | lsColor | lsAlign | lsBk | (updateCp ? unsigned(lsCp) : 0u) | lsMap));
-  }
+  Notify({.Kind = TIxaDCCall::ckExtTextOut,
+          .Values = {x, y, options},
+          .Text = text,
+          .Dx = dx,
+          .Count = count,
+          .Rect = rect});
   TDrawMode mode = CopyMode();
   if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
     const TAffine m = Matrix();
