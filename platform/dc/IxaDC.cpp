@@ -51,7 +51,8 @@ int32_t ClampToInt(double v) {
 
 }  // namespace
 
-TIxaDC::TIxaDC(TIxaDCBackend* device, const TDevicePage& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
+TIxaDC::TIxaDC(TIxaDCBackend* device, const TDevicePage& page, bool memory)
+    : FDevice(device), FPage(page), FMemory(memory) {
   auto& table = TGdiHandleTable::Instance();
   S.Font = table.FindAs<TFontObject>(table.Stock(SYSTEM_FONT), OBJ_FONT);
   S.Pen = table.FindAs<TPenObject>(table.Stock(BLACK_PEN), OBJ_PEN);
@@ -527,6 +528,31 @@ TDrawMode TIxaDC::CopyMode() const {
   TDrawMode mode = Mode();
   mode.Rop2 = R2_COPYPEN;
   return mode;
+}
+
+// --- The device
+
+void TIxaDC::DeviceFill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) {
+  if (AllClipped(mode) || (mode.Rop3 == 0 && mode.Rop2 == R2_NOP)) return;
+  FDevice->Fill(path, fill, mode);
+}
+
+void TIxaDC::DeviceStroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) {
+  if (AllClipped(mode) || mode.Rop2 == R2_NOP) return;
+  FDevice->Stroke(path, stroke, mode);
+}
+
+// Text, pictures and shadings paint as they are, whatever the mix mode.
+void TIxaDC::DeviceText(const TTextSpec& text, const TDrawMode& mode) {
+  if (TextShown(mode)) FDevice->DrawText(text, mode);
+}
+
+void TIxaDC::DeviceImage(const TImageSpec& image, const TDrawMode& mode) {
+  if (!AllClipped(mode)) FDevice->DrawImage(image, mode);
+}
+
+void TIxaDC::DeviceGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
+  if (!AllClipped(mode)) FDevice->FillGradient(path, gradient, mode);
 }
 
 }  // namespace ixa

@@ -164,6 +164,16 @@ class TIxaDC {
   }
   TDrawMode Mode() const;
   TDrawMode CopyMode() const;
+  // The one way to the device: each says first whether the draw can leave
+  // anything (see IxaDCBackend.h). Pen and brush drawing obeys the mix mode,
+  // unless a ternary raster operation replaces it.
+  static bool AllClipped(const TDrawMode& mode) { return mode.Clipped && mode.Clip.empty(); }
+  bool TextShown(const TDrawMode& mode) const { return !AllClipped(mode) || FDevice->WantsInvisibleText(); }
+  void DeviceFill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode);
+  void DeviceStroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode);
+  void DeviceText(const TTextSpec& text, const TDrawMode& mode);
+  void DeviceImage(const TImageSpec& image, const TDrawMode& mode);
+  void DeviceGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode);
   // Device rectangle of a logical one (bounding box, rounded), unordered edges sorted.
   TDeviceRect DeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   bool MakeFill(const TBrushObject* brush, TFillSpec& fill) const;

@@ -143,7 +143,7 @@ bool TIxaDC::StretchArgbImage(int32_t xDest, int32_t yDest, int32_t wDest, int32
   imageSpec.SrcW = width;
   imageSpec.SrcH = height;
   imageSpec.Smooth = S.StretchMode == HALFTONE;
-  FDevice->DrawImage(imageSpec, CopyMode());
+  DeviceImage(imageSpec, CopyMode());
   return true;
 }
 
@@ -205,7 +205,7 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
   imageSpec.Smooth = S.StretchMode == HALFTONE;
   TDrawMode mode = CopyMode();
   if (rop != SRCCOPY) mode.Rop3 = rop;
-  FDevice->DrawImage(imageSpec, mode);
+  DeviceImage(imageSpec, mode);
   return static_cast<int>(cy1 - cy0);
 }
 
@@ -223,7 +223,7 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
   imageSpec.SrcW = width;
   imageSpec.SrcH = height;
   imageSpec.Smooth = S.StretchMode == HALFTONE;
-  FDevice->DrawImage(imageSpec, CopyMode());
+  DeviceImage(imageSpec, CopyMode());
   return true;
 }
 
@@ -247,7 +247,7 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
       fill.Color = rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255);
     }
     if (rop == PATINVERT || rop == DSTINVERT) mode.Rop3 = rop;
-    FDevice->Fill(path, fill, mode);
+    DeviceFill(path, fill, mode);
     return true;
   }
   if (!src) return false;
@@ -282,7 +282,7 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   imageSpec.Smooth = false;
   TDrawMode mode = CopyMode();
   if (rop != SRCCOPY) mode.Rop3 = rop;
-  FDevice->DrawImage(imageSpec, mode);
+  DeviceImage(imageSpec, mode);
   return true;
 }
 

@@ -151,9 +151,9 @@ void TIxaDC::DrawOutline(const TPath& path, bool fill) {
     return;
   }
   TFillSpec fillSpec;
-  if (fill && MakeFill(S.Brush.get(), fillSpec)) FDevice->Fill(path, fillSpec, Mode());
+  if (fill && MakeFill(S.Brush.get(), fillSpec)) DeviceFill(path, fillSpec, Mode());
   TStrokeSpec stroke;
-  if (MakeStroke(stroke)) FDevice->Stroke(path, stroke, Mode());
+  if (MakeStroke(stroke)) DeviceStroke(path, stroke, Mode());
 }
 
 // --- Lines
@@ -216,7 +216,7 @@ bool TIxaDC::LineTo(int32_t x, int32_t y) {
   TStrokeSpec stroke;
   if (!MakeStroke(stroke)) return true;
   const TPath path = ThinPolyline({p0, p1}, stroke.Width <= 1.0);
-  if (Sane(path)) FDevice->Stroke(path, stroke, Mode());
+  if (Sane(path)) DeviceStroke(path, stroke, Mode());
   return true;
 }
 
@@ -315,7 +315,7 @@ bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_
     if (InPath()) {
       AddToPath(path, false);
     } else if (pen) {
-      FDevice->Stroke(path, stroke, Mode());
+      DeviceStroke(path, stroke, Mode());
     }
     return true;
   }
@@ -370,7 +370,7 @@ bool TIxaDC::Poly(TPolyKind kind, const TPoint* points, int32_t count) {
       }
       break;
   }
-  if (pen && Sane(path)) FDevice->Stroke(path, stroke, Mode());
+  if (pen && Sane(path)) DeviceStroke(path, stroke, Mode());
   return true;
 }
 
@@ -422,7 +422,7 @@ int TIxaDC::FillRect(const TRect& rect, const std::shared_ptr<TBrushObject>& bru
   }
   if (!Sane(path)) return 0;
   TFillSpec fill;
-  if (MakeFill(brush.get(), fill)) FDevice->Fill(path, fill, CopyMode());
+  if (MakeFill(brush.get(), fill)) DeviceFill(path, fill, CopyMode());
   return 1;
 }
 
@@ -469,7 +469,7 @@ bool TIxaDC::GradientFill(std::span<const TRIVERTEX> vertices, std::span<const u
       AddToPath(path, true);
       continue;
     }
-    FDevice->FillGradient(path, g, CopyMode());
+    DeviceGradient(path, g, CopyMode());
   }
   return true;
 }
@@ -483,7 +483,7 @@ bool TIxaDC::SetPixel(int32_t x, int32_t y, COLORREF color) {
   if (!Sane(path)) return false;
   TFillSpec fill;
   fill.Color = color & 0x00FFFFFF;
-  FDevice->Fill(path, fill, Mode());
+  DeviceFill(path, fill, Mode());
   return true;
 }
 
@@ -527,9 +527,9 @@ bool TIxaDC::DrawPath(bool fill, bool stroke) {
   FPathDone = false;
   if (path.Empty() || !Sane(path)) return true;
   TFillSpec fillSpec;
-  if (fill && MakeFill(S.Brush.get(), fillSpec)) FDevice->Fill(path, fillSpec, Mode());
+  if (fill && MakeFill(S.Brush.get(), fillSpec)) DeviceFill(path, fillSpec, Mode());
   TStrokeSpec strokeSpec;
-  if (stroke && MakeStroke(strokeSpec)) FDevice->Stroke(path, strokeSpec, Mode());
+  if (stroke && MakeStroke(strokeSpec)) DeviceStroke(path, strokeSpec, Mode());
   return true;
 }
 

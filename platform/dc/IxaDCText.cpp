@@ -50,6 +50,11 @@ TIxaRealisedFont& TIxaDC::Font() {
 // position when the alignment asks for it.
 void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int32_t* dx, bool opaqueCell,
                          const TDrawMode& mode) {
+  const uint32_t align = S.TextAlign;
+  // Text nobody sees is neither laid out nor given to the device; only the
+  // current position it would move still moves.
+  const bool shown = TextShown(mode);
+  if (!shown && !(align & TA_UPDATECP)) return;
   TIxaRealisedFont& font = Font();
   const TAffine m = Matrix();
   const double angle = S.Font->Log.lfEscapement * kPi / 1800.0;
@@ -64,7 +69,6 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
   } else {
     width = font.Width(text);
   }
-  const uint32_t align = S.TextAlign;
   double hx = 0;
   if ((align & TA_CENTER) == TA_CENTER)
     hx = -width / 2;
@@ -77,23 +81,23 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
     baseline = -font.Descent();
 
   const TAffine toDevice = m * local;
-  if (std::abs(toDevice.x0) <= kMaxCoord && std::abs(toDevice.y0) <= kMaxCoord && std::abs(width) < kMaxCoord) {
+  if (shown && std::abs(toDevice.x0) <= kMaxCoord && std::abs(toDevice.y0) <= kMaxCoord &&
+      std::abs(width) < kMaxCoord) {
     if (opaqueCell) {
       TFillSpec fill;
       fill.Color = S.BkColor;
-      FDevice->Fill(QuadPath(toDevice, hx, baseline - font.Ascent(), hx + width, baseline + font.Descent()), fill,
-                    mode);
+      DeviceFill(QuadPath(toDevice, hx, baseline - font.Ascent(), hx + width, baseline + font.Descent()), fill, mode);
     }
     TTextSpec textSpec;
     textSpec.Color = S.TextColor;
     if (const TIxaGlyphRun* glyphs = font.Glyphs(text, dx)) {
       textSpec.Glyphs = glyphs;
       textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - glyphs->Baseline);
-      FDevice->DrawText(textSpec, mode);
+      DeviceText(textSpec, mode);
     } else if (!dx) {
       textSpec.Layout = font.Layout(text);
       textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - font.LayoutBaseline(textSpec.Layout));
-      FDevice->DrawText(textSpec, mode);
+      DeviceText(textSpec, mode);
     } else {
       double pen = hx;
       for (size_t i = 0; i < text.size(); ++i) {
@@ -101,7 +105,7 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
         if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) n = 2;
         textSpec.Layout = font.Layout(text.substr(i, n));
         textSpec.Placement = toDevice * TAffine::Translate(pen, baseline - font.LayoutBaseline(textSpec.Layout));
-        FDevice->DrawText(textSpec, mode);
+        DeviceText(textSpec, mode);
         pen += dx[i] + (n == 2 ? dx[i + 1] : 0);
         i += n - 1;
       }
@@ -158,7 +162,7 @@ bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rec
       path.LineTo(box.Right, box.Bottom);
       path.LineTo(box.Left, box.Bottom);
       path.Close();
-      FDevice->Fill(path, fill, mode);
+      DeviceFill(path, fill, mode);
     }
     if (options & ETO_CLIPPED) {
       if (empty || !sane) return true;  // everything is clipped away
