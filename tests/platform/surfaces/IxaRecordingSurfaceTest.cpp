@@ -1,4 +1,4 @@
-// The recording backend: the exact lines a sequence of calls leaves.
+// The recording surface's call log: the exact lines a sequence of calls leaves.
 #include <gtest/gtest.h>
 
 #include <functional>
