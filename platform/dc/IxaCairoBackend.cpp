@@ -1,6 +1,7 @@
 // Cairo backend. Raster operations map onto cairo operators:
 // R2_COPYPEN, R2_BLACK, R2_WHITE and R2_NOTCOPYPEN are exact (the colour is
-// replaced); R2_NOP draws nothing; R2_NOT and R2_XORPEN use DIFFERENCE,
+// replaced); R2_NOP never arrives (the context draws nothing under it, nor
+// under an empty clip); R2_NOT and R2_XORPEN use DIFFERENCE,
 // R2_NOTXORPEN DIFFERENCE with the inverted colour, R2_MASKPEN MULTIPLY,
 // R2_MASKNOTPEN MULTIPLY with the inverted colour, R2_MERGEPEN SCREEN and
 // R2_MERGENOTPEN SCREEN with the inverted colour (exact for black and white,
@@ -179,11 +180,9 @@ TIxaCairoBackend::~TIxaCairoBackend() = default;
 
 bool TIxaCairoBackend::Begin(const TDrawMode& mode, COLORREF& color) {
   if (!FCr || cairo_status(FCr) != CAIRO_STATUS_SUCCESS) return false;
-  if (mode.Clipped && mode.Clip.empty()) return false;
   cairo_operator_t op = CAIRO_OPERATOR_OVER;
   const COLORREF inverted = ~color & 0x00FFFFFF;
   switch (mode.Rop2) {
-    case R2_NOP: return false;
     case R2_BLACK: color = RGB(0, 0, 0); break;
     case R2_WHITE: color = RGB(255, 255, 255); break;
     case R2_NOTCOPYPEN: color = inverted; break;

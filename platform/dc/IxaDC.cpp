@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "platform/dc/IxaCairoBackend.h"
@@ -20,13 +19,6 @@ constexpr size_t kMaxClipRects = 4096;
 constexpr int32_t kUnbounded = 1 << 30;
 
 enum { ERROR_REGION = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
-
-const char* MapModeName(int mode) {
-  static const char* kNames[] = {"?",           "MM_TEXT",      "MM_LOMETRIC",
-                                 "MM_HIMETRIC", "MM_LOENGLISH", "MM_HIENGLISH",
-                                 "MM_TWIPS",    "MM_ISOTROPIC", "MM_ANISOTROPIC"};
-  return mode >= 1 && mode <= 8 ? kNames[mode] : kNames[0];
-}
 
 // Logical units per inch of the fixed mapping modes.
 double UnitsPerInch(int mode) {
@@ -59,32 +51,8 @@ int32_t ClampToInt(double v) {
 
 }  // namespace
 
-std::string ColorText(COLORREF color) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color));
-  return buf;
-}
-
-std::string QuotedText(const char16_t* text, size_t count) {
-  if (!text) return "null";
-  const std::string utf8 = Utf16ToUtf8WithOffsets(std::u16string_view(text, count), nullptr);
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-TIxaDC::TIxaDC(TIxaDCBackend* device, const TDevicePage& page, bool memory) : FDevice(device), FPage(page), FMemory(memory) {
+TIxaDC::TIxaDC(TIxaDCBackend* device, const TDevicePage& page, bool memory)
+    : FDevice(device), FPage(page), FMemory(memory) {
   auto& table = TGdiHandleTable::Instance();
   S.Font = table.FindAs<TFontObject>(table.Stock(SYSTEM_FONT), OBJ_FONT);
   S.Pen = table.FindAs<TPenObject>(table.Stock(BLACK_PEN), OBJ_PEN);
@@ -101,14 +69,9 @@ TIxaDC::~TIxaDC() = default;
 TSize TIxaDC::SetLogicalResolution(TSize resolution) {
   const TSize previous = FLogicalResolution;
   FLogicalResolution = TSize{std::max(0, resolution.cx), std::max(0, resolution.cy)};
-  if (Logging() && (FLogicalResolution.cx != previous.cx || FLogicalResolution.cy != previous.cy))
-    Log("SetLogicalResolution(" + std::to_string(FLogicalResolution.cx) + "," +
-        std::to_string(FLogicalResolution.cy) + ")");
+  if (FLogicalResolution.cx != previous.cx || FLogicalResolution.cy != previous.cy)
+    Notify({.Kind = TIxaDCCall::ckSetLogicalResolution, .Values = {FLogicalResolution.cx, FLogicalResolution.cy}});
   return previous;
-}
-
-void TIxaDC::Log(const std::string& line) {
-  if (Logging()) FDevice->Log(line);
 }
 
 int TIxaDC::DeviceCaps(int index) const {
@@ -178,18 +141,7 @@ HGDIOBJ TIxaDC::Select(const std::shared_ptr<TGdiObject>& obj) {
     }
     default: return 0;
   }
-  if (Logging()) {
-    if (obj->Kind() == OBJ_BITMAP)
-      Log(S.Bitmap ? "SelectObject(bitmap=" + std::to_string(S.Bitmap->Width()) + "x" +
-                         std::to_string(S.Bitmap->Height()) + ")"
-                   : std::string("SelectObject(bitmap=default)"));
-    else
-      Log("SelectObject(" +
-          StateText(obj->Kind() == OBJ_FONT  ? lsFont
-                    : obj->Kind() == OBJ_PEN ? lsPen
-                                             : lsBrush) +
-          ")");
-  }
+  Notify({.Kind = TIxaDCCall::ckSelectObject, .Which = obj->Kind()});
   return previous;
 }
 
@@ -208,12 +160,12 @@ HPALETTE TIxaDC::SelectPalette(const std::shared_ptr<TPaletteObject>& palette, b
   if (!palette) return 0;
   const HPALETTE previous = S.Palette ? S.Palette->Handle() : 0;
   S.Palette = palette;
-  if (Logging()) Log("SelectPalette(" + std::to_string(palette->Entries.size()) + ")");
+  Notify({.Kind = TIxaDCCall::ckSelectPalette, .Values = {int64_t(palette->Entries.size())}});
   return previous;
 }
 
 uint32_t TIxaDC::RealizePalette() {
-  Log("RealizePalette()");
+  Notify({.Kind = TIxaDCCall::ckRealizePalette});
   return 0;  // true-colour devices map no palette entries
 }
 
@@ -227,7 +179,7 @@ int TIxaDC::Save() {
   if (FSaved.size() >= kMaxSaveDepth) return 0;
   FSaved.push_back(S);
   const int level = static_cast<int>(FSaved.size());
-  if (Logging()) Log("SaveDC()=" + std::to_string(level));
+  Notify({.Kind = TIxaDCCall::ckSaveDC, .Values = {level}});
   return level;
 }
 
@@ -245,14 +197,14 @@ bool TIxaDC::Restore(int level) {
       FOwnedDevice = std::make_unique<TIxaNullBackend>();
     FDevice = FOwnedDevice.get();
   }
-  if (Logging()) Log("RestoreDC(" + std::to_string(level) + ")");
+  Notify({.Kind = TIxaDCCall::ckRestoreDC, .Values = {level}});
   return true;
 }
 
 uint32_t TIxaDC::SetTextAlign(uint32_t align) {
   const uint32_t old = S.TextAlign;
   S.TextAlign = align;
-  if (Logging()) Log("SetTextAlign(" + std::to_string(align) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetTextAlign, .Values = {align}});
   return old;
 }
 
@@ -260,21 +212,21 @@ int TIxaDC::SetBkMode(int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
   const int old = S.BkMode;
   S.BkMode = mode;
-  if (Logging()) Log(std::string("SetBkMode(") + (mode == OPAQUE ? "opaque" : "transparent") + ")");
+  Notify({.Kind = TIxaDCCall::ckSetBkMode, .Values = {mode}});
   return old;
 }
 
 COLORREF TIxaDC::SetBkColor(COLORREF color) {
   const COLORREF old = S.BkColor;
   S.BkColor = color & 0x00FFFFFF;
-  if (Logging()) Log("SetBkColor(" + ColorText(color) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetBkColor, .Values = {color}});
   return old;
 }
 
 COLORREF TIxaDC::SetTextColor(COLORREF color) {
   const COLORREF old = S.TextColor;
   S.TextColor = color & 0x00FFFFFF;
-  if (Logging()) Log("SetTextColor(" + ColorText(color) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetTextColor, .Values = {color}});
   return old;
 }
 
@@ -282,7 +234,7 @@ int TIxaDC::SetROP2(int rop2) {
   if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
   const int old = S.Rop2;
   S.Rop2 = rop2;
-  if (Logging()) Log("SetROP2(" + std::to_string(rop2) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetROP2, .Values = {rop2}});
   return old;
 }
 
@@ -290,7 +242,7 @@ int TIxaDC::SetStretchBltMode(int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   const int old = S.StretchMode;
   S.StretchMode = mode;
-  if (Logging()) Log("SetStretchBltMode(" + std::to_string(mode) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetStretchBltMode, .Values = {mode}});
   return old;
 }
 
@@ -298,7 +250,7 @@ int TIxaDC::SetPolyFillMode(int mode) {
   if (mode != ALTERNATE && mode != WINDING) return 0;
   const int old = S.PolyFillMode;
   S.PolyFillMode = mode;
-  if (Logging()) Log(std::string("SetPolyFillMode(") + (mode == ALTERNATE ? "alternate" : "winding") + ")");
+  Notify({.Kind = TIxaDCCall::ckSetPolyFillMode, .Values = {mode}});
   return old;
 }
 
@@ -317,7 +269,7 @@ int TIxaDC::SetMapMode(int mode) {
     }
   }
   S.MapMode = mode;
-  if (Logging()) Log(std::string("SetMapMode(") + MapModeName(mode) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetMapMode, .Values = {mode}});
   return old;
 }
 
@@ -345,7 +297,7 @@ bool TIxaDC::SetWindowExt(int32_t x, int32_t y, TSize* old) {
   if (x == 0 || y == 0) return false;
   S.WindowExt = TSize{x, y};
   MakeIsotropic(S, LogPixelsX(), LogPixelsY());
-  if (Logging()) Log("SetWindowExtEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetWindowExt, .Values = {x, y}});
   return true;
 }
 
@@ -355,21 +307,21 @@ bool TIxaDC::SetViewportExt(int32_t x, int32_t y, TSize* old) {
   if (x == 0 || y == 0) return false;
   S.ViewportExt = TSize{x, y};
   MakeIsotropic(S, LogPixelsX(), LogPixelsY());
-  if (Logging()) Log("SetViewportExtEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetViewportExt, .Values = {x, y}});
   return true;
 }
 
 bool TIxaDC::SetWindowOrg(int32_t x, int32_t y, TPoint* old) {
   if (old) *old = S.WindowOrg;
   S.WindowOrg = TPoint{x, y};
-  if (Logging()) Log("SetWindowOrgEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetWindowOrg, .Values = {x, y}});
   return true;
 }
 
 bool TIxaDC::SetViewportOrg(int32_t x, int32_t y, TPoint* old) {
   if (old) *old = S.ViewportOrg;
   S.ViewportOrg = TPoint{x, y};
-  if (Logging()) Log("SetViewportOrgEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
+  Notify({.Kind = TIxaDCCall::ckSetViewportOrg, .Values = {x, y}});
   return true;
 }
 
@@ -382,7 +334,7 @@ int TIxaDC::SetGraphicsMode(int mode) {
     if (w.eM11 != 1 || w.eM12 != 0 || w.eM21 != 0 || w.eM22 != 1 || w.eDx != 0 || w.eDy != 0) return 0;
   }
   S.GraphicsMode = mode;
-  if (Logging()) Log(std::string("SetGraphicsMode(") + (mode == GM_ADVANCED ? "advanced" : "compatible") + ")");
+  Notify({.Kind = TIxaDCCall::ckSetGraphicsMode, .Values = {mode}});
   return old;
 }
 
@@ -393,19 +345,12 @@ bool Finite(const XFORM& x) {
          std::isfinite(x.eDx) && std::isfinite(x.eDy) && (double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21) != 0;
 }
 
-std::string XformText(const XFORM& x) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "(%g,%g,%g,%g,%g,%g)", x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-  return buf;
-}
-
-
 }  // namespace
 
 bool TIxaDC::SetWorldTransform(const XFORM& xf) {
   if (S.GraphicsMode != GM_ADVANCED || !Finite(xf)) return false;
   S.World = xf;
-  if (Logging()) Log("SetWorldTransform" + XformText(xf));
+  Notify({.Kind = TIxaDCCall::ckSetWorldTransform, .Transform = &S.World});
   return true;
 }
 
@@ -426,7 +371,7 @@ bool TIxaDC::ModifyWorldTransform(const XFORM* xf, int mode) {
   }
   if (!Finite(result)) return false;
   S.World = result;
-  if (Logging()) Log("ModifyWorldTransform(" + std::to_string(mode) + ")" + XformText(result));
+  Notify({.Kind = TIxaDCCall::ckModifyWorldTransform, .Values = {mode}, .Transform = &S.World});
   return true;
 }
 
@@ -481,9 +426,7 @@ TDeviceRect TIxaDC::DeviceRect(int32_t left, int32_t top, int32_t right, int32_t
 
 int TIxaDC::IntersectClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   IntersectDeviceClip(DeviceRect(left, top, right, bottom));
-  if (Logging())
-    Log("IntersectClipRect(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-        std::to_string(bottom) + ")");
+  Notify({.Kind = TIxaDCCall::ckIntersectClipRect, .Values = {left, top, right, bottom}});
   return RegionKind(S);
 }
 
@@ -504,9 +447,7 @@ void TIxaDC::IntersectDeviceClip(const TDeviceRect& r) {
 
 int TIxaDC::ExcludeClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   ExcludeDeviceClip(DeviceRect(left, top, right, bottom));
-  if (Logging())
-    Log("ExcludeClipRect(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-        std::to_string(bottom) + ")");
+  Notify({.Kind = TIxaDCCall::ckExcludeClipRect, .Values = {left, top, right, bottom}});
   return RegionKind(S);
 }
 
@@ -542,7 +483,7 @@ int TIxaDC::ResetClip() {
   S.Clipped = false;
   S.Clip.clear();
   S.ClipPaths.clear();
-  if (Logging()) Log("ResetClipRegion()");
+  Notify({.Kind = TIxaDCCall::ckResetClipRegion});
   return SIMPLEREGION;
 }
 
@@ -589,104 +530,29 @@ TDrawMode TIxaDC::CopyMode() const {
   return mode;
 }
 
-// --- Log text of the state a call acted on
+// --- The device
 
-namespace {
-
-std::string FontText(const TFontObject* f) {
-  if (!f) return "none";
-  const LOGFONTW& lf = f->Log;
-  size_t n = 0;
-  while (n < LF_FACESIZE && lf.lfFaceName[n]) ++n;
-  std::string s = Utf16ToUtf8WithOffsets(std::u16string_view(lf.lfFaceName, n), nullptr) + "/" +
-                  std::to_string(lf.lfHeight) + "/" + std::to_string(lf.lfWeight);
-  if (lf.lfItalic) s += "/i";
-  if (lf.lfUnderline) s += "/u";
-  if (lf.lfStrikeOut) s += "/s";
-  if (lf.lfEscapement) s += "/esc=" + std::to_string(lf.lfEscapement);
-  return s;
+void TIxaDC::DeviceFill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) {
+  if (AllClipped(mode) || (mode.Rop3 == 0 && mode.Rop2 == R2_NOP)) return;
+  FDevice->Fill(path, fill, mode);
 }
 
-std::string PenText(const TPenObject* p) {
-  if (!p) return "none";
-  static const char* kStyles[] = {"solid", "dash",        "dot",       "dashdot",  "dashdotdot",
-                                  "null",  "insideframe", "userstyle", "alternate"};
-  const uint32_t style = p->Style();
-  const std::string name = style < 9 ? kStyles[style] : "style" + std::to_string(style);
-  return name + "/" + std::to_string(p->Log.lopnWidth.X) + "/" + ColorText(p->Log.lopnColor);
+void TIxaDC::DeviceStroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) {
+  if (AllClipped(mode) || mode.Rop2 == R2_NOP) return;
+  FDevice->Stroke(path, stroke, mode);
 }
 
-std::string BrushText(const TBrushObject* b) {
-  if (!b) return "none";
-  static const char* kHatches[] = {"horizontal", "vertical", "fdiagonal", "bdiagonal", "cross", "diagcross"};
-  switch (b->Log.lbStyle) {
-    case BS_SOLID: return "solid/" + ColorText(b->Log.lbColor);
-    case BS_NULL: return "null";
-    case BS_HATCHED:
-      return std::string("hatch:") + (b->Log.lbHatch < 6 ? kHatches[b->Log.lbHatch] : "?") + "/" +
-             ColorText(b->Log.lbColor);
-    case BS_PATTERN: {
-      if (b->Tile)
-        return "pattern:" + std::to_string(b->Tile->Width) + "x" + std::to_string(b->Tile->Height) + "/colour";
-      std::string s = "pattern:";
-      char buf[4];
-      for (uint8_t row : b->Pattern) {
-        std::snprintf(buf, sizeof buf, "%02x", row);
-        s += buf;
-      }
-      return s;
-    }
-    default: return "style" + std::to_string(b->Log.lbStyle);
-  }
+// Text, pictures and shadings paint as they are, whatever the mix mode.
+void TIxaDC::DeviceText(const TTextSpec& text, const TDrawMode& mode) {
+  if (TextShown(mode)) FDevice->DrawText(text, mode);
 }
 
-}  // namespace
+void TIxaDC::DeviceImage(const TImageSpec& image, const TDrawMode& mode) {
+  if (!AllClipped(mode)) FDevice->DrawImage(image, mode);
+}
 
-std::string TIxaDC::StateText(unsigned parts) const {
-  std::string s;
-  auto add = [&s](const std::string& part) {
-    if (!s.empty()) s += ' ';
-    s += part;
-  };
-  if (parts & lsFont) add("font=" + FontText(S.Font.get()));
-  if (parts & lsPen) add("pen=" + PenText(S.Pen.get()));
-  if (parts & lsBrush) {
-    add("brush=" + BrushText(S.Brush.get()));
-    // Hatches and patterns paint with the context's colours too.
-    if (S.Brush && S.Brush->Log.lbStyle == BS_PATTERN) parts |= lsColor | lsBk;
-    if (S.Brush && S.Brush->Log.lbStyle == BS_HATCHED) parts |= lsBk;
-  }
-  if (parts & lsColor) add("color=" + ColorText(S.TextColor));
-  if (parts & lsAlign) add("align=" + std::to_string(S.TextAlign));
-  if (parts & lsBk) add(std::string("bk=") + (S.BkMode == OPAQUE ? "opaque/" : "transparent/") + ColorText(S.BkColor));
-  if (parts & lsFill) add(std::string("fill=") + (S.PolyFillMode == WINDING ? "winding" : "alternate"));
-  if (parts & lsCp) add("cp=(" + std::to_string(S.CurrentPos.X) + "," + std::to_string(S.CurrentPos.Y) + ")");
-  if (parts & lsMap) {
-    std::string m = std::string("map=") + MapModeName(S.MapMode);
-    if (S.WindowOrg != TPoint{} || S.ViewportOrg != TPoint{} || S.MapMode == MM_ISOTROPIC ||
-        S.MapMode == MM_ANISOTROPIC) {
-      m += " win=(" + std::to_string(S.WindowOrg.X) + "," + std::to_string(S.WindowOrg.Y) + "," +
-           std::to_string(S.WindowExt.cx) + "," + std::to_string(S.WindowExt.cy) + ")";
-      m += " vp=(" + std::to_string(S.ViewportOrg.X) + "," + std::to_string(S.ViewportOrg.Y) + "," +
-           std::to_string(S.ViewportExt.cx) + "," + std::to_string(S.ViewportExt.cy) + ")";
-    }
-    add(m);
-    if (S.GraphicsMode == GM_ADVANCED) add("xform=" + XformText(S.World));
-    if (S.Rop2 != R2_COPYPEN && (parts & (lsPen | lsBrush))) add("rop=" + std::to_string(S.Rop2));
-    if (S.Clipped) {
-      std::string c = "clip=";
-      if (S.Clip.empty()) c += "empty";
-      for (size_t i = 0; i < S.Clip.size(); ++i) {
-        const auto& r = S.Clip[i];
-        if (i) c += "+";
-        c += "[" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-             std::to_string(r.Bottom) + "]";
-      }
-      add(c);
-    }
-    if (!S.ClipPaths.empty()) add("clippaths=" + std::to_string(S.ClipPaths.size()));
-  }
-  return s;
+void TIxaDC::DeviceGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode) {
+  if (!AllClipped(mode)) FDevice->FillGradient(path, gradient, mode);
 }
 
 }  // namespace ixa

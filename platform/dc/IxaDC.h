@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/dc/IxaDCBackend.h"
-#include "platform/dc/IxaGdiObjects.h"
+#include "platform/dc/IxaDCObserver.h"
 #include "platform/dc/IxaDevicePage.h"
+#include "platform/dc/IxaGdiObjects.h"
 #include "platform/pictures/IxaArgbImage.h"
 
 namespace ixa {
@@ -67,8 +68,8 @@ class TIxaDC {
   TIxaDCBackend* Device() const { return FDevice; }
   // Contexts of a surface belong to it; DeleteDC refuses them.
   bool OwnedBySurface = false;
-  // Lines for logging devices; state changes by the surface (pages).
-  void Log(const std::string& line);
+  // Told of every call that draws or changes the state (see IxaDCObserver.h).
+  void SetObserver(std::shared_ptr<TIxaDCObserver> observer) { FObserver = std::move(observer); }
 
   int DeviceCaps(int index) const;
 
@@ -158,9 +159,21 @@ class TIxaDC {
                   uint32_t rop);
 
  private:
-  bool Logging() const { return FDevice->Logs(); }
+  void Notify(const TIxaDCCall& call) const {
+    if (FObserver) FObserver->Called(*this, call);
+  }
   TDrawMode Mode() const;
   TDrawMode CopyMode() const;
+  // The one way to the device: each says first whether the draw can leave
+  // anything (see IxaDCBackend.h). Pen and brush drawing obeys the mix mode,
+  // unless a ternary raster operation replaces it.
+  static bool AllClipped(const TDrawMode& mode) { return mode.Clipped && mode.Clip.empty(); }
+  bool TextShown(const TDrawMode& mode) const { return !AllClipped(mode) || FDevice->WantsInvisibleText(); }
+  void DeviceFill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode);
+  void DeviceStroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode);
+  void DeviceText(const TTextSpec& text, const TDrawMode& mode);
+  void DeviceImage(const TImageSpec& image, const TDrawMode& mode);
+  void DeviceGradient(const TPath& path, const TGradientSpec& gradient, const TDrawMode& mode);
   // Device rectangle of a logical one (bounding box, rounded), unordered edges sorted.
   TDeviceRect DeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   bool MakeFill(const TBrushObject* brush, TFillSpec& fill) const;
@@ -172,19 +185,6 @@ class TIxaDC {
   TIxaRealisedFont& Font();
   void DrawTextRun(std::u16string_view text, double x, double y, const int32_t* dx, bool opaqueCell,
                    const TDrawMode& mode);
-  // Log text of the state a call acted on: the parts named, then the mapping.
-  enum : unsigned {
-    lsFont = 1,
-    lsPen = 2,
-    lsBrush = 4,
-    lsColor = 8,
-    lsAlign = 16,
-    lsBk = 32,
-    lsFill = 64,
-    lsCp = 128,
-    lsMap = 256
-  };
-  std::string StateText(unsigned parts) const;
 
   TIxaDCBackend* FDevice;
   std::unique_ptr<TIxaDCBackend> FOwnedDevice;  // memory contexts: the device over the selected bitmap
@@ -196,10 +196,7 @@ class TIxaDC {
   TPath FPath;  // the path under construction (device pixels)
   bool FPathOpen = false;
   bool FPathDone = false;  // EndPath ran; the path waits for a fill, stroke or clip
+  std::shared_ptr<TIxaDCObserver> FObserver;
 };
-
-// Text for logs.
-std::string ColorText(COLORREF color);
-std::string QuotedText(const char16_t* text, size_t count);
 
 }  // namespace ixa

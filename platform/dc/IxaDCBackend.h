@@ -5,8 +5,13 @@
 // space: paths in device pixels with the edge rules already applied, resolved
 // pens and brushes, text as a laid-out line with its placement matrix, pixels
 // with their destination. A device only draws what it is given; it never
-// sees logical coordinates or handles. Devices that log (the recording
-// backend) also receive one line per call, formatted by the context.
+// sees logical coordinates or handles. Whoever wants to know the calls
+// themselves watches the context (IxaDCObserver.h), not its device.
+//
+// Whether a draw can leave anything is decided once, in the context: a
+// device is never given a draw whose clip is empty, nor pen or brush
+// drawing under R2_NOP; only text, to devices that read it
+// (WantsInvisibleText).
 #pragma once
 
 #include <array>
@@ -155,9 +160,10 @@ class TIxaDCBackend {
   virtual TPictureTarget PictureTarget() const { return TPictureTarget::Exact; }
   // The pixels behind the device, for block copies out of it; null if none.
   virtual cairo_surface_t* Pixels() { return nullptr; }
-  // Devices that log get one line per call.
-  virtual bool Logs() const { return false; }
-  virtual void Log(std::string line) { (void)line; }
+  // Devices that read the text drawn rather than show it (the text surface,
+  // the glyph survey) are given text that nobody sees too: clipped away,
+  // the text of a page is still there to find.
+  virtual bool WantsInvisibleText() const { return false; }
 };
 
 // Draws nothing: the device of a memory context without a bitmap.

@@ -25,8 +25,6 @@ constexpr double kMaxCoord = double(1 << 22);
 // Larger pictures are refused rather than allocated.
 constexpr int64_t kMaxPixels = int64_t(1) << 27;
 
-std::string Num(int32_t v) { return std::to_string(v); }
-
 // An image surface holding a copy of ARGB pixels; null when it could not be made.
 TOwned<cairo_surface_t> ArgbSurface(const uint32_t* pixels, int32_t width, int32_t height, size_t stridePixels) {
   TOwned<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -121,9 +119,7 @@ bool TIxaDC::StretchArgbImage(int32_t xDest, int32_t yDest, int32_t wDest, int32
   if (!image || image->Empty()) return false;
   const int32_t width = image->Width, height = image->Height;
   if (int64_t(width) * height > kMaxPixels) return false;
-  if (Logging())
-    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(width) +
-        "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  Notify({.Kind = TIxaDCCall::ckStretchArgb, .Values = {xDest, yDest, wDest, hDest, width, height}});
   TImageSpec imageSpec;
   if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
   TSharedSource& last = LastSharedSource();
@@ -147,18 +143,16 @@ bool TIxaDC::StretchArgbImage(int32_t xDest, int32_t yDest, int32_t wDest, int32
   imageSpec.SrcW = width;
   imageSpec.SrcH = height;
   imageSpec.Smooth = S.StretchMode == HALFTONE;
-  FDevice->DrawImage(imageSpec, CopyMode());
+  DeviceImage(imageSpec, CopyMode());
   return true;
 }
 
 int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hDest, int32_t xSrc, int32_t ySrc,
                           int32_t wSrc, int32_t hSrc, std::span<const uint8_t> bits, std::span<const uint8_t> header,
                           uint32_t usage, uint32_t rop) {
-  if (Logging())
-    Log("StretchDIBits(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(xSrc) + "," +
-        Num(ySrc) + "," + Num(wSrc) + "," + Num(hSrc) + ",bits=" + std::to_string(bits.size()) +
-        ",header=" + std::to_string(header.size()) + "," + std::to_string(usage) + "," + std::to_string(rop) + ") " +
-        "stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  Notify({.Kind = TIxaDCCall::ckStretchDIBits,
+          .Values = {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, int64_t(bits.size()), int64_t(header.size()),
+                     usage, rop}});
   if ((usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0)
     return 0;
   std::vector<uint8_t> paletteHeader;
@@ -211,7 +205,7 @@ int TIxaDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t wDest, int32_t h
   imageSpec.Smooth = S.StretchMode == HALFTONE;
   TDrawMode mode = CopyMode();
   if (rop != SRCCOPY) mode.Rop3 = rop;
-  FDevice->DrawImage(imageSpec, mode);
+  DeviceImage(imageSpec, mode);
   return static_cast<int>(cy1 - cy0);
 }
 
@@ -220,9 +214,7 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
   if (!pixels || width <= 0 || height <= 0 || stridePixels < width || int64_t(width) * height > kMaxPixels ||
       int64_t(stridePixels) * height > kMaxPixels * 2)
     return false;
-  if (Logging())
-    Log("StretchArgbPixels(" + Num(xDest) + "," + Num(yDest) + "," + Num(wDest) + "," + Num(hDest) + "," + Num(width) +
-        "x" + Num(height) + ") stretch=" + std::to_string(S.StretchMode) + " " + StateText(lsMap));
+  Notify({.Kind = TIxaDCCall::ckStretchArgb, .Values = {xDest, yDest, wDest, hDest, width, height}});
   TImageSpec imageSpec;
   if (!DeviceDest(Matrix(), xDest, yDest, wDest, hDest, imageSpec)) return true;
   const TOwned<cairo_surface_t> copy = ArgbSurface(pixels, width, height, stridePixels);
@@ -231,15 +223,13 @@ bool TIxaDC::StretchArgb(int32_t xDest, int32_t yDest, int32_t wDest, int32_t hD
   imageSpec.SrcW = width;
   imageSpec.SrcH = height;
   imageSpec.Smooth = S.StretchMode == HALFTONE;
-  FDevice->DrawImage(imageSpec, CopyMode());
+  DeviceImage(imageSpec, CopyMode());
   return true;
 }
 
 bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIxaDC* src, int32_t xSrc, int32_t ySrc,
                         uint32_t rop) {
-  if (Logging())
-    Log("BitBlt(" + Num(x) + "," + Num(y) + "," + Num(width) + "," + Num(height) + "," + (src ? "dc" : "null") + "," +
-        Num(xSrc) + "," + Num(ySrc) + "," + std::to_string(rop) + ") " + StateText(lsMap));
+  Notify({.Kind = TIxaDCCall::ckBitBlt, .Which = src ? 1 : 0, .Values = {x, y, width, height, xSrc, ySrc, rop}});
   if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT) {
     TPath path;
     TImageSpec box;
@@ -257,7 +247,7 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
       fill.Color = rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255);
     }
     if (rop == PATINVERT || rop == DSTINVERT) mode.Rop3 = rop;
-    FDevice->Fill(path, fill, mode);
+    DeviceFill(path, fill, mode);
     return true;
   }
   if (!src) return false;
@@ -292,7 +282,7 @@ bool TIxaDC::BitBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, TIx
   imageSpec.Smooth = false;
   TDrawMode mode = CopyMode();
   if (rop != SRCCOPY) mode.Rop3 = rop;
-  FDevice->DrawImage(imageSpec, mode);
+  DeviceImage(imageSpec, mode);
   return true;
 }
 

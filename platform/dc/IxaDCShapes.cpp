@@ -31,11 +31,6 @@ bool Sane(const TPath& path) {
   return true;
 }
 
-std::string Num(int32_t v) { return std::to_string(v); }
-std::string Args4(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return Num(a) + "," + Num(b) + "," + Num(c) + "," + Num(d);
-}
-
 struct TMapped {
   double X, Y;
 };
@@ -156,9 +151,9 @@ void TIxaDC::DrawOutline(const TPath& path, bool fill) {
     return;
   }
   TFillSpec fillSpec;
-  if (fill && MakeFill(S.Brush.get(), fillSpec)) FDevice->Fill(path, fillSpec, Mode());
+  if (fill && MakeFill(S.Brush.get(), fillSpec)) DeviceFill(path, fillSpec, Mode());
   TStrokeSpec stroke;
-  if (MakeStroke(stroke)) FDevice->Stroke(path, stroke, Mode());
+  if (MakeStroke(stroke)) DeviceStroke(path, stroke, Mode());
 }
 
 // --- Lines
@@ -170,7 +165,7 @@ bool TIxaDC::MoveTo(int32_t x, int32_t y, TPoint* old) {
     const TMapped p = Map(Matrix(), x, y);
     FPath.MoveTo(p.X + 0.5, p.Y + 0.5);
   }
-  if (Logging()) Log("MoveToEx(" + Num(x) + "," + Num(y) + ")");
+  Notify({.Kind = TIxaDCCall::ckMoveTo, .Values = {x, y}});
   return true;
 }
 
@@ -211,9 +206,7 @@ bool TIxaDC::LineTo(int32_t x, int32_t y) {
   TMapped p0 = Map(m, S.CurrentPos.X, S.CurrentPos.Y), p1 = Map(m, x, y);
   p0 = {Round(p0.X), Round(p0.Y)};
   p1 = {Round(p1.X), Round(p1.Y)};
-  if (Logging())
-    Log("LineTo(" + Num(x) + "," + Num(y) + ") from=(" + Num(S.CurrentPos.X) + "," + Num(S.CurrentPos.Y) + ") " +
-        StateText(lsPen | lsMap));
+  Notify({.Kind = TIxaDCCall::ckLineTo, .Values = {x, y}});
   S.CurrentPos = TPoint{x, y};
   if (InPath()) {
     if (FPath.Empty()) FPath.MoveTo(p0.X + 0.5, p0.Y + 0.5);
@@ -223,7 +216,7 @@ bool TIxaDC::LineTo(int32_t x, int32_t y) {
   TStrokeSpec stroke;
   if (!MakeStroke(stroke)) return true;
   const TPath path = ThinPolyline({p0, p1}, stroke.Width <= 1.0);
-  if (Sane(path)) FDevice->Stroke(path, stroke, Mode());
+  if (Sane(path)) DeviceStroke(path, stroke, Mode());
   return true;
 }
 
@@ -231,13 +224,7 @@ bool TIxaDC::LineTo(int32_t x, int32_t y) {
 
 bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x3, int32_t y3,
                    int32_t x4, int32_t y4) {
-  static const char* kNames[] = {"Rectangle", "RoundRect", "Ellipse", "Arc", "Chord", "Pie"};
-  if (Logging()) {
-    std::string args = Args4(left, top, right, bottom);
-    if (kind == shRoundRect) args += "," + Num(x3) + "," + Num(y3);
-    if (kind >= shArc) args += "," + Args4(x3, y3, x4, y4);
-    Log(std::string(kNames[kind]) + "(" + args + ") " + StateText((kind == shArc ? lsPen : lsPen | lsBrush) | lsMap));
-  }
+  Notify({.Kind = TIxaDCCall::ckShape, .Which = kind, .Values = {left, top, right, bottom, x3, y3, x4, y4}});
   const TAffine m = Matrix();
   const bool aligned = m.AxisAligned();
   TStrokeSpec stroke;
@@ -328,7 +315,7 @@ bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_
     if (InPath()) {
       AddToPath(path, false);
     } else if (pen) {
-      FDevice->Stroke(path, stroke, Mode());
+      DeviceStroke(path, stroke, Mode());
     }
     return true;
   }
@@ -337,15 +324,9 @@ bool TIxaDC::Shape(TShape kind, int32_t left, int32_t top, int32_t right, int32_
 }
 
 bool TIxaDC::Poly(TPolyKind kind, const TPoint* points, int32_t count) {
-  static const char* kNames[] = {"Polygon", "Polyline", "PolylineTo", "PolyBezier", "PolyBezierTo"};
   if (count < 0 || (count > 0 && !points)) return false;
   if ((kind == pkBezier && (count < 1 || (count - 1) % 3 != 0)) || (kind == pkBezierTo && count % 3 != 0)) return false;
-  if (Logging()) {
-    std::string args;
-    for (int32_t i = 0; i < count; ++i) args += (i ? ",(" : "(") + Num(points[i].X) + "," + Num(points[i].Y) + ")";
-    const unsigned parts = kind == pkPolygon ? (lsPen | lsBrush | lsFill) : lsPen;
-    Log(std::string(kNames[kind]) + "(" + args + ") " + StateText(parts | lsMap));
-  }
+  Notify({.Kind = TIxaDCCall::ckPoly, .Which = kind, .Points = points, .Count = size_t(count)});
   const TAffine m = Matrix();
   std::vector<TMapped> pts;
   pts.reserve(count + 1);
@@ -389,7 +370,7 @@ bool TIxaDC::Poly(TPolyKind kind, const TPoint* points, int32_t count) {
       }
       break;
   }
-  if (pen && Sane(path)) FDevice->Stroke(path, stroke, Mode());
+  if (pen && Sane(path)) DeviceStroke(path, stroke, Mode());
   return true;
 }
 
@@ -401,17 +382,7 @@ bool TIxaDC::PolyPolygon(const TPoint* points, const int32_t* counts, int32_t po
     total += counts[i];
   }
   if (total > (1 << 26)) return false;
-  if (Logging()) {
-    std::string args;
-    size_t k = 0;
-    for (int32_t i = 0; i < polygons; ++i) {
-      args += i ? ",[" : "[";
-      for (int32_t j = 0; j < counts[i]; ++j, ++k)
-        args += (j ? ",(" : "(") + Num(points[k].X) + "," + Num(points[k].Y) + ")";
-      args += "]";
-    }
-    Log("PolyPolygon(" + args + ") " + StateText(lsPen | lsBrush | lsFill | lsMap));
-  }
+  Notify({.Kind = TIxaDCCall::ckPolyPolygon, .Points = points, .Counts = counts, .Count = size_t(polygons)});
   const TAffine m = Matrix();
   const bool aligned = m.AxisAligned();
   TPath path;
@@ -433,12 +404,8 @@ bool TIxaDC::PolyPolygon(const TPoint* points, const int32_t* counts, int32_t po
 
 int TIxaDC::FillRect(const TRect& rect, const std::shared_ptr<TBrushObject>& brush) {
   if (!brush) return 0;
-  if (Logging()) {
-    auto saved = S.Brush;
-    S.Brush = brush;
-    Log("FillRect(" + Args4(rect.Left, rect.Top, rect.Right, rect.Bottom) + ") " + StateText(lsBrush | lsMap));
-    S.Brush = saved;
-  }
+  Notify(
+      {.Kind = TIxaDCCall::ckFillRect, .Values = {rect.Left, rect.Top, rect.Right, rect.Bottom}, .Brush = brush.get()});
   const TAffine m = Matrix();
   TPath path;
   if (m.AxisAligned()) {
@@ -455,15 +422,13 @@ int TIxaDC::FillRect(const TRect& rect, const std::shared_ptr<TBrushObject>& bru
   }
   if (!Sane(path)) return 0;
   TFillSpec fill;
-  if (MakeFill(brush.get(), fill)) FDevice->Fill(path, fill, CopyMode());
+  if (MakeFill(brush.get(), fill)) DeviceFill(path, fill, CopyMode());
   return 1;
 }
 
 bool TIxaDC::GradientFill(std::span<const TRIVERTEX> vertices, std::span<const uint32_t> indices, uint32_t mode) {
   if (mode > GRADIENT_FILL_TRIANGLE) return false;
-  if (Logging())
-    Log("GradientFill(" + std::to_string(mode) + ",vertices=" + std::to_string(vertices.size()) +
-        ",indices=" + std::to_string(indices.size()) + ") " + StateText(lsMap));
+  Notify({.Kind = TIxaDCCall::ckGradientFill, .Values = {mode, int64_t(vertices.size()), int64_t(indices.size())}});
   const TAffine m = Matrix();
   auto colour = [](const TRIVERTEX& v) { return RGB(v.Red >> 8, v.Green >> 8, v.Blue >> 8); };
   const size_t each = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
@@ -504,13 +469,13 @@ bool TIxaDC::GradientFill(std::span<const TRIVERTEX> vertices, std::span<const u
       AddToPath(path, true);
       continue;
     }
-    FDevice->FillGradient(path, g, CopyMode());
+    DeviceGradient(path, g, CopyMode());
   }
   return true;
 }
 
 bool TIxaDC::SetPixel(int32_t x, int32_t y, COLORREF color) {
-  if (Logging()) Log("SetPixelV(" + Num(x) + "," + Num(y) + "," + ColorText(color) + ") " + StateText(lsMap));
+  Notify({.Kind = TIxaDCCall::ckSetPixel, .Values = {x, y, color}});
   const TMapped p = Map(Matrix(), x, y);
   const double px = std::floor(p.X), py = std::floor(p.Y);
   TPath path;
@@ -518,7 +483,7 @@ bool TIxaDC::SetPixel(int32_t x, int32_t y, COLORREF color) {
   if (!Sane(path)) return false;
   TFillSpec fill;
   fill.Color = color & 0x00FFFFFF;
-  FDevice->Fill(path, fill, Mode());
+  DeviceFill(path, fill, Mode());
   return true;
 }
 
@@ -528,7 +493,7 @@ bool TIxaDC::BeginPath() {
   FPath = TPath{};
   FPathOpen = true;
   FPathDone = false;
-  if (Logging()) Log("BeginPath()");
+  Notify({.Kind = TIxaDCCall::ckBeginPath});
   return true;
 }
 
@@ -536,39 +501,35 @@ bool TIxaDC::EndPath() {
   if (!FPathOpen) return false;
   FPathOpen = false;
   FPathDone = true;
-  if (Logging()) Log("EndPath()");
+  Notify({.Kind = TIxaDCCall::ckEndPath});
   return true;
 }
 
 bool TIxaDC::AbortPath() {
   FPath = TPath{};
   FPathOpen = FPathDone = false;
-  if (Logging()) Log("AbortPath()");
+  Notify({.Kind = TIxaDCCall::ckAbortPath});
   return true;
 }
 
 bool TIxaDC::CloseFigure() {
   if (!FPathOpen || FPath.Empty()) return false;
   if (FPath.Segs.back().Op != TPath::opClose) FPath.Close();
-  if (Logging()) Log("CloseFigure()");
+  Notify({.Kind = TIxaDCCall::ckCloseFigure});
   return true;
 }
 
 bool TIxaDC::DrawPath(bool fill, bool stroke) {
   if (!FPathDone) return false;
-  if (Logging())
-    Log(std::string(fill && stroke ? "StrokeAndFillPath()"
-                    : fill         ? "FillPath()"
-                                   : "StrokePath()") +
-        " " + StateText((fill ? unsigned(lsBrush | lsFill) : 0u) | (stroke ? unsigned(lsPen) : 0u) | lsMap));
+  Notify({.Kind = TIxaDCCall::ckDrawPath, .Which = (fill ? 1 : 0) | (stroke ? 2 : 0)});
   TPath path = std::move(FPath);
   FPath = TPath{};
   FPathDone = false;
   if (path.Empty() || !Sane(path)) return true;
   TFillSpec fillSpec;
-  if (fill && MakeFill(S.Brush.get(), fillSpec)) FDevice->Fill(path, fillSpec, Mode());
+  if (fill && MakeFill(S.Brush.get(), fillSpec)) DeviceFill(path, fillSpec, Mode());
   TStrokeSpec strokeSpec;
-  if (stroke && MakeStroke(strokeSpec)) FDevice->Stroke(path, strokeSpec, Mode());
+  if (stroke && MakeStroke(strokeSpec)) DeviceStroke(path, strokeSpec, Mode());
   return true;
 }
 
@@ -615,7 +576,7 @@ bool TIxaDC::SelectClipPath(int mode) {
     case RGN_XOR: UniteDeviceClip(box); break;
     default: return false;
   }
-  if (Logging()) Log("SelectClipPath(" + Num(mode) + ")");
+  Notify({.Kind = TIxaDCCall::ckSelectClipPath, .Values = {mode}});
   return true;
 }
 

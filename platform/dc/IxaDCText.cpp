@@ -18,17 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kMaxTextUnits = 1 << 20;
 constexpr double kMaxCoord = double(1 << 22);
 
-std::string Num(int32_t v) { return std::to_string(v); }
-
-std::string OptionsText(uint32_t options) {
-  std::string s;
-  if (options & ETO_OPAQUE) s = "opaque";
-  if (options & ETO_CLIPPED) s += s.empty() ? "clipped" : "+clipped";
-  const uint32_t other = options & ~(ETO_OPAQUE | ETO_CLIPPED);
-  if (other) s += (s.empty() ? "" : "+") + std::to_string(other);
-  return s.empty() ? "0" : s;
-}
-
 TPath QuadPath(const TAffine& m, double l, double t, double r, double b) {
   double xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
   TPath path;
@@ -61,6 +50,11 @@ TIxaRealisedFont& TIxaDC::Font() {
 // position when the alignment asks for it.
 void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int32_t* dx, bool opaqueCell,
                          const TDrawMode& mode) {
+  const uint32_t align = S.TextAlign;
+  // Text nobody sees is neither laid out nor given to the device; only the
+  // current position it would move still moves.
+  const bool shown = TextShown(mode);
+  if (!shown && !(align & TA_UPDATECP)) return;
   TIxaRealisedFont& font = Font();
   const TAffine m = Matrix();
   const double angle = S.Font->Log.lfEscapement * kPi / 1800.0;
@@ -75,7 +69,6 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
   } else {
     width = font.Width(text);
   }
-  const uint32_t align = S.TextAlign;
   double hx = 0;
   if ((align & TA_CENTER) == TA_CENTER)
     hx = -width / 2;
@@ -88,23 +81,23 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
     baseline = -font.Descent();
 
   const TAffine toDevice = m * local;
-  if (std::abs(toDevice.x0) <= kMaxCoord && std::abs(toDevice.y0) <= kMaxCoord && std::abs(width) < kMaxCoord) {
+  if (shown && std::abs(toDevice.x0) <= kMaxCoord && std::abs(toDevice.y0) <= kMaxCoord &&
+      std::abs(width) < kMaxCoord) {
     if (opaqueCell) {
       TFillSpec fill;
       fill.Color = S.BkColor;
-      FDevice->Fill(QuadPath(toDevice, hx, baseline - font.Ascent(), hx + width, baseline + font.Descent()), fill,
-                    mode);
+      DeviceFill(QuadPath(toDevice, hx, baseline - font.Ascent(), hx + width, baseline + font.Descent()), fill, mode);
     }
     TTextSpec textSpec;
     textSpec.Color = S.TextColor;
     if (const TIxaGlyphRun* glyphs = font.Glyphs(text, dx)) {
       textSpec.Glyphs = glyphs;
       textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - glyphs->Baseline);
-      FDevice->DrawText(textSpec, mode);
+      DeviceText(textSpec, mode);
     } else if (!dx) {
       textSpec.Layout = font.Layout(text);
       textSpec.Placement = toDevice * TAffine::Translate(hx, baseline - font.LayoutBaseline(textSpec.Layout));
-      FDevice->DrawText(textSpec, mode);
+      DeviceText(textSpec, mode);
     } else {
       double pen = hx;
       for (size_t i = 0; i < text.size(); ++i) {
@@ -112,7 +105,7 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
         if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) n = 2;
         textSpec.Layout = font.Layout(text.substr(i, n));
         textSpec.Placement = toDevice * TAffine::Translate(pen, baseline - font.LayoutBaseline(textSpec.Layout));
-        FDevice->DrawText(textSpec, mode);
+        DeviceText(textSpec, mode);
         pen += dx[i] + (n == 2 ? dx[i + 1] : 0);
         i += n - 1;
       }
@@ -130,9 +123,7 @@ void TIxaDC::DrawTextRun(std::u16string_view text, double x, double y, const int
 bool TIxaDC::TextOut(int32_t x, int32_t y, const char16_t* text, int32_t count) {
   if (count < 0 || count > kMaxTextUnits || (count > 0 && !text)) return false;
   const bool updateCp = (S.TextAlign & TA_UPDATECP) != 0;
-  if (Logging())
-    Log("TextOutW(" + Num(x) + "," + Num(y) + "," + QuotedText(text, count) + ") " +
-        StateText(lsFont | lsColor | lsAlign | lsBk | (updateCp ? unsigned(lsCp) : 0u) | lsMap));
+  Notify({.Kind = TIxaDCCall::ckTextOut, .Values = {x, y}, .Text = text, .Count = size_t(count)});
   if (count == 0) return true;
   const double px = updateCp ? S.CurrentPos.X : x, py = updateCp ? S.CurrentPos.Y : y;
   DrawTextRun(std::u16string_view(text, count), px, py, nullptr, S.BkMode == OPAQUE, CopyMode());
@@ -143,18 +134,12 @@ bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rec
                         const int32_t* dx) {
   if (count > kMaxTextUnits || (count > 0 && !text)) return false;
   const bool updateCp = (S.TextAlign & TA_UPDATECP) != 0;
-  if (Logging()) {
-    std::string line = "ExtTextOutW(" + Num(x) + "," + Num(y) + "," + OptionsText(options) + ",";
-    line += rect ? "(" + Num(rect->Left) + "," + Num(rect->Top) + "," + Num(rect->Right) + "," + Num(rect->Bottom) + ")"
-                 : std::string("null");
-    line += "," + QuotedText(text, count);
-    if (dx && count > 0) {
-      line += ",dx=[";
-      for (uint32_t i = 0; i < count; ++i) line += (i ? "," : "") + Num(dx[i]);
-      line += "]";
-    }
-    Log(line + ") " + StateText(lsFont | lsColor | lsAlign | lsBk | (updateCp ? unsigned(lsCp) : 0u) | lsMap));
-  }
+  Notify({.Kind = TIxaDCCall::ckExtTextOut,
+          .Values = {x, y, options},
+          .Text = text,
+          .Dx = dx,
+          .Count = count,
+          .Rect = rect});
   TDrawMode mode = CopyMode();
   if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
     const TAffine m = Matrix();
@@ -177,7 +162,7 @@ bool TIxaDC::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rec
       path.LineTo(box.Right, box.Bottom);
       path.LineTo(box.Left, box.Bottom);
       path.Close();
-      FDevice->Fill(path, fill, mode);
+      DeviceFill(path, fill, mode);
     }
     if (options & ETO_CLIPPED) {
       if (empty || !sane) return true;  // everything is clipped away

@@ -36,6 +36,8 @@ class TGlyphSurveyDevice : public TIxaDCBackend {
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}
   void DrawImage(const TImageSpec&, const TDrawMode&) override {}
+  // Text clipped away still asks its fonts for its characters.
+  bool WantsInvisibleText() const override { return true; }
   void DrawText(const TTextSpec& text, const TDrawMode&) override {
     PangoLayout* layout = text.Layout;
     if (!layout) return;

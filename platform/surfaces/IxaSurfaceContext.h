@@ -14,9 +14,8 @@ class TIxaDCBackend;
 
 // A device context for a surface's device (not owned); DeleteDC refuses it.
 HDC CreateSurfaceDC(TIxaDCBackend* device, const TDevicePage& page);
-// A new page format for the context; logs the page change on logging devices.
+// A new page format for the context.
 void SetSurfacePage(HDC dc, const TDevicePage& page);
-void LogSurfaceCall(HDC dc, const std::string& line);
 // Removes the context of a surface that is going away.
 void DestroySurfaceDC(HDC dc);
 // The page size in points and the device pixel of the printable corner.

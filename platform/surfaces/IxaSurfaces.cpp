@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/base/IxaErrors.h"
 #include "platform/dc/IxaDC.h"
+#include "platform/surfaces/IxaCallLog.h"
 #include "platform/surfaces/IxaSurfaceContext.h"
 
 namespace ixa {
@@ -19,20 +21,7 @@ HDC CreateSurfaceDC(TIxaDCBackend* device, const TDevicePage& page) {
 }
 
 void SetSurfacePage(HDC dc, const TDevicePage& page) {
-  TIxaDC* d = FindDC(dc);
-  if (!d) return;
-  d->SetPage(page);
-  if (d->Device()->Logs()) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "StartPage(%gx%gin,%dx%ddpi,margins=%g/%g/%g/%g,tech=%d)", page.WidthInches,
-                  page.HeightInches, page.DpiX, page.DpiY, page.MarginLeft, page.MarginTop, page.MarginRight,
-                  page.MarginBottom, page.Technology);
-    d->Log(buf);
-  }
-}
-
-void LogSurfaceCall(HDC dc, const std::string& line) {
-  if (TIxaDC* d = FindDC(dc)) d->Log(line);
+  if (TIxaDC* d = FindDC(dc)) d->SetPage(page);
 }
 
 void DestroySurfaceDC(HDC dc) {
@@ -129,30 +118,24 @@ TIxaSurface::~TIxaSurface() { DestroySurfaceDC(FHandle); }
 
 namespace {
 
-// Recordings longer than this keep their first lines only.
-constexpr size_t kMaxLogLines = 1 << 21;
-
-class TRecordingDevice : public TIxaDCBackend {
+// Draws nothing; its context tells the call log of every call.
+class TRecordingSurface : public TIxaDeviceSurface<TIxaRecordingSurface, TIxaNullBackend> {
  public:
-  void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
-  void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}
-  void DrawText(const TTextSpec&, const TDrawMode&) override {}
-  void DrawImage(const TImageSpec&, const TDrawMode&) override {}
-  bool Logs() const override { return true; }
-  void Log(std::string line) override {
-    if (Lines.size() < kMaxLogLines) Lines.push_back(std::move(line));
+  explicit TRecordingSurface(const TDevicePage& page) : TIxaDeviceSurface(page), FLog(std::make_shared<TIxaCallLog>()) {
+    FindDC(FHandle)->SetObserver(FLog);
   }
-  std::vector<std::string> Lines;
-};
+  void StartPage(const TDevicePage& devicePage) override {
+    TIxaDeviceSurface::StartPage(devicePage);
+    FLog->AddPage(devicePage);
+  }
+  void EndPage() override { FLog->Add("EndPage()"); }
+  void Finish() override { FLog->Add("Finish()"); }
+  void Abort() override { FLog->Add("Abort()"); }
+  const std::vector<std::string>& Log() const override { return FLog->Lines(); }
+  void ClearLog() override { FLog->Clear(); }
 
-class TRecordingSurface : public TIxaDeviceSurface<TIxaRecordingSurface, TRecordingDevice> {
- public:
-  using TIxaDeviceSurface::TIxaDeviceSurface;
-  void EndPage() override { LogSurfaceCall(FHandle, "EndPage()"); }
-  void Finish() override { LogSurfaceCall(FHandle, "Finish()"); }
-  void Abort() override { LogSurfaceCall(FHandle, "Abort()"); }
-  const std::vector<std::string>& Log() const override { return FDevice.Lines; }
-  void ClearLog() override { FDevice.Lines.clear(); }
+ private:
+  std::shared_ptr<TIxaCallLog> FLog;
 };
 
 }  // namespace

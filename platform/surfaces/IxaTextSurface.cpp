@@ -26,6 +26,8 @@ class TTextDevice : public TIxaDCBackend {
   void Fill(const TPath&, const TFillSpec&, const TDrawMode&) override {}
   void Stroke(const TPath&, const TStrokeSpec&, const TDrawMode&) override {}
   void DrawImage(const TImageSpec&, const TDrawMode&) override {}
+  // Text clipped away is still text of the page.
+  bool WantsInvisibleText() const override { return true; }
   void DrawText(const TTextSpec& text, const TDrawMode&) override {
     if (FCount >= kMaxCharsPerPage) return;
     // Read straight into the page's list: a page is thousands of lines.

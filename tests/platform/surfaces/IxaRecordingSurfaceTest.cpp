@@ -1,6 +1,7 @@
-// The recording backend: the exact lines a sequence of calls leaves.
+// The recording surface's call log: the exact lines a sequence of calls leaves.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,131 @@ TEST(RecordingSurface, ShapesCarryPenBrushAndMapping) {
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   DeleteObject(pen);
   DeleteObject(brush);
+}
+
+// Each call kind with the line it leaves, on a fresh context: the calls the
+// report and metafile fixtures never make included.
+TEST(RecordingSurface, EveryCallKindLeavesItsLine) {
+  const TPoint pts[5] = {{0, 0}, {4, 0}, {4, 4}, {1, 1}, {2, 1}};
+  const int32_t counts[2] = {3, 2};
+  const int32_t dx[2] = {5, 6};
+  const TRect rect{1, 2, 3, 4};
+  const PALETTEENTRY entries[2] = {};
+  const HPALETTE palette = CreatePalette(0x300, entries);
+  const HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, RGB(9, 9, 9));
+  const uint32_t pixels[4] = {0xff000000u, 0xffffffffu, 0, 0};
+  const std::string pen = "pen=solid/0/#000000", brush = "brush=solid/#ffffff", map = "map=MM_TEXT";
+  const std::string text = "font=System/16/700 color=#000000 align=0 bk=opaque/#ffffff " + map;
+  struct TCase {
+    const char* Name;
+    std::function<void(HDC)> Call;
+    std::vector<std::string> Lines;
+  };
+  const XFORM doubled{2, 0, 0, 2, 5, 6};
+  const TCase cases[] = {
+      {"ModifyWorldTransform",
+       [&](HDC dc) {
+         SetGraphicsMode(dc, GM_ADVANCED);
+         ModifyWorldTransform(dc, &doubled, MWT_LEFTMULTIPLY);
+         SetPixelV(dc, 7, 8, RGB(1, 2, 3));
+       },
+       {"SetGraphicsMode(advanced)", "ModifyWorldTransform(2)(2,0,0,2,5,6)",
+        "SetPixelV(7,8,#010203) " + map + " xform=(2,0,0,2,5,6)"}},
+      {"SetLogicalResolution",
+       [](HDC dc) {
+         SetLogicalResolution(dc, TSize{300, 300});
+         SetLogicalResolution(dc, TSize{300, 300});  // no change, no line
+         SetLogicalResolution(dc, TSize{0, 0});
+       },
+       {"SetLogicalResolution(300,300)", "SetLogicalResolution(0,0)"}},
+      {"Origins",
+       [&](HDC dc) {
+         SetWindowOrgEx(dc, 3, 4, nullptr);
+         SetViewportOrgEx(dc, -1, -2, nullptr);
+         Polyline(dc, pts, 3);
+       },
+       {"SetWindowOrgEx(3,4)", "SetViewportOrgEx(-1,-2)",
+        "Polyline((0,0),(4,0),(4,4)) " + pen + " map=MM_TEXT win=(3,4,1,1) vp=(-1,-2,1,1)"}},
+      {"PolyPolygon",
+       [&](HDC dc) { PolyPolygon(dc, pts, counts, 2); },
+       {"PolyPolygon([(0,0),(4,0),(4,4)],[(1,1),(2,1)]) " + pen + " " + brush + " fill=alternate " + map}},
+      {"PolyBezier",
+       [&](HDC dc) { PolyBezier(dc, pts, 4); },
+       {"PolyBezier((0,0),(4,0),(4,4),(1,1)) " + pen + " " + map}},
+      {"Paths",
+       [](HDC dc) {
+         BeginPath(dc);
+         MoveToEx(dc, 0, 0, nullptr);
+         LineTo(dc, 5, 5);
+         CloseFigure(dc);
+         EndPath(dc);
+         StrokePath(dc);
+         BeginPath(dc);
+         LineTo(dc, 9, 9);
+         EndPath(dc);
+         StrokeAndFillPath(dc);
+         BeginPath(dc);
+         EndPath(dc);
+         SelectClipPath(dc, RGN_AND);
+         BeginPath(dc);
+         AbortPath(dc);
+       },
+       {"BeginPath()", "MoveToEx(0,0)", "LineTo(5,5) from=(0,0) " + pen + " " + map, "CloseFigure()", "EndPath()",
+        "StrokePath() " + pen + " " + map, "BeginPath()", "LineTo(9,9) from=(5,5) " + pen + " " + map, "EndPath()",
+        "StrokeAndFillPath() " + pen + " " + brush + " fill=alternate " + map, "BeginPath()", "EndPath()",
+        "SelectClipPath(1)", "BeginPath()", "AbortPath()"}},
+      {"Clips",
+       [](HDC dc) {
+         ExcludeClipRect(dc, 1, 1, 2, 2);
+         ResetClipRegion(dc);
+       },
+       {"ExcludeClipRect(1,1,2,2)", "ResetClipRegion()"}},
+      {"Palette",
+       [&](HDC dc) {
+         SelectPalette(dc, palette, false);
+         RealizePalette(dc);
+       },
+       {"SelectPalette(2)", "RealizePalette()"}},
+      {"BitBlt",
+       [](HDC dc) {
+         BitBlt(dc, 1, 2, 3, 4, 0, 5, 6, PATCOPY);
+         const HDC memory = CreateCompatibleDC(dc);
+         BitBlt(dc, 1, 2, 3, 4, memory, 5, 6, SRCCOPY);
+         DeleteDC(memory);
+       },
+       {"BitBlt(1,2,3,4,null,5,6,15728673) " + map, "BitBlt(1,2,3,4,dc,5,6,13369376) " + map}},
+      {"StretchArgbPixels",
+       [&](HDC dc) { StretchArgbPixels(dc, 0, 0, 20, 10, pixels, 2, 2, 2); },
+       {"StretchArgbPixels(0,0,20,10,2x2) stretch=1 " + map}},
+      {"RasterOperation",
+       [](HDC dc) {
+         SetROP2(dc, R2_XORPEN);
+         RoundRect(dc, 0, 0, 10, 10, 3, 4);
+         Chord(dc, 0, 0, 10, 10, 1, 2, 3, 4);
+       },
+       {"SetROP2(7)", "RoundRect(0,0,10,10,3,4) " + pen + " " + brush + " " + map + " rop=7",
+        "Chord(0,0,10,10,1,2,3,4) " + pen + " " + brush + " " + map + " rop=7"}},
+      {"ExtTextOut",
+       [&](HDC dc) {
+         ExtTextOutW(dc, 1, 2, ETO_OPAQUE | ETO_CLIPPED | 0x10, &rect, u"a\"\\\x01", 4, nullptr);
+         ExtTextOutW(dc, 1, 2, 0, nullptr, u"xy", 2, dx);
+         TextOutW(dc, 0, 0, nullptr, 0);
+       },
+       {"ExtTextOutW(1,2,opaque+clipped+16,(1,2,3,4),\"a\\\"\\\\\\x01\") " + text,
+        "ExtTextOutW(1,2,0,null,\"xy\",dx=[5,6]) " + text, "TextOutW(0,0,null) " + text}},
+      {"FillRectWithItsOwnBrush",
+       [&](HDC dc) {
+         FillRect(dc, TRect{0, 0, 5, 5}, hatch);
+       },
+       {"FillRect(0,0,5,5) brush=hatch:bdiagonal/#090909 bk=opaque/#ffffff " + map}},
+  };
+  for (const TCase& c : cases) {
+    auto surface = CreateRecordingSurface(Page96());
+    c.Call(surface->Handle());
+    EXPECT_EQ(surface->Log(), c.Lines) << c.Name;
+  }
+  DeleteObject(palette);
+  DeleteObject(hatch);
 }
 
 TEST(RecordingSurface, SaveAndRestoreUndoEveryChange) {
