@@ -78,21 +78,30 @@ class TTableReader {
     return false;
   }
   // The index of glyph in the coverage table at `at`, -1 when it is not
-  // covered; false when unreadable.
+  // covered; false when unreadable. Searched by halves, as the shaper
+  // searches it: the tables are sorted.
   bool CoverageIndex(uint64_t at, uint32_t glyph, int64_t& index) const {
     index = -1;
     uint32_t format = 0, count = 0;
     if (!U16(at, format) || !U16(at + 2, count) || (format != 1 && format != 2)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (format == 1) {
-        uint32_t g = 0;
-        if (!U16(at + 4 + 2 * uint64_t(i), g)) return false;
-        if (g == glyph) return index = i, true;
+    const uint64_t size = format == 1 ? 2 : 6;
+    uint32_t lastRecord = 0;
+    if (count > 0 && !U16(at + 4 + size * (count - 1) + (size - 2), lastRecord)) return false;
+    uint32_t low = 0, high = count;
+    while (low < high) {
+      const uint32_t mid = low + (high - low) / 2;
+      const uint64_t record = at + 4 + size * mid;
+      uint32_t first = 0, last = 0, start = 0;
+      if (!U16(record, first)) return false;
+      last = first;
+      if (format == 2 && (!U16(record + 2, last) || !U16(record + 4, start))) return false;
+      if (glyph < first) {
+        high = mid;
+      } else if (glyph > last) {
+        low = mid + 1;
       } else {
-        uint32_t first = 0, last = 0, start = 0;
-        const uint64_t record = at + 4 + 6 * uint64_t(i);
-        if (!U16(record, first) || !U16(record + 2, last) || !U16(record + 4, start)) return false;
-        if (first <= glyph && glyph <= last) return index = int64_t(start) + (glyph - first), true;
+        index = format == 1 ? int64_t(mid) : int64_t(start) + (glyph - first);
+        return true;
       }
     }
     return true;
@@ -111,11 +120,19 @@ class TTableReader {
     if (format != 2) return false;
     uint32_t count = 0;
     if (!U16(at + 2, count)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t low = 0, high = count;
+    while (low < high) {
+      const uint32_t mid = low + (high - low) / 2;
+      const uint64_t record = at + 4 + 6 * uint64_t(mid);
       uint32_t first = 0, last = 0;
-      const uint64_t record = at + 4 + 6 * uint64_t(i);
       if (!U16(record, first) || !U16(record + 2, last)) return false;
-      if (first <= glyph && glyph <= last) return U16(record + 4, value);
+      if (glyph < first) {
+        high = mid;
+      } else if (glyph > last) {
+        low = mid + 1;
+      } else {
+        return U16(record + 4, value);
+      }
     }
     return true;
   }
@@ -332,23 +349,37 @@ class TContextRules {
     hb_set_t* afterClasses = hb_set_create();
     bool read = Classes(at + input, inputClasses) &&
                 (!chain || (Classes(at + before, beforeClasses) && Classes(at + after, afterClasses)));
+    // A rule set belongs to a class: each is weighed once, and the input
+    // classes its applicable rules match are gathered.
+    std::vector<std::pair<hb_codepoint_t, uint32_t>> firsts;  // covered glyphs of present, their class
+    hb_set_t* weighed = hb_set_create();
+    hb_set_t* applies = hb_set_create();  // classes whose rule set has an applicable rule
+    hb_set_t* matched = hb_set_create();  // input classes applicable rules match after their first
     for (hb_codepoint_t g = HB_SET_VALUE_INVALID; read && hb_set_next(FPresent, &g);) {
       int64_t index = -1;
       uint32_t first = 0;
       read = FTable.CoverageIndex(at + coverage, g, index) && FTable.ClassOf(at + input, g, first);
       if (!read || index < 0) continue;
+      firsts.emplace_back(g, first);
+      if (hb_set_has(weighed, first)) continue;
+      hb_set_add(weighed, first);
       read = EachRule(at, offsets, sets, first, chain, [&](const TRule& rule) {
         if (!AllIn(rule.Before, beforeClasses) || !AllIn(rule.Input, inputClasses) || !AllIn(rule.After, afterClasses))
           return;
-        hb_set_add(changed, g);
-        for (hb_codepoint_t other = HB_SET_VALUE_INVALID; hb_set_next(FPresent, &other);) {
-          uint32_t value = 0;
-          if (FTable.ClassOf(at + input, other, value) &&
-              std::find(rule.Input.begin(), rule.Input.end(), value) != rule.Input.end())
-            hb_set_add(changed, other);
-        }
+        hb_set_add(applies, first);
+        for (const uint32_t c : rule.Input) hb_set_add(matched, c);
       });
     }
+    for (const auto& [g, first] : firsts)
+      if (hb_set_has(applies, first)) hb_set_add(changed, g);
+    for (hb_codepoint_t g = HB_SET_VALUE_INVALID; read && !hb_set_is_empty(matched) && hb_set_next(FPresent, &g);) {
+      uint32_t value = 0;
+      read = FTable.ClassOf(at + input, g, value);
+      if (read && hb_set_has(matched, value)) hb_set_add(changed, g);
+    }
+    hb_set_destroy(matched);
+    hb_set_destroy(applies);
+    hb_set_destroy(weighed);
     hb_set_destroy(beforeClasses);
     hb_set_destroy(inputClasses);
     hb_set_destroy(afterClasses);
