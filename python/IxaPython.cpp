@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,7 +14,6 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 
 #include "IxaReport.h"
 #include "IxaReportWriter.h"
@@ -45,29 +45,27 @@ T Named(const std::map<std::string, T>& names, const std::string& name, const ch
 }
 
 Unit UnitOf(const std::string& name) {
-  return Named<Unit>({{"pt", Unit::Point}, {"mm", Unit::Millimetre}, {"in", Unit::Inch}}, name, "unit");
+  static const std::map<std::string, Unit> kNames{{"pt", Unit::Point}, {"mm", Unit::Millimetre}, {"in", Unit::Inch}};
+  return Named(kNames, name, "unit");
 }
 
 Paper PaperOf(const std::string& name) {
-  return Named<Paper>({{"A2", Paper::A2},
-                       {"A3", Paper::A3},
-                       {"A4", Paper::A4},
-                       {"A5", Paper::A5},
-                       {"A6", Paper::A6},
-                       {"B4", Paper::B4},
-                       {"B5", Paper::B5},
-                       {"Letter", Paper::Letter},
-                       {"Legal", Paper::Legal},
-                       {"Executive", Paper::Executive},
-                       {"Tabloid", Paper::Tabloid}},
-                      name, "paper");
+  static const std::map<std::string, Paper> kNames{{"A2", Paper::A2},          {"A3", Paper::A3},
+                                                   {"A4", Paper::A4},          {"A5", Paper::A5},
+                                                   {"A6", Paper::A6},          {"B4", Paper::B4},
+                                                   {"B5", Paper::B5},          {"Letter", Paper::Letter},
+                                                   {"Legal", Paper::Legal},    {"Executive", Paper::Executive},
+                                                   {"Tabloid", Paper::Tabloid}};
+  return Named(kNames, name, "paper");
 }
 
 Align AlignOf(const std::string& name) {
-  return Named<Align>(
-      {{"left", Align::Left}, {"centre", Align::Centre}, {"center", Align::Centre}, {"right", Align::Right},
-       {"justify", Align::Justify}},
-      name, "alignment");
+  static const std::map<std::string, Align> kNames{{"left", Align::Left},
+                                                   {"centre", Align::Centre},
+                                                   {"center", Align::Centre},
+                                                   {"right", Align::Right},
+                                                   {"justify", Align::Justify}};
+  return Named(kNames, name, "alignment");
 }
 
 // A page's setup from new_page's or set_default_page's keywords; a size
@@ -83,24 +81,22 @@ PageSetup SetupOf(const ReportWriter& w, const std::string& paper, bool landscap
   }
   s.PageOrientation = landscape ? Orientation::Landscape : Orientation::Portrait;
   s.Tray = tray;
-  if (duplex)
-    s.Sides = Named<Duplex>({{"printer", Duplex::Printer},
-                             {"simplex", Duplex::Simplex},
-                             {"long-edge", Duplex::LongEdge},
-                             {"short-edge", Duplex::ShortEdge}},
-                            *duplex, "duplex");
+  if (duplex) {
+    static const std::map<std::string, Duplex> kNames{{"printer", Duplex::Printer},
+                                                      {"simplex", Duplex::Simplex},
+                                                      {"long-edge", Duplex::LongEdge},
+                                                      {"short-edge", Duplex::ShortEdge}};
+    s.Sides = Named(kNames, *duplex, "duplex");
+  }
   s.Copies = copies;
   return s;
 }
 
 Shade ShadeOf(const std::string& name) {
-  return Named<Shade>({{"very-dark", Shade::VeryDark},
-                       {"dark", Shade::Dark},
-                       {"medium-dark", Shade::MediumDark},
-                       {"medium", Shade::Medium},
-                       {"medium-light", Shade::MediumLight},
-                       {"light", Shade::Light}},
-                      name, "shade");
+  static const std::map<std::string, Shade> kNames{{"very-dark", Shade::VeryDark},       {"dark", Shade::Dark},
+                                                   {"medium-dark", Shade::MediumDark},   {"medium", Shade::Medium},
+                                                   {"medium-light", Shade::MediumLight}, {"light", Shade::Light}};
+  return Named(kNames, name, "shade");
 }
 
 // Picture data from exactly one of a path and bytes.
@@ -109,9 +105,11 @@ void CheckOnePicture(const std::optional<std::string>& path, const std::optional
 }
 
 ReportFormat FormatOf(const std::string& name) {
-  return Named<ReportFormat>(
-      {{"pdf", ReportFormat::Pdf}, {"png", ReportFormat::Png}, {"svg", ReportFormat::Svg}, {"ps", ReportFormat::PostScript}},
-      name, "format");
+  static const std::map<std::string, ReportFormat> kNames{{"pdf", ReportFormat::Pdf},
+                                                          {"png", ReportFormat::Png},
+                                                          {"svg", ReportFormat::Svg},
+                                                          {"ps", ReportFormat::PostScript}};
+  return Named(kNames, name, "format");
 }
 
 // A report page as PNG bytes, through a private temporary folder.
@@ -186,8 +184,8 @@ PYBIND11_MODULE(ixa, m) {
           py::arg("x"), py::arg("y"), py::arg("text"), py::kw_only(), py::arg("background") = py::none())
       .def(
           "text_box",
-          [](ReportCanvas& c, const TBox& box, const std::string& text, const std::string& align, bool wrap,
-             bool clip, bool ellipsis, double line_spacing, std::optional<uint32_t> background) {
+          [](ReportCanvas& c, const TBox& box, const std::string& text, const std::string& align, bool wrap, bool clip,
+             bool ellipsis, double line_spacing, std::optional<uint32_t> background) {
             TextBoxOptions o;
             o.Alignment = AlignOf(align);
             o.Wrap = wrap;
@@ -217,7 +215,9 @@ PYBIND11_MODULE(ixa, m) {
           py::arg("box"), py::arg("rgb"))
       .def(
           "shade_rectangle",
-          [](ReportCanvas& c, const TBox& box, const std::string& shade) { c.ShadeRectangle(BoxOf(box), ShadeOf(shade)); },
+          [](ReportCanvas& c, const TBox& box, const std::string& shade) {
+            c.ShadeRectangle(BoxOf(box), ShadeOf(shade));
+          },
           py::arg("box"), py::arg("shade") = "medium")
       .def(
           "check_box",
@@ -263,8 +263,9 @@ PYBIND11_MODULE(ixa, m) {
              bool vertical, double ratio) {
             BarcodeOptions o;
             o.Ratio = ratio;
-            o.Kind = Named<BarcodeKind>(
-                {{"code39", BarcodeKind::Code39}, {"i2of5", BarcodeKind::Interleaved2of5}}, kind, "bar code kind");
+            static const std::map<std::string, BarcodeKind> kNames{{"code39", BarcodeKind::Code39},
+                                                                   {"i2of5", BarcodeKind::Interleaved2of5}};
+            o.Kind = Named(kNames, kind, "bar code kind");
             o.Color = color;
             o.Vertical = vertical;
             c.Barcode(BoxOf(box), data, o);
@@ -326,7 +327,8 @@ PYBIND11_MODULE(ixa, m) {
           },
           "(ascent, descent, line height) of a font in the writer's unit", py::arg("face") = "DejaVu Sans",
           py::arg("size") = 10, py::kw_only(), py::arg("bold") = false, py::arg("italic") = false)
-      .def("__enter__", [](ReportWriter& w) -> ReportWriter& { return w; }, py::return_value_policy::reference)
+      .def(
+          "__enter__", [](ReportWriter& w) -> ReportWriter& { return w; }, py::return_value_policy::reference)
       .def("__exit__", [](ReportWriter&, py::args) { return false; });
 
   py::class_<Report>(m, "Report")
@@ -340,8 +342,8 @@ PYBIND11_MODULE(ixa, m) {
       .def_property_readonly("description", &Report::Description)
       .def(
           "convert",
-          [](Report& r, const std::string& output, std::optional<std::string> format, std::vector<int> pages,
-             int dpi, int zoom) {
+          [](Report& r, const std::string& output, std::optional<std::string> format, std::vector<int> pages, int dpi,
+             int zoom) {
             std::string f;
             if (format) {
               f = *format;

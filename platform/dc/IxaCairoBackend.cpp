@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/base/IxaCairoHandles.h"
@@ -178,6 +179,16 @@ bool KeepsGlyphs(cairo_surface_t* target) {
 TIxaCairoBackend::TIxaCairoBackend(cairo_t* cr) : FCr(cr) {}
 TIxaCairoBackend::~TIxaCairoBackend() = default;
 
+void TIxaCairoBackend::SetContext(cairo_t* cr) {
+  FCr = cr;
+  FPicturesOnPage.clear();
+}
+
+void TIxaCairoBackend::ShowPage() {
+  cairo_show_page(FCr);
+  FPicturesOnPage.clear();
+}
+
 bool TIxaCairoBackend::Begin(const TDrawMode& mode, COLORREF& color) {
   if (!FCr || cairo_status(FCr) != CAIRO_STATUS_SUCCESS) return false;
   cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -308,9 +319,19 @@ void PaintImageOnce(cairo_t* cr, const TImageSpec& image) {
   cairo_restore(cr);
 }
 
+// The identity cairo knows a picture by in a document (see
+// TPictureIdentity); empty when it has none.
+std::string PictureId(cairo_surface_t* source) {
+  const unsigned char* id = nullptr;
+  unsigned long length = 0;
+  cairo_surface_get_mime_data(source, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &length);
+  return id ? std::string(reinterpret_cast<const char*>(id), length) : std::string();
+}
+
 // Source onto an image, stretched from its source rectangle to its
-// destination, nothing outside the destination.
-void PaintImage(cairo_t* cr, const TImageSpec& image) {
+// destination, nothing outside the destination. named holds the pictures the
+// resources of the page being drawn name already (null: not known).
+void PaintImage(cairo_t* cr, const TImageSpec& image, std::set<std::string>* named) {
   const TPictureIdentity identity(cr, image.Source);
   if (!DrawsOnPdf(cr)) {
     PaintImageOnce(cr, image);
@@ -318,9 +339,19 @@ void PaintImage(cairo_t* cr, const TImageSpec& image) {
   }
   // Cairo names a picture in the resources of the page for every paint, so
   // the same picture painted twice on one page would give the page's
-  // resources the same name twice, which PDF readers reject. A group of its
-  // own holds each paint: the group names the picture once, and the picture
-  // stays one object however often it is drawn.
+  // resources the same name twice, which PDF readers reject. The first paint
+  // of a picture on a page goes straight onto the page; any further one goes
+  // into a group of its own, which names the picture once, and the picture
+  // stays one object however often it is drawn. A group for every paint
+  // would cost the page a second stream: most of the time cairo takes to
+  // write a page with a picture.
+  if (named && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_group_target(cr) == cairo_get_target(cr)) {
+    const std::string id = PictureId(image.Source);
+    if (!id.empty() && named->insert(id).second) {
+      PaintImageOnce(cr, image);
+      return;
+    }
+  }
   cairo_push_group(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   PaintImageOnce(cr, image);
@@ -601,7 +632,7 @@ void TIxaCairoBackend::DrawImage(const TImageSpec& image, const TDrawMode& mode)
   COLORREF unused = 0;
   if (!Begin(copy, unused)) return;
   if (mode.Rop3 == 0 || mode.Rop3 == SRCCOPY) {
-    PaintImage(FCr, image);
+    PaintImage(FCr, image, &FPicturesOnPage);
     End();
     return;
   }
@@ -609,7 +640,7 @@ void TIxaCairoBackend::DrawImage(const TImageSpec& image, const TDrawMode& mode)
   const TPath area =
       RectPath(std::min(image.DstX, image.DstX + image.DstW), std::min(image.DstY, image.DstY + image.DstH),
                std::abs(image.DstW), std::abs(image.DstH));
-  if (RopOnPixels(area, copy, false, [&](cairo_t* cr) { PaintImage(cr, image); })) return;
+  if (RopOnPixels(area, copy, false, [&](cairo_t* cr) { PaintImage(cr, image, nullptr); })) return;
   const cairo_operator_t blend = RopBlend(mode.Rop3);
   Begin(copy, unused);
   if (mode.Rop3 == NOTSRCCOPY) {
@@ -619,7 +650,7 @@ void TIxaCairoBackend::DrawImage(const TImageSpec& image, const TDrawMode& mode)
     cairo_fill(FCr);
   }
   cairo_set_operator(FCr, blend == CAIRO_OPERATOR_SATURATE ? CAIRO_OPERATOR_OVER : blend);
-  PaintImage(FCr, image);
+  PaintImage(FCr, image, &FPicturesOnPage);
   End();
 }
 

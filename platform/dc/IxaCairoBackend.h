@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/dc/IxaDCBackend.h"
 
@@ -18,7 +20,10 @@ class TIxaCairoBackend : public TIxaDCBackend {
   ~TIxaCairoBackend() override;
   TIxaCairoBackend(const TIxaCairoBackend&) = delete;
   TIxaCairoBackend& operator=(const TIxaCairoBackend&) = delete;
-  void SetContext(cairo_t* cr) { FCr = cr; }
+  void SetContext(cairo_t* cr);
+  // Ends the page of a document (cairo_show_page); the next page's
+  // resources start empty.
+  void ShowPage();
   cairo_t* Context() const { return FCr; }
   void Fill(const TPath& path, const TFillSpec& fill, const TDrawMode& mode) override;
   void Stroke(const TPath& path, const TStrokeSpec& stroke, const TDrawMode& mode) override;
@@ -42,6 +47,7 @@ class TIxaCairoBackend : public TIxaDCBackend {
   static cairo_operator_t RopBlend(uint32_t rop);
   cairo_t* FCr;
   cairo_surface_t* FPixels = nullptr;
+  std::set<std::string> FPicturesOnPage;  // identities of pictures painted straight onto the page
 };
 
 // A device drawing into an image surface (a memory context's bitmap); owns

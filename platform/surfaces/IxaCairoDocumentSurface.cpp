@@ -64,7 +64,7 @@ class TCairoDocumentSurface : public TIxaSurface {
 
   void EndPage() override {
     CheckDrawable();
-    if (FFormat.ShowsPages) cairo_show_page(FCr.get());
+    if (FFormat.ShowsPages) FDevice.ShowPage();
     Check();
   }
 

@@ -23,8 +23,11 @@ TIxaSimpleGlyphs::TIxaSimpleGlyphs(PangoContext* context, const PangoFontDescrip
   FScaledFont = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(FFont.get()));
   hb_font_t* hbFont = pango_font_get_hb_font(FFont.get());
   if (!FScaledFont || !hbFont) return;
+  const TOwned<hb_set_t> characters(hb_set_create());
+  for (char16_t unit = 0; unit < kTableSize; ++unit)
+    if (Plain(unit)) hb_set_add(characters.get(), unit);
   FChangeable.reset(hb_set_create());
-  if (!GlyphsShapingMayChange(hb_font_get_face(hbFont), FChangeable.get())) FChangeable.reset();
+  if (!GlyphsShapingMayChange(hb_font_get_face(hbFont), characters.get(), FChangeable.get())) FChangeable.reset();
 }
 
 TIxaSimpleGlyphs::~TIxaSimpleGlyphs() = default;

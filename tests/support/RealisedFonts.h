@@ -10,10 +10,11 @@ namespace ixa::test {
 
 // height: negative for the em height, positive for the cell height, in
 // logical units.
-inline std::shared_ptr<TIxaRealisedFont> RealisedFont(const char16_t* face, int32_t height, bool underline = false) {
+inline std::shared_ptr<TIxaRealisedFont> RealisedFont(const char16_t* face, int32_t height, bool underline = false,
+                                                     int32_t weight = FW_NORMAL) {
   LOGFONTW lf;
   lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
+  lf.lfWeight = weight;
   lf.lfUnderline = underline;
   for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
   return RealiseFont(lf, 0);

@@ -1,7 +1,9 @@
 // A picture drawn again and again (a logo on every page, a mark on every
 // line) is embedded in the PDF once, and every place still shows it; a bitmap
-// drawn on between two copies is embedded as it was at each copy; and the PDF
-// stays valid however often a page draws the same picture.
+// drawn on between two copies is embedded as it was at each copy; the PDF
+// stays valid however often a page draws the same picture; and a page's
+// first copy of a picture is drawn from the page's own content, without a
+// group (a stream of its own) around it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -71,6 +73,15 @@ TImageUse ImagesOf(const std::string& pdf) {
   return use;
 }
 
+// How many groups (form XObjects) the PDF holds, as qpdf reads it.
+size_t FormsOf(const std::string& pdf) {
+  const std::string objects = test::SuccessfulCommandOutput("qpdf --qdf --object-streams=disable '" + pdf + "' -");
+  size_t forms = 0;
+  for (size_t at = objects.find("/Subtype /Form"); at != std::string::npos; at = objects.find("/Subtype /Form", at + 1))
+    ++forms;
+  return forms;
+}
+
 // The colour of a pixel of a page as poppler draws it at 72 dpi.
 class TRendered {
  public:
@@ -111,7 +122,7 @@ class PdfPictureOnce : public ::testing::Test {
   // Draws the pages with draw and checks the PDF: images drawn, objects
   // holding them, and what shows where each picture went.
   void Check(int pages, const std::function<void(HDC, int)>& draw, const std::vector<TPlaced>& placed, int drawn,
-             size_t objects) {
+             size_t objects, size_t forms) {
     const std::string pdf = (FDir / "out.pdf").string();
     {
       auto surface = CreatePdfFileSurface(pdf, Page72());
@@ -130,6 +141,7 @@ class PdfPictureOnce : public ::testing::Test {
     const TImageUse use = ImagesOf(pdf);
     EXPECT_EQ(use.Drawn, drawn);
     EXPECT_EQ(use.Objects, objects);
+    EXPECT_EQ(FormsOf(pdf), forms);
     for (int page = 1; page <= pages; ++page) {
       const TRendered shown(pdf, page, FDir);
       for (const TPlaced& p : placed) {
@@ -160,7 +172,24 @@ TEST_F(PdfPictureOnce, APictureDrawnOnEveryPageIsHeldOnce) {
           EXPECT_TRUE(StretchArgbPixels(dc, 10, 100, 60, 60, other, 2, 2, 2));
         }
       },
-      placed, 10, 2);
+      placed, 10, 2, 6);  // the second and third logo of each page in a group
+}
+
+TEST_F(PdfPictureOnce, APagesFirstCopyOfAPictureNeedsNoGroup) {
+  const uint32_t logo[4] = {kRed, kGreen, kBlue, kYellow};
+  const uint32_t other[4] = {kYellow, kBlue, kGreen, kRed};
+  std::vector<TPlaced> placed;
+  for (int page = 1; page <= 3; ++page) {
+    placed.push_back({page, 10, 10, {kRed, kGreen, kBlue, kYellow}});
+    placed.push_back({page, 100, 10, {kYellow, kBlue, kGreen, kRed}});
+  }
+  Check(
+      3,
+      [&](HDC dc, int) {
+        EXPECT_TRUE(StretchArgbPixels(dc, 10, 10, 60, 60, logo, 2, 2, 2));
+        EXPECT_TRUE(StretchArgbPixels(dc, 100, 10, 60, 60, other, 2, 2, 2));
+      },
+      placed, 6, 2, 0);
 }
 
 TEST_F(PdfPictureOnce, ABitmapDrawnOnBetweenCopiesShowsWhatItHeldAtEach) {
@@ -187,7 +216,7 @@ TEST_F(PdfPictureOnce, ABitmapDrawnOnBetweenCopiesShowsWhatItHeldAtEach) {
         DeleteObject(bitmap);
         DeleteDC(mem);
       },
-      placed, 3, 2);
+      placed, 3, 2, 1);  // the third copy repeats the first's pixels on its page
 }
 
 }  // namespace

@@ -50,6 +50,27 @@ TPangoGlyphs LaidOut(PangoLayout* layout) {
 
 const char16_t* const kFaces[] = {u"Arial", u"Times New Roman", u"Courier New", u"Tahoma", u"Georgia", u"Consolas"};
 
+// The fast path's glyphs, positions and widths against Pango's layout of the
+// whole string.
+void ExpectPlacedAsPango(TIxaRealisedFont& font, const std::u16string& text, const char* where) {
+  SCOPED_TRACE(where);
+  const TIxaGlyphRun* run = font.Glyphs(text, nullptr);
+  ASSERT_NE(run, nullptr);
+  const TPangoGlyphs pango = LaidOut(font.Layout(text));
+  ASSERT_EQ(run->Glyphs.size(), pango.Glyphs.size());
+  for (size_t i = 0; i < pango.Glyphs.size(); ++i) {
+    ASSERT_EQ(run->Glyphs[i].index, pango.Glyphs[i]) << "glyph " << i;
+    ASSERT_EQ(run->Glyphs[i].x, pango.X[i]) << "glyph " << i;
+    ASSERT_EQ(run->Glyphs[i].y, pango.Baseline) << "glyph " << i;
+  }
+  ASSERT_EQ(run->Baseline, pango.Baseline);
+  ASSERT_EQ(font.Width(text), pango.Width);
+  double sum = 0;
+  for (const double advance : font.Advances(text)) sum += advance;
+  ASSERT_NEAR(sum, pango.Width, 1e-9 * pango.Width);
+  ASSERT_EQ(font.LayoutBaseline(font.Layout(text)), run->Baseline);
+}
+
 TEST(SimpleGlyphs, EveryPairOfCharactersDrawnAloneIsPlacedAsPangoPlacesIt) {
   for (const char16_t* face : kFaces) {
     for (const int32_t height : {-83, -1000}) {
@@ -65,24 +86,26 @@ TEST(SimpleGlyphs, EveryPairOfCharactersDrawnAloneIsPlacedAsPangoPlacesIt) {
       for (const char16_t a : alone) {
         std::u16string pairs;
         for (const char16_t b : alone) pairs += {a, b};
-        const TIxaGlyphRun* run = font->Glyphs(pairs, nullptr);
-        ASSERT_NE(run, nullptr);
-        const TPangoGlyphs pango = LaidOut(font->Layout(pairs));
-        ASSERT_EQ(run->Glyphs.size(), pango.Glyphs.size());
-        for (size_t i = 0; i < pango.Glyphs.size(); ++i) {
-          ASSERT_EQ(run->Glyphs[i].index, pango.Glyphs[i]) << "glyph " << i << " after " << int(a);
-          ASSERT_EQ(run->Glyphs[i].x, pango.X[i]) << "glyph " << i << " after " << int(a);
-          ASSERT_EQ(run->Glyphs[i].y, pango.Baseline) << "glyph " << i << " after " << int(a);
-        }
-        ASSERT_EQ(run->Baseline, pango.Baseline);
-        ASSERT_EQ(font->Width(pairs), pango.Width);
-        double sum = 0;
-        for (const double advance : font->Advances(pairs)) sum += advance;
-        ASSERT_NEAR(sum, pango.Width, 1e-9 * pango.Width);
-        ASSERT_EQ(font->LayoutBaseline(font->Layout(pairs)), run->Baseline);
+        ExpectPlacedAsPango(*font, pairs, ("pairs after " + std::to_string(int(a))).c_str());
+        if (HasFatalFailure()) return;
       }
     }
   }
+}
+
+// DejaVu Sans (Tahoma's stand-in) has i and j lose their dot before a mark
+// above; without marks, which Latin-1 has none of, they are drawn as alone.
+TEST(SimpleGlyphs, DottedLettersWithoutMarksArePlacedAsPangoPlacesThem) {
+  const std::u16string texts[] = {u"Item number 11 of invoice 19", u"ijij jiji iiii jjjj", u"Fix\u00efj M\u00fcller i.",
+                                  u"i", u"j"};
+  for (const int32_t weight : {FW_NORMAL, FW_BOLD})
+    for (const int32_t height : {-83, -133, -1000}) {
+      const auto font = RealisedFont(u"Tahoma", height, false, weight);
+      for (const std::u16string& text : texts) {
+        ExpectPlacedAsPango(*font, text, (std::to_string(weight) + " at " + std::to_string(height)).c_str());
+        if (HasFatalFailure()) return;
+      }
+    }
 }
 
 TEST(SimpleGlyphs, TheRunCarriesTheCharactersAndTheGivenAdvances) {
@@ -118,39 +141,53 @@ TEST(SimpleGlyphs, StringsShapingCouldChangeAreShaped) {
       {u"Arial", u"\U0001F600", "a surrogate pair"},
       {u"Arial", u"a\tb", "a control character"},
       {u"Arial", u"Silben\u00adtrennung", "the soft hyphen has rules of its own"},
-      {u"Tahoma", u"Fix", "the face turns i into a dotless i before a mark above"},
+      {u"Tahoma", u"Fi\u0301x", "the face turns i into a dotless i before a mark above"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Why);
     EXPECT_EQ(RealisedFont(c.Face, -120)->Glyphs(c.Text, nullptr), nullptr);
   }
-  EXPECT_NE(RealisedFont(u"Tahoma", -120)->Glyphs(u"Fax", nullptr), nullptr);
+  EXPECT_NE(RealisedFont(u"Tahoma", -120)->Glyphs(u"Fix", nullptr), nullptr) << "no mark follows the i";
   EXPECT_EQ(RealisedFont(u"Arial", -120, true)->Glyphs(u"Underlined", nullptr), nullptr) << "Pango draws the underline";
 }
 
-TEST(SimpleGlyphs, MarkAttachmentCountsOnlyTheMarks) {
+// Mark attachment changes only the marks; a contextual rule changes its
+// glyphs only where its context can be drawn from the characters asked about.
+TEST(SimpleGlyphs, LookupsCountOnlyWhatTheyCanChange) {
   const TGObjectRef<PangoFontMap> map(pango_cairo_font_map_new());
   const TGObjectRef<PangoContext> context(pango_font_map_create_context(map.get()));
   struct TCase {
-    const char* Family;
-    gunichar Changeable;
-    gunichar Kept;
+    const char* Font;
+    gunichar Mark;  // drawn besides Latin-1; 0: none
+    gunichar Letter;
+    bool Changeable;
+    const char* Why;
   };
-  // Liberation Sans attaches marks to every letter: the letters stay; DejaVu
-  // Sans's i may lose its dot.
-  for (const TCase& c : {TCase{"Liberation Sans", 0x0301, 'A'}, TCase{"DejaVu Sans", 'i', 'a'}}) {
-    SCOPED_TRACE(c.Family);
-    TOwned<PangoFontDescription> desc(pango_font_description_from_string(c.Family));
+  const TCase cases[] = {
+      {"Liberation Sans", 0, 0x0301, true, "a mark is attached"},
+      {"Liberation Sans", 0, 'A', false, "a base a mark is attached to stays"},
+      {"DejaVu Sans", 0, 'a', false, "nothing changes a"},
+      {"DejaVu Sans", 0, 'i', false, "no mark above in Latin-1"},
+      {"DejaVu Sans", 0, 'j', false, "no mark above in Latin-1"},
+      {"DejaVu Sans", 0x0301, 'i', true, "the dot goes before an acute"},
+      {"DejaVu Sans", 0x0307, 'j', true, "the dot goes before a dot above"},
+      {"DejaVu Sans Bold", 0, 'i', false, "no mark above in Latin-1"},
+      {"DejaVu Sans Bold", 0x0301, 'i', true, "the dot goes before an acute"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Font) + ": " + c.Why);
+    TOwned<PangoFontDescription> desc(pango_font_description_from_string(c.Font));
     const TGObjectRef<PangoFont> font(pango_context_load_font(context.get(), desc.get()));
     ASSERT_TRUE(font);
     hb_font_t* hb = pango_font_get_hb_font(font.get());
+    TOwned<hb_set_t> characters(hb_set_create());
+    hb_set_add_range(characters.get(), 0x20, 0xFF);
+    if (c.Mark) hb_set_add(characters.get(), c.Mark);
     TOwned<hb_set_t> changeable(hb_set_create());
-    ASSERT_TRUE(GlyphsShapingMayChange(hb_font_get_face(hb), changeable.get()));
-    hb_codepoint_t changeableGlyph = 0, keptGlyph = 0;
-    ASSERT_TRUE(hb_font_get_nominal_glyph(hb, c.Changeable, &changeableGlyph));
-    ASSERT_TRUE(hb_font_get_nominal_glyph(hb, c.Kept, &keptGlyph));
-    EXPECT_TRUE(hb_set_has(changeable.get(), changeableGlyph));
-    EXPECT_FALSE(hb_set_has(changeable.get(), keptGlyph));
+    ASSERT_TRUE(GlyphsShapingMayChange(hb_font_get_face(hb), characters.get(), changeable.get()));
+    hb_codepoint_t glyph = 0;
+    ASSERT_TRUE(hb_font_get_nominal_glyph(hb, c.Letter, &glyph));
+    EXPECT_EQ(hb_set_has(changeable.get(), glyph), c.Changeable);
   }
 }
 
