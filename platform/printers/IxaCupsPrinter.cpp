@@ -610,6 +610,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     return r;
   }
 
+  TIxaNamedPrinter NamedDefault() override { return CupsNamedDefault(); }
+
   std::string DefaultDestination() override {
     // The user's default (environment, lpoptions), then the server's.
     cups_dest_t* d = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);

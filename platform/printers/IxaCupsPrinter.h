@@ -40,12 +40,6 @@ TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users);
 // takes its new value in its old place.
 void ParseJobOptions(const std::string& text, TJobOptions& options);
 
-// A default printer named outside the spooler, and what named it.
-struct TIxaNamedPrinter {
-  std::string Name;  // "queue" or "queue/instance"; empty: none is named
-  std::string From;  // "$LPDEST", "$PRINTER", or the lpoptions file's path
-};
-
 // The default printer as lp finds it before it asks the scheduler: $LPDEST,
 // else $PRINTER (unless it is "lp", the spooler's word for no choice), else
 // the Default line of ~/.cups/lpoptions, else that of lpoptions in CUPS's
