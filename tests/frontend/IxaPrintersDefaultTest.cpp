@@ -1,18 +1,23 @@
 // IxaPrinters and the default printer the environment or an lpoptions file
 // names: one that does not exist is warned of, with what named it, instead
-// of the list silently marking another. Through the private CUPS scheduler of
+// of the list silently marking another; and what lpoptions keeps for a
+// queue reaches the queue's test page. Through the private CUPS scheduler of
 // scripts/test-services.sh where it runs, else with no spooler at all.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/frontend/RunProgram.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ixa {
 namespace {
@@ -118,6 +123,43 @@ TEST_F(PrintersDefault, AQueueNamedAsLpTakesItIsTheDefault) {
     // libcups lists the default as lpoptions spells it.
     EXPECT_NE(lower(r.out).find("* " + lower(named) + "\n"), std::string::npos) << r.out;
   }
+}
+
+// What lpoptions keeps for the queue (sides, media, colour mode) reaches the
+// job of a test page, which asks for nothing of its own.
+TEST_F(PrintersDefault, TheQueuesSavedOptionsReachItsTestPage) {
+  const std::string queue = Env("IXA_TEST_CUPS_EVE_QUEUE");
+  const fs::path spool = Env("IXA_TEST_CUPS_EVE_SPOOL");
+  if (FServer.empty() || queue.empty() || spool.empty())
+    GTEST_SKIP() << "no IPP Everywhere queue on a private CUPS scheduler (scripts/test-services.sh)";
+  auto documents = [&spool] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(spool)) {
+      const std::string name = e.path().filename().string();
+      if (name.find("ixaprinters_test_page") != std::string::npos && name.ends_with(".attrs")) names.insert(name);
+    }
+    return names;
+  };
+  std::ofstream(Home()) << "Dest " << queue << " sides=two-sided-long-edge media=A5 print-color-mode=monochrome\n";
+  const std::set<std::string> before = documents();
+  const ProgramResult r = Run({"-t", queue}, {});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string attrs;
+  for (int i = 0; i < 600 && attrs.empty(); ++i) {
+    for (const std::string& name : documents())
+      if (before.count(name) == 0) attrs = Slurp(spool / name);
+    if (attrs.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(attrs.empty()) << "no document in " << spool;
+  EXPECT_NE(attrs.find("media-size={x-dimension=14800 y-dimension=21000}"), std::string::npos) << attrs;
+  EXPECT_NE(attrs.find("IPP_SIDES=two-sided-long-edge\n"), std::string::npos) << attrs;
+  EXPECT_NE(attrs.find("IPP_PRINT_COLOR_MODE=monochrome\n"), std::string::npos) << attrs;
+  // The pages are laid out on that medium, not only sent with its name.
+  std::string document;
+  for (const std::string& name : documents())
+    if (before.count(name) == 0) document = (spool / name).replace_extension().string();
+  const std::string info = test::CommandOutput("pdfinfo '" + document + "'");
+  EXPECT_NE(info.find("419.528 x 595.276 pts"), std::string::npos) << info;
 }
 
 }  // namespace
