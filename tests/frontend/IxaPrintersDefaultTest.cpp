@@ -52,7 +52,11 @@ class PrintersDefault : public ::testing::Test {
 
   // IxaPrinters with the test's own home and CUPS folder, and env on top.
   ProgramResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env) const {
-    std::vector<std::string> line{"-u", "LPDEST", "-u", "PRINTER", "HOME=" + (FDir / "home").string(),
+    std::vector<std::string> line{"-u",
+                                  "LPDEST",
+                                  "-u",
+                                  "PRINTER",
+                                  "HOME=" + (FDir / "home").string(),
                                   "CUPS_SERVERROOT=" + (FDir / "cups-etc").string(),
                                   "CUPS_SERVER=" + (FServer.empty() ? std::string("127.0.0.1:1") : FServer)};
     line.insert(line.end(), env.begin(), env.end());

@@ -180,7 +180,10 @@ TEST(IxaCupsJobOptions, SavedOptionsLeaveOutWhatDescribesTheQueue) {
 // Saved below ours (the device mode's), ours below the user's, also where
 // they say the same thing by another name.
 TEST(IxaCupsJobOptions, SavedOptionsGoBelowOursAndOursBelowTheUsers) {
-  const TOptions dest{{"printer-info", "Office"}, {"PageSize", "A5"}, {"number-up", "2"}, {"Duplex", "DuplexTumble"},
+  const TOptions dest{{"printer-info", "Office"},
+                      {"PageSize", "A5"},
+                      {"number-up", "2"},
+                      {"Duplex", "DuplexTumble"},
                       {"print-color-mode", "monochrome"}};
   const TOptions ours{{"copies", "1"}, {"media", "na_letter_8.5x11in"}, {"sides", "one-sided"}};
   EXPECT_EQ(QueueJobOptions(dest, ours, {}), (TOptions{{"number-up", "2"},
@@ -188,12 +191,10 @@ TEST(IxaCupsJobOptions, SavedOptionsGoBelowOursAndOursBelowTheUsers) {
                                                        {"copies", "1"},
                                                        {"media", "na_letter_8.5x11in"},
                                                        {"sides", "one-sided"}}));
-  EXPECT_EQ(QueueJobOptions(dest, ours, {{"ColorModel", "RGB"}, {"number-up", "4"}, {"PageSize", "A4"}}),
-            (TOptions{{"copies", "1"},
-                      {"sides", "one-sided"},
-                      {"ColorModel", "RGB"},
-                      {"number-up", "4"},
-                      {"PageSize", "A4"}}));
+  EXPECT_EQ(
+      QueueJobOptions(dest, ours, {{"ColorModel", "RGB"}, {"number-up", "4"}, {"PageSize", "A4"}}),
+      (TOptions{
+          {"copies", "1"}, {"sides", "one-sided"}, {"ColorModel", "RGB"}, {"number-up", "4"}, {"PageSize", "A4"}}));
 }
 
 // What a queue's saved options say of its default device mode, in IPP's
@@ -211,10 +212,14 @@ TEST(IxaCupsJobOptions, SavedOptionsSetTheDefaultDeviceMode) {
       {{}, false, 1, 7, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
       {{{"media", "A5"}}, false, 11, 7, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
       {{{"media", "iso_a4_210x297mm,tray-2"}}, false, 280, 2, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
-      {{{"PageSize", "Legal"}, {"InputSlot", "manualfeed"}}, false, 5, 257, DMDUP_SIMPLEX, DMRES_MEDIUM,
-       DMCOLOR_COLOR},
+      {{{"PageSize", "Legal"}, {"InputSlot", "manualfeed"}}, false, 5, 257, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
       {{{"media", "B9"}, {"media-source", "tray-1"}}, false, 1, 1, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
-      {{{"sides", "two-sided-long-edge"}, {"print-quality", "5"}}, false, 1, 7, DMDUP_VERTICAL, DMRES_HIGH,
+      {{{"sides", "two-sided-long-edge"}, {"print-quality", "5"}},
+       false,
+       1,
+       7,
+       DMDUP_VERTICAL,
+       DMRES_HIGH,
        DMCOLOR_COLOR},
       {{{"Duplex", "DuplexTumble"}, {"cupsPrintQuality", "Draft"}, {"print-color-mode", "monochrome"}},
        false,
@@ -223,7 +228,12 @@ TEST(IxaCupsJobOptions, SavedOptionsSetTheDefaultDeviceMode) {
        DMDUP_HORIZONTAL,
        DMRES_DRAFT,
        DMCOLOR_MONOCHROME},
-      {{{"ColorModel", "Gray"}, {"print-quality", "draft"}}, false, 1, 7, DMDUP_SIMPLEX, DMRES_DRAFT,
+      {{{"ColorModel", "Gray"}, {"print-quality", "draft"}},
+       false,
+       1,
+       7,
+       DMDUP_SIMPLEX,
+       DMRES_DRAFT,
        DMCOLOR_MONOCHROME},
       // What the printer cannot do stays as it was.
       {{{"sides", "two-sided-long-edge"}, {"print-color-mode", "color"}, {"InputSlot", "Tray9"}},

@@ -229,9 +229,15 @@ TEST_F(PrinterTest, APrinterIsFoundAsLpTakesItsName) {
     const char* Name;
     const char* Found;
   } cases[] = {
-      {"Office", "Office"},   {"oFFICE", "Office"},        {"Office/draft", "Office/draft"},
-      {"Office/x", "Office"}, {"OFFICE/DRAFT", "Office/draft"}, {"second/x", "Second"},
-      {"Nope", ""},           {"Nope/x", ""},              {"", ""},
+      {"Office", "Office"},
+      {"oFFICE", "Office"},
+      {"Office/draft", "Office/draft"},
+      {"Office/x", "Office"},
+      {"OFFICE/DRAFT", "Office/draft"},
+      {"second/x", "Second"},
+      {"Nope", ""},
+      {"Nope/x", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Printer().FindPrinter(c.Name), c.Found) << c.Name;
   // So is the spooler's default, which it may spell otherwise than its list.
@@ -245,8 +251,7 @@ TEST_F(PrinterTest, ANamedDefaultThatIsNoPrinterIsMissing) {
     TIxaNamedPrinter Named;
     std::string Warning;
   } cases[] = {
-      {{"Nope", "$LPDEST"},
-       "the printer \"Nope\" ($LPDEST) does not exist; the default is \"Print to PDF\" instead"},
+      {{"Nope", "$LPDEST"}, "the printer \"Nope\" ($LPDEST) does not exist; the default is \"Print to PDF\" instead"},
       {{"Nope/two", "/home/me/.cups/lpoptions"},
        "the printer \"Nope/two\" (the default in /home/me/.cups/lpoptions) does not exist; the default is \"Print to "
        "PDF\" instead"},
