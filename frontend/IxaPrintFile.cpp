@@ -1,7 +1,5 @@
 #include "frontend/IxaPrintFile.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,28 +27,18 @@ struct TDropPrinter {
   ~TDropPrinter() { ReplacePrinter(nullptr); }
 };
 
-// The spooler's name of the printer asked for. The spooler knows its queues
-// whatever the case, as lp does; an instance lpoptions does not list is its
-// queue, as for lp. A name that is none of them is an error that lists
-// them, so that nothing goes to a printer no one asked for.
+// The spooler's name of the printer asked for, as lp takes a name
+// (TPrinter::FindPrinter). A name that is none of them is an error that
+// lists them, so that nothing goes to a printer no one asked for.
 std::string FindPrinter(TPrinter& printer, const std::string& name, const std::string& from) {
-  const std::vector<std::string>& names = printer.Printers();
-  auto find = [&names](const std::string& wanted) -> const std::string* {
-    for (const std::string& n : names)
-      if (n == wanted) return &n;
-    for (const std::string& n : names)
-      if (::strcasecmp(n.c_str(), wanted.c_str()) == 0) return &n;
-    return nullptr;
-  };
-  const std::string* found = find(name);
-  if (found == nullptr && name.find('/') != std::string::npos) found = find(name.substr(0, name.find('/')));
-  if (found == nullptr) {
+  std::string found = printer.FindPrinter(name);
+  if (found.empty()) {
     std::string list;
-    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    for (const std::string& n : printer.Printers()) list += (list.empty() ? "" : ", ") + n;
     throw EPrinter("The printer \"" + name + "\"" + (from.empty() ? "" : " (" + from + ")") +
                    " does not exist. Printers: " + (list.empty() ? "none" : list));
   }
-  return *found;
+  return found;
 }
 
 }  // namespace
@@ -62,7 +50,7 @@ void PreparePrint(TIxaPrintRequest& request) {
     const TIxaNamedPrinter named = CupsNamedDefault();
     if (!named.Name.empty()) {
       request.Printer = named.Name;
-      request.PrinterFrom = named.From.starts_with("$") ? named.From : "the default in " + named.From;
+      request.PrinterFrom = NamedByText(named);
     }
   }
   if (!request.Printer.empty()) {

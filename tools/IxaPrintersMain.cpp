@@ -22,7 +22,9 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: IxaPrinters [OPTION]\n"
-    "List the printers IxaPrint can print on, the default marked with '*'.\n"
+    "List the printers IxaPrint can print on, the default marked with '*'. A\n"
+    "default named by $LPDEST, $PRINTER or an lpoptions file that does not\n"
+    "exist is told of on standard error.\n"
     "\n"
     "  -c, --capabilities=PRINTER  the papers, bins, duplex, resolutions and\n"
     "                              copies of PRINTER, with the Windows numbers\n"
@@ -208,9 +210,14 @@ int Run(int argc, char** argv) {
   }
   try {
     TPrinter& printer = Printer();
-    if (json) return ShowJson(printer, capabilities);
-    if (capabilities) return ShowCapabilities(printer, *capabilities);
+    if (capabilities) return json ? ShowJson(printer, capabilities) : ShowCapabilities(printer, *capabilities);
     if (testPage) return PrintTestPage(printer, *testPage);
+    // The list marks a default: one the user named that is not there is
+    // told of, instead of another being marked without a word.
+    if (const std::string missing = printer.MissingDefaultWarning(); !missing.empty()) {
+      std::cerr << "IxaPrinters: warning: " << missing << std::endl;
+    }
+    if (json) return ShowJson(printer, capabilities);
     const std::string def = printer.DefaultPrinterName();
     for (const std::string& name : printer.Printers()) std::cout << (name == def ? "* " : "  ") << name << "\n";
     return 0;

@@ -1,7 +1,10 @@
 #include "viewer/IxaPrintDestination.h"
 
 #include <cmath>
+#include <filesystem>
 
+#include "platform/printers/IxaPdfPrinter.h"
+#include "platform/printers/IxaPrinter.h"
 #include "printing/IxaPrinterSetup.h"
 #include "viewer/IxaIntegerText.h"
 #include "viewer/IxaPreview.h"
@@ -16,6 +19,25 @@ bool SamePageSettings(const TIxaPrinterSetup& a, const TIxaPrinterSetup& b) {
   return a.PaperSize() == b.PaperSize() && std::abs(pa.Width - pb.Width) < Tolerance &&
          std::abs(pa.Length - pb.Length) < Tolerance && a.Orientation() == b.Orientation() &&
          a.Source() == b.Source() && a.Duplex() == b.Duplex();
+}
+
+std::string PrintDestinationPrinterText() {
+  TPrinter& printer = Printer();
+  const int index = printer.PrinterIndex();
+  const std::vector<std::string>& names = printer.Printers();
+  if (index < 0 || static_cast<size_t>(index) >= names.size()) return "Printer: none";
+  const std::string& name = names[static_cast<size_t>(index)];
+  std::string line = "Printer: " + name;
+  if (name == PdfPrinterName) {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    if (!error) line += "\n(a PDF file named after the report, in " + folder + ")";
+  }
+  // Once another printer is chosen, the missing one is no longer the point.
+  if (name == printer.DefaultPrinterName())
+    if (const std::string missing = printer.MissingDefaultWarning(); !missing.empty())
+      line += "\nWarning: " + missing + ".";
+  return line;
 }
 
 TIxaPrintDestination::TIxaPrintDestination() : FShown(std::make_unique<TIxaPrinterSetup>()) {}

@@ -16,6 +16,12 @@ class TIxaPrinterSetup;
 // two-sided mode. Copies, collation and the rest do not count.
 bool SamePageSettings(const TIxaPrinterSetup& a, const TIxaPrinterSetup& b);
 
+// The printer a job from the dialog goes to, as the dialog names it: for the
+// built-in PDF printer also where its file goes, and, while the printer is
+// the default that stands in for one the user's settings name but that does
+// not exist, a warning that says so.
+std::string PrintDestinationPrinterText();
+
 struct TIxaPrintDestinationTexts {
   static constexpr const char* Caption = "Report Destination";
   static constexpr const char* Copies = "Copies";

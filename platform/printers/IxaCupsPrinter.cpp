@@ -77,6 +77,23 @@ int DefaultInteger(cups_dest_t* dest, cups_dinfo_t* info, const char* option, in
   return Cups().ippGetInteger(attr, 0);
 }
 
+// The size an lp media name stands for: lp's own names (A4, Letter), the
+// PPD's, or a self-describing one; null for none.
+const pwg_media_t* MediaSize(const std::string& value) {
+  const pwg_media_t* size = Cups().pwgMediaForLegacy(value.c_str());
+  if (size == nullptr) size = Cups().pwgMediaForPPD(value.c_str());
+  if (size == nullptr) size = Cups().pwgMediaForPWG(value.c_str());
+  return size;
+}
+
+// The options libcups gives with a destination: the queue's lpoptions line
+// merged over some of its defaults, and what describes the queue.
+TJobOptions DestOptions(const cups_dest_t& d) {
+  TJobOptions r;
+  for (int i = 0; i < d.num_options; ++i) r.emplace_back(d.options[i].name, d.options[i].value);
+  return r;
+}
+
 // The queue's PPD, fetched from the scheduler while this lives; null when
 // the queue has none.
 class TQueuePpd {
@@ -282,14 +299,15 @@ void AddBin(TPrinterCapabilities& caps, int& nextOwn, const std::string& source,
 
 class TCupsJob : public TIxaSpoolJob {
  public:
-  TCupsJob(const std::string& name, const std::string& title,
-           const std::vector<std::pair<std::string, std::string>>& options)
+  // ours: the options of the job's device mode; users: the user's own.
+  TCupsJob(const std::string& name, const std::string& title, const TJobOptions& ours, const TJobOptions& users)
       : FName(name), FQueue(name.substr(0, name.find('/'))) {
     FDest = NamedDest(name);
     FHttp = ConnectScheduler(name);
     FInfo = DestInfo(FHttp.get(), FDest.get(), name);
     TCupsOptions opts;
-    for (const auto& [key, value] : options) opts.Add(key.c_str(), value.c_str());
+    for (const auto& [key, value] : QueueJobOptions(DestOptions(*FDest), ours, users))
+      opts.Add(key.c_str(), value.c_str());
     const ipp_status_t st =
         Cups().cupsCreateDestJob(FHttp.get(), FDest.get(), FInfo.get(), &FJobId, title.c_str(), opts.Count(), opts.Options());
     if (st > IPP_STATUS_OK_CONFLICTING || FJobId <= 0)
@@ -513,9 +531,7 @@ bool IppValueTaken(cups_dest_t* d, cups_dinfo_t* in, const std::string& name, co
   if (name == "media") {
     // lp's names for a size (A4, Letter, the PPD's names) stand for the
     // self-describing ones the printer lists.
-    const pwg_media_t* size = Cups().pwgMediaForLegacy(value.c_str());
-    if (size == nullptr) size = Cups().pwgMediaForPPD(value.c_str());
-    if (size == nullptr) size = Cups().pwgMediaForPWG(value.c_str());
+    const pwg_media_t* size = MediaSize(value);
     return size != nullptr && size->pwg != nullptr && Cups().ippContainsString(supported, size->pwg);
   }
   return false;
@@ -609,6 +625,8 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     }
     return r;
   }
+
+  TIxaNamedPrinter NamedDefault() override { return CupsNamedDefault(); }
 
   std::string DefaultDestination() override {
     // The user's default (environment, lpoptions), then the server's.
@@ -744,6 +762,9 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
     mode.dmColor =
         DefaultString(d, in, CUPS_PRINT_COLOR_MODE) == "monochrome" || !caps.Color ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
     mode.dmYResolution = static_cast<int16_t>(caps.DefaultResolution.VertRes);
+    // What lpoptions keeps for the queue comes before the queue's defaults,
+    // as for lp; a report's own setup still goes over it.
+    ApplySavedJobOptions(SavedJobOptions(DestOptions(*d)), caps, mode);
     return mode;
   }
 
@@ -755,7 +776,7 @@ class TCupsPrinterBackend : public TIxaPrinterBackend {
       FSettled = true;
       SettleUnfinishedCupsJobs();
     }
-    return std::make_unique<TCupsJob>(name, title, MergeJobOptions(CupsJobOptions(mode, caps), options));
+    return std::make_unique<TCupsJob>(name, title, CupsJobOptions(mode, caps), options);
   }
 
   TJobOptions CheckJobOptions(const std::string& name, const TJobOptions& options) override {
@@ -885,6 +906,100 @@ TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users) {
       r.push_back(option);
   r.insert(r.end(), users.begin(), users.end());
   return r;
+}
+
+TJobOptions SavedJobOptions(const TJobOptions& destOptions) {
+  TJobOptions r;
+  for (const auto& [name, value] : destOptions) {
+    const bool describesQueue = name == "device-uri" || name == "auth-info-required" || name.starts_with("marker-") ||
+                                name.starts_with("member-") ||
+                                (name.starts_with("printer-") && name != "printer-resolution");
+    // Each page of a document is laid out as its report turns it: a saved
+    // turn would turn it again.
+    const bool turns = name == "orientation-requested" || name == "landscape";
+    if (!describesQueue && !turns) r.emplace_back(name, value);
+  }
+  return r;
+}
+
+TJobOptions QueueJobOptions(const TJobOptions& destOptions, const TJobOptions& ours, const TJobOptions& users) {
+  return MergeJobOptions(MergeJobOptions(SavedJobOptions(destOptions), ours), users);
+}
+
+void ApplySavedJobOptions(const TJobOptions& saved, const TPrinterCapabilities& caps, TDeviceMode& mode) {
+  auto value = [&saved](const char* name) {
+    for (const auto& [key, v] : saved)
+      if (::strcasecmp(key.c_str(), name) == 0) return v;
+    return std::string();
+  };
+  auto is = [](const std::string& v, const char* word) { return ::strcasecmp(v.c_str(), word) == 0; };
+
+  // The medium, by its name in any of lp's spellings, or by its size. A
+  // media option may also name the tray, as in media=A4,tray-2.
+  std::vector<std::string> media = Words(value(CUPS_MEDIA), ',');
+  media.push_back(value("PageSize"));
+  media.push_back(value("PageRegion"));
+  const TPrinterPaper* paper = nullptr;
+  const TPrinterBin* bin = nullptr;
+  for (const std::string& m : media) {
+    if (m.empty()) continue;
+    if (const pwg_media_t* size = paper == nullptr ? MediaSize(m) : nullptr) {
+      for (const TPrinterPaper& p : caps.Papers)
+        if (paper == nullptr && size->pwg != nullptr && p.Media == size->pwg) paper = &p;
+      for (const TPrinterPaper& p : caps.Papers)
+        if (paper == nullptr && p.Number != DMPAPER_USER && std::abs(p.Size.X * 10 - size->width) <= 10 &&
+            std::abs(p.Size.Y * 10 - size->length) <= 10)
+          paper = &p;
+    }
+    for (const TPrinterBin& b : caps.Bins)
+      if (bin == nullptr && b.Source == m) bin = &b;
+  }
+  if (paper != nullptr) {
+    mode.dmFields |= DM_PAPERSIZE | DM_FORMNAME;
+    mode.dmPaperSize = static_cast<int16_t>(paper->Number);
+    mode.dmFormName = paper->Name.substr(0, CCHFORMNAME - 1);
+  }
+  const std::string slot = value("InputSlot"), source = value(CUPS_MEDIA_SOURCE);
+  for (const TPrinterBin& b : caps.Bins)
+    if ((!slot.empty() && is(b.Choice, slot.c_str())) || (slot.empty() && !source.empty() && b.Source == source))
+      bin = &b;
+  if (bin != nullptr) {
+    mode.dmFields |= DM_DEFAULTSOURCE;
+    mode.dmDefaultSource = static_cast<int16_t>(bin->Number);
+  }
+
+  // Two-sided printing, as IPP or the PPD says it.
+  const std::string sides = value(CUPS_SIDES), duplex = value("Duplex");
+  int16_t dm = 0;
+  if (is(sides, CUPS_SIDES_ONE_SIDED) || is(duplex, "None")) dm = DMDUP_SIMPLEX;
+  if (is(sides, CUPS_SIDES_TWO_SIDED_PORTRAIT) || is(duplex, "DuplexNoTumble")) dm = DMDUP_VERTICAL;
+  if (is(sides, CUPS_SIDES_TWO_SIDED_LANDSCAPE) || is(duplex, "DuplexTumble")) dm = DMDUP_HORIZONTAL;
+  if (dm == DMDUP_SIMPLEX || (dm != 0 && caps.Duplex)) {
+    mode.dmFields |= DM_DUPLEX;
+    mode.dmDuplex = dm;
+  }
+
+  const std::string quality = value(CUPS_PRINT_QUALITY), ppdQuality = value("cupsPrintQuality");
+  int16_t q = 0;
+  if (is(quality, "3") || is(quality, "draft") || is(ppdQuality, "Draft")) q = DMRES_DRAFT;
+  if (is(quality, "4") || is(quality, "normal") || is(ppdQuality, "Normal")) q = DMRES_MEDIUM;
+  if (is(quality, "5") || is(quality, "high") || is(ppdQuality, "High")) q = DMRES_HIGH;
+  if (q != 0) {
+    mode.dmFields |= DM_PRINTQUALITY;
+    mode.dmPrintQuality = q;
+  }
+
+  const std::string color = value(CUPS_PRINT_COLOR_MODE), model = value("ColorModel");
+  int16_t c = 0;
+  if (is(color, CUPS_PRINT_COLOR_MODE_MONOCHROME) || is(color, "process-monochrome") || is(color, "bi-level") ||
+      is(model, "Gray") || is(model, "KGray") || is(model, "Black"))
+    c = DMCOLOR_MONOCHROME;
+  else if (is(color, CUPS_PRINT_COLOR_MODE_COLOR) || is(model, "RGB") || is(model, "CMYK") || is(model, "Color"))
+    c = caps.Color ? DMCOLOR_COLOR : 0;
+  if (c != 0) {
+    mode.dmFields |= DM_COLOR;
+    mode.dmColor = c;
+  }
 }
 
 void ParseJobOptions(const std::string& text, TJobOptions& options) {

@@ -33,18 +33,33 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TDeviceMod
 // media-source, and so on).
 TJobOptions MergeJobOptions(const TJobOptions& ours, const TJobOptions& users);
 
+// The options lpoptions keeps for a queue, out of those libcups gives with
+// the queue's destination (dest->options of cupsGetNamedDest: the queue's
+// lpoptions line over some of its defaults, and attributes that describe
+// the queue, which are left out). A saved orientation is left out too: each
+// page of a document is already laid out as its report turns it.
+TJobOptions SavedJobOptions(const TJobOptions& destOptions);
+
+// The options a job on a queue is sent with, as lp sends them: the queue's
+// saved ones (SavedJobOptions of destOptions), over them ours (CupsJobOptions
+// of the job's device mode, in which the report's setup went over the
+// saved settings), and over those the user's (MergeJobOptions).
+TJobOptions QueueJobOptions(const TJobOptions& destOptions, const TJobOptions& ours, const TJobOptions& users);
+
+// Writes into mode, a queue's default device mode, what its saved options
+// say of the settings a device mode holds, where caps can hold it: the
+// paper (media, PageSize), the bin (InputSlot, media-source, a tray in
+// media), two-sided printing (sides, Duplex), quality (print-quality,
+// cupsPrintQuality) and colour (print-color-mode, ColorModel). Anything
+// else is left as it is.
+void ApplySavedJobOptions(const TJobOptions& saved, const TPrinterCapabilities& caps, TDeviceMode& mode);
+
 // Adds the options of text, the value of an lp -o, to options, as lp reads
 // it: NAME=VALUE, several separated by spaces, values quoted with ' or ";
 // NAME alone is NAME=true and noNAME is NAME=false. Those of one text come
 // in the order of their names, as libcups keeps them; a name given again
 // takes its new value in its old place.
 void ParseJobOptions(const std::string& text, TJobOptions& options);
-
-// A default printer named outside the spooler, and what named it.
-struct TIxaNamedPrinter {
-  std::string Name;  // "queue" or "queue/instance"; empty: none is named
-  std::string From;  // "$LPDEST", "$PRINTER", or the lpoptions file's path
-};
 
 // The default printer as lp finds it before it asks the scheduler: $LPDEST,
 // else $PRINTER (unless it is "lp", the spooler's word for no choice), else

@@ -1,5 +1,7 @@
 #include "platform/printers/IxaPrinter.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "platform/base/IxaErrors.h"
@@ -103,15 +105,57 @@ void TPrinter::Refresh() {
   if (FIndex < 0) FDevModeHandle = 0;
 }
 
-int TPrinter::DefaultIndex() {
+int TPrinter::IndexOf(const std::string& name, const TIxaPrinterBackend* backend) {
   Printers();
-  for (auto& backend : FBackends) {
-    const std::string name = backend->DefaultDestination();
-    if (name.empty()) continue;
-    for (size_t i = 0; i < FEntries.size(); ++i)
-      if (FEntries[i]->Backend == backend.get() && FEntries[i]->Dest.Name == name) return static_cast<int>(i);
-  }
+  auto find = [&](const std::string& wanted, bool anyCase) {
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+      const TEntry& e = *FEntries[i];
+      if (backend != nullptr && e.Backend != backend) continue;
+      if (anyCase ? ::strcasecmp(e.Dest.Name.c_str(), wanted.c_str()) == 0 : e.Dest.Name == wanted)
+        return static_cast<int>(i);
+    }
+    return -1;
+  };
+  if (name.empty()) return -1;
+  int index = find(name, false);
+  if (index < 0) index = find(name, true);
+  const size_t slash = name.find('/');
+  if (index < 0 && slash != std::string::npos) index = find(name.substr(0, slash), false);
+  if (index < 0 && slash != std::string::npos) index = find(name.substr(0, slash), true);
+  return index;
+}
+
+int TPrinter::DefaultIndex() {
+  // Found as a name the user gives is: the spooler may spell its default
+  // otherwise than its list does.
+  for (auto& backend : FBackends)
+    if (const int index = IndexOf(backend->DefaultDestination(), backend.get()); index >= 0) return index;
   return -1;
+}
+
+std::string TPrinter::FindPrinter(const std::string& name) {
+  const int index = IndexOf(name, nullptr);
+  return index < 0 ? std::string() : FNames[index];
+}
+
+TIxaNamedPrinter TPrinter::MissingDefault() {
+  for (auto& backend : FBackends) {
+    const TIxaNamedPrinter named = backend->NamedDefault();
+    if (!named.Name.empty() && IndexOf(named.Name, nullptr) < 0) return named;
+  }
+  return {};
+}
+
+std::string TPrinter::MissingDefaultWarning() {
+  const TIxaNamedPrinter missing = MissingDefault();
+  if (missing.Name.empty()) return {};
+  const std::string instead = DefaultPrinterName();
+  return "the printer \"" + missing.Name + "\" (" + NamedByText(missing) + ") does not exist; " +
+         (instead.empty() ? "there is no other default" : "the default is \"" + instead + "\" instead");
+}
+
+std::string NamedByText(const TIxaNamedPrinter& named) {
+  return named.From.starts_with("$") ? named.From : "the default in " + named.From;
 }
 
 void TPrinter::Select(int index) {

@@ -90,6 +90,18 @@ class TPrinter {
   TJobOptions CheckJobOptions(const std::string& device, const TJobOptions& options);
   // The default printer's name, empty when there is none.
   std::string DefaultPrinterName();
+  // The list's name for the printer called name, as lp takes a name: the
+  // same, else one that differs only in case; a "queue/instance" the list
+  // does not hold is its queue. Empty when there is none.
+  std::string FindPrinter(const std::string& name);
+  // The default printer the user's settings name (the environment, an
+  // lpoptions file) when the list has no such printer, so that the default
+  // is another one; Name is empty otherwise.
+  TIxaNamedPrinter MissingDefault();
+  // That as a sentence for the user, naming what named it and the default
+  // instead ("the printer "X" ($LPDEST) does not exist; the default is
+  // "Print to PDF" instead"); empty when the named default exists.
+  std::string MissingDefaultWarning();
 
   // Drops every cached capability list.
   void ClearCapabilityCache();
@@ -102,6 +114,8 @@ class TPrinter {
   struct TEntry;
   TEntry& Current();
   TEntry* Find(const std::string& device);
+  // FindPrinter among the printers of backend (null: of every backend).
+  int IndexOf(const std::string& name, const TIxaPrinterBackend* backend);
   int DefaultIndex();
   void Select(int index);
   const TPrinterCapabilities& CapsOf(TEntry& entry);
@@ -144,6 +158,10 @@ class TPrinter {
   // The first failure of the spooler while the document was being written.
   std::shared_ptr<std::string> FSinkError = std::make_shared<std::string>();
 };
+
+// What named a default printer, as the user reads it: "$LPDEST", "$PRINTER",
+// or "the default in FILE".
+std::string NamedByText(const TIxaNamedPrinter& named);
 
 // The process's printer object, made with the CUPS and PDF backends on first use.
 TPrinter& Printer();

@@ -24,6 +24,12 @@ struct TPrinterDestination {
   std::string State;
 };
 
+// A default printer named outside the spooler, and what named it.
+struct TIxaNamedPrinter {
+  std::string Name;  // "queue" or "queue/instance"; empty: none is named
+  std::string From;  // "$LPDEST", "$PRINTER", or the lpoptions file's path
+};
+
 // Job options as lp takes them with -o: NAME and VALUE.
 using TJobOptions = std::vector<std::pair<std::string, std::string>>;
 
@@ -47,6 +53,10 @@ class TIxaPrinterBackend {
   virtual std::vector<TPrinterDestination> Destinations() = 0;
   // The backend's default printer, empty when it has none.
   virtual std::string DefaultDestination() = 0;
+  // The default printer the user's settings name (the environment, a
+  // settings file), whether it exists or not; none unless the backend
+  // says otherwise.
+  virtual TIxaNamedPrinter NamedDefault() { return {}; }
   virtual TPrinterCapabilities Capabilities(const std::string& name) = 0;
   virtual TDeviceMode DefaultDeviceMode(const std::string& name) = 0;
   // Opens a job with the options of mode and the user's options (checked

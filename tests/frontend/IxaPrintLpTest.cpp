@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "document/IxaFile.h"
+#include "platform/printers/IxaPrinterTypes.h"
+#include "printing/IxaPrinterSetup.h"
 #include "tests/frontend/IxaPrintChild.h"
 #include "tests/frontend/IxaPrintTestFiles.h"
 #include "tests/frontend/LongReport.h"
@@ -394,6 +397,67 @@ TEST_F(PrintLp, TitleAndJobOptionsReachTheQueue) {
   EXPECT_NE(attrs.find("IPP_PRINT_QUALITY=high\n"), std::string::npos) << attrs;
   EXPECT_NE(attrs.find("media-size={x-dimension=21000 y-dimension=29700}"), std::string::npos) << attrs;
   EXPECT_NE(attrs.find("media-source=tray-2"), std::string::npos) << attrs;
+}
+
+// What lpoptions keeps for the queue goes with every job there, below what
+// the report's pages ask for and what the command line says, as lp takes
+// it: the report's Letter and its two-sided mode stay, and -o wins over all.
+// A setting a report leaves at its default is no request of its own: there
+// the saved one holds.
+TEST_F(PrintLp, SavedQueueOptionsGiveWayToTheReportAndTheCommandLine) {
+  const std::string queue = Queue(true);
+  if (queue.empty()) GTEST_SKIP() << FSkip;
+  const std::string a = Report("a.ixa", "Report A");  // Letter pages, nothing said of two-sided printing
+  const std::string b = (FDir / "reports" / "b.ixa").string();
+  {
+    TIxaIxaFile doc;
+    doc.SetFileName(b);
+    doc.SetCreateFile(true);
+    doc.IxaPrinterSetup().SetDuplex(DMDUP_HORIZONTAL);
+    doc.BeginDoc();
+    doc.Textout(72, 72, u"Two-sided, short edge");
+    doc.EndDoc();
+  }
+  const fs::path spool = std::getenv("IXA_TEST_CUPS_EVE_SPOOL");
+  struct TCase {
+    std::string Saved;  // ~/.cups/lpoptions
+    std::vector<std::string> Args;
+    std::vector<std::string> Arrives;
+  };
+  const std::string saved = "Dest " + queue + " sides=two-sided-long-edge media=A5 print-color-mode=monochrome\n";
+  const std::string letter = "media-size={x-dimension=21590 y-dimension=27940}";
+  const TCase cases[] = {
+      {saved, {"-d", queue, a}, {letter, "IPP_SIDES=two-sided-long-edge\n", "IPP_PRINT_COLOR_MODE=monochrome\n"}},
+      {saved, {"-d", queue, b}, {letter, "IPP_SIDES=two-sided-short-edge\n", "IPP_PRINT_COLOR_MODE=monochrome\n"}},
+      {saved,
+       {"-d", queue, "-o", "print-color-mode=color sides=one-sided media=A4", a},
+       {"media-size={x-dimension=21000 y-dimension=29700}", "IPP_SIDES=one-sided\n", "IPP_PRINT_COLOR_MODE=color\n"}},
+      // An instance has options of its own, also as the default lpoptions names.
+      {"Default " + queue + "/mono print-color-mode=monochrome\n", {a}, {letter, "IPP_PRINT_COLOR_MODE=monochrome\n"}},
+      {"Default " + queue + "/mono print-color-mode=monochrome\n", {"-d", queue, a}, {"IPP_PRINT_COLOR_MODE=color\n"}},
+  };
+  int run = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Saved);
+    const std::string token = "ixasaved" + std::to_string(getpid()) + "x" + std::to_string(++run);
+    WriteFile(FDir / "home" / ".cups" / "lpoptions", c.Saved);
+    std::vector<std::string> args{"-t", token};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    TIxaPrintChild child(FDir, args, {"CUPS_SERVER=" + FServer});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << child.Err();
+    std::string attrs;
+    for (int i = 0; i < 600 && attrs.empty(); ++i) {
+      for (const auto& e : fs::directory_iterator(spool)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(token) != std::string::npos && name.ends_with(".attrs")) attrs = TIxaPrintChild::Slurp(e.path());
+      }
+      if (attrs.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(attrs.empty()) << "no document in " << spool;
+    for (const std::string& arrives : c.Arrives) EXPECT_NE(attrs.find(arrives), std::string::npos) << arrives << attrs;
+  }
 }
 
 TEST_F(PrintLp, AnOptionTheQueueDoesNotTakeIsAnErrorAndNoJobIsMade) {

@@ -59,6 +59,10 @@ class TIxaTestPrinterBackend : public TIxaPrinterBackend {
 
   std::vector<TPrinterDestination> Destinations() override;
   std::string DefaultDestination() override { return FDefault; }
+  TIxaNamedPrinter NamedDefault() override { return Named; }
+
+  // The default the user's settings name, as a spooler's backend reads it.
+  TIxaNamedPrinter Named;
   TPrinterCapabilities Capabilities(const std::string& name) override;
   TDeviceMode DefaultDeviceMode(const std::string& name) override;
   std::unique_ptr<TIxaSpoolJob> OpenJob(const std::string& name, const std::string& title, const TDeviceMode& mode,

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
+#include "platform/printers/IxaPdfPrinter.h"
 #include "printing/IxaPrinterSetup.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
@@ -122,6 +125,35 @@ TEST_F(PrintDestinationTest, TextThatIsNoNumberIsRefused) {
   Dialog.Range = TIxaPrintRange::Pages;
   Dialog.StartRangeText = "x";
   EXPECT_THROW(Dialog.PrintClick(), EConvertError);
+}
+
+// The dialog names the printer; while that is "Print to PDF" standing in
+// for a default the user named that does not exist, it says so.
+class PrintDestinationPrinterTest : public PrinterFixture {
+ protected:
+  void Install(const TIxaNamedPrinter& named) {
+    std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
+    auto test = std::make_unique<TIxaTestPrinterBackend>(std::vector<TTestPrinterDef>{OfficeTestPrinter("Office")}, "");
+    test->Named = named;
+    backends.push_back(std::move(test));
+    backends.push_back(CreatePdfPrinterBackend());
+    InstallPrinter(std::move(backends));
+  }
+};
+
+TEST_F(PrintDestinationPrinterTest, AMissingDefaultIsToldWhileItsStandInIsTheChoice) {
+  const std::string pdf =
+      "Printer: Print to PDF\n(a PDF file named after the report, in " + std::filesystem::current_path().string() + ")";
+  Install({"Nope", "$LPDEST"});
+  EXPECT_EQ(PrintDestinationPrinterText(),
+            pdf + "\nWarning: the printer \"Nope\" ($LPDEST) does not exist; the default is \"Print to PDF\" instead.");
+  Printer().SetPrinterIndex(0);
+  EXPECT_EQ(PrintDestinationPrinterText(), "Printer: Office");
+  // Named as lp takes the name, the printer exists.
+  Install({"office", "/home/me/.cups/lpoptions"});
+  EXPECT_EQ(PrintDestinationPrinterText(), pdf);
+  Install({});
+  EXPECT_EQ(PrintDestinationPrinterText(), pdf);
 }
 
 TEST(PreviewStatusTest, AbortAnswersWithoutAJobChangeNothing) {

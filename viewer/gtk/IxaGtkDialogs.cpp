@@ -1,11 +1,8 @@
 #include "viewer/gtk/IxaGtkDialogs.h"
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "platform/printers/IxaPdfPrinter.h"
-#include "platform/printers/IxaPrinter.h"
 #include "viewer/IxaGotoPage.h"
 #include "viewer/IxaIntegerText.h"
 #include "viewer/IxaPrintDestination.h"
@@ -190,25 +187,6 @@ GtkWidget* Labelled(const char* text, GtkWidget* widget) {
 
 }  // namespace
 
-namespace {
-
-// The printer a job goes to; the built-in PDF printer says where its file goes.
-std::string PrinterLine() {
-  TPrinter& printer = Printer();
-  const int index = printer.PrinterIndex();
-  const std::vector<std::string>& names = printer.Printers();
-  if (index < 0 || static_cast<size_t>(index) >= names.size()) return "Printer: none";
-  std::string line = "Printer: " + names[static_cast<size_t>(index)];
-  if (names[static_cast<size_t>(index)] == PdfPrinterName) {
-    std::error_code error;
-    const std::string folder = std::filesystem::current_path(error).string();
-    if (!error) line += "\n(a PDF file named after the report, in " + folder + ")";
-  }
-  return line;
-}
-
-}  // namespace
-
 bool RunPrintDestination(GtkWindow* parent, TIxaPrintDestination& logic) {
   using T = TIxaPrintDestinationTexts;
   enum { ResponseSetup = 1 };
@@ -257,7 +235,7 @@ bool RunPrintDestination(GtkWindow* parent, TIxaPrintDestination& logic) {
   gtk_container_set_border_width(GTK_CONTAINER(content), 8);
   gtk_box_pack_start(GTK_BOX(content), copies, FALSE, FALSE, 4);
   gtk_box_pack_start(GTK_BOX(content), frame, FALSE, FALSE, 4);
-  GtkWidget* printer = gtk_label_new(PrinterLine().c_str());
+  GtkWidget* printer = gtk_label_new(PrintDestinationPrinterText().c_str());
   gtk_label_set_xalign(GTK_LABEL(printer), 0);
   gtk_label_set_line_wrap(GTK_LABEL(printer), TRUE);
   gtk_box_pack_start(GTK_BOX(content), printer, FALSE, FALSE, 4);
@@ -269,7 +247,7 @@ bool RunPrintDestination(GtkWindow* parent, TIxaPrintDestination& logic) {
       gtk_window_set_keep_above(window, FALSE);
       RunPrinterSetup(window, logic.IxaPrinterSetup);
       gtk_window_set_keep_above(window, TRUE);
-      gtk_label_set_text(GTK_LABEL(printer), PrinterLine().c_str());
+      gtk_label_set_text(GTK_LABEL(printer), PrintDestinationPrinterText().c_str());
       continue;
     }
     if (response != GTK_RESPONSE_OK) return false;

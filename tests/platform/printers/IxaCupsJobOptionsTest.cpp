@@ -153,6 +153,121 @@ TEST(IxaCupsJobOptions, OptionsAreReadAsLpReadsThem) {
   }
 }
 
+// libcups gives a queue's lpoptions line merged over some of its defaults,
+// with what describes the queue: only the options for a job are kept.
+TEST(IxaCupsJobOptions, SavedOptionsLeaveOutWhatDescribesTheQueue) {
+  const TOptions dest{{"copies", "1"},
+                      {"device-uri", "ipp://127.0.0.1:631/ipp/print"},
+                      {"job-priority", "50"},
+                      {"marker-change-time", "0"},
+                      {"media", "A5"},
+                      {"number-up", "2"},
+                      {"orientation-requested", "4"},
+                      {"landscape", "true"},
+                      {"printer-info", "Office"},
+                      {"printer-resolution", "600dpi"},
+                      {"printer-state", "3"},
+                      {"printer-type", "4188"},
+                      {"sides", "two-sided-long-edge"}};
+  EXPECT_EQ(SavedJobOptions(dest), (TOptions{{"copies", "1"},
+                                             {"job-priority", "50"},
+                                             {"media", "A5"},
+                                             {"number-up", "2"},
+                                             {"printer-resolution", "600dpi"},
+                                             {"sides", "two-sided-long-edge"}}));
+}
+
+// Saved below ours (the device mode's), ours below the user's, also where
+// they say the same thing by another name.
+TEST(IxaCupsJobOptions, SavedOptionsGoBelowOursAndOursBelowTheUsers) {
+  const TOptions dest{{"printer-info", "Office"},
+                      {"PageSize", "A5"},
+                      {"number-up", "2"},
+                      {"Duplex", "DuplexTumble"},
+                      {"print-color-mode", "monochrome"}};
+  const TOptions ours{{"copies", "1"}, {"media", "na_letter_8.5x11in"}, {"sides", "one-sided"}};
+  EXPECT_EQ(QueueJobOptions(dest, ours, {}), (TOptions{{"number-up", "2"},
+                                                       {"print-color-mode", "monochrome"},
+                                                       {"copies", "1"},
+                                                       {"media", "na_letter_8.5x11in"},
+                                                       {"sides", "one-sided"}}));
+  EXPECT_EQ(
+      QueueJobOptions(dest, ours, {{"ColorModel", "RGB"}, {"number-up", "4"}, {"PageSize", "A4"}}),
+      (TOptions{
+          {"copies", "1"}, {"sides", "one-sided"}, {"ColorModel", "RGB"}, {"number-up", "4"}, {"PageSize", "A4"}}));
+}
+
+// What a queue's saved options say of its default device mode, in IPP's
+// words or its PPD's, where the printer can hold it.
+TEST(IxaCupsJobOptions, SavedOptionsSetTheDefaultDeviceMode) {
+  const TPrinterCapabilities caps = OfficeTestPrinter("x").Caps;
+  TPrinterCapabilities mono = caps;
+  mono.Color = false;
+  mono.Duplex = false;
+  const struct {
+    TOptions Saved;
+    bool Mono;
+    int16_t Paper, Source, Duplex, Quality, Color;
+  } cases[] = {
+      {{}, false, 1, 7, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
+      {{{"media", "A5"}}, false, 11, 7, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
+      {{{"media", "iso_a4_210x297mm,tray-2"}}, false, 280, 2, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
+      {{{"PageSize", "Legal"}, {"InputSlot", "manualfeed"}}, false, 5, 257, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
+      {{{"media", "B9"}, {"media-source", "tray-1"}}, false, 1, 1, DMDUP_SIMPLEX, DMRES_MEDIUM, DMCOLOR_COLOR},
+      {{{"sides", "two-sided-long-edge"}, {"print-quality", "5"}},
+       false,
+       1,
+       7,
+       DMDUP_VERTICAL,
+       DMRES_HIGH,
+       DMCOLOR_COLOR},
+      {{{"Duplex", "DuplexTumble"}, {"cupsPrintQuality", "Draft"}, {"print-color-mode", "monochrome"}},
+       false,
+       1,
+       7,
+       DMDUP_HORIZONTAL,
+       DMRES_DRAFT,
+       DMCOLOR_MONOCHROME},
+      {{{"ColorModel", "Gray"}, {"print-quality", "draft"}},
+       false,
+       1,
+       7,
+       DMDUP_SIMPLEX,
+       DMRES_DRAFT,
+       DMCOLOR_MONOCHROME},
+      // What the printer cannot do stays as it was.
+      {{{"sides", "two-sided-long-edge"}, {"print-color-mode", "color"}, {"InputSlot", "Tray9"}},
+       true,
+       1,
+       7,
+       DMDUP_SIMPLEX,
+       DMRES_MEDIUM,
+       DMCOLOR_MONOCHROME},
+  };
+  for (const auto& c : cases) {
+    TDeviceMode m = ModeWith(DM_PAPERSIZE | DM_FORMNAME | DM_DEFAULTSOURCE | DM_DUPLEX | DM_PRINTQUALITY | DM_COLOR);
+    m.dmPaperSize = 1;
+    m.dmFormName = u"Letter";
+    m.dmDefaultSource = 7;
+    m.dmDuplex = DMDUP_SIMPLEX;
+    m.dmPrintQuality = DMRES_MEDIUM;
+    m.dmColor = c.Mono ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    ApplySavedJobOptions(c.Saved, c.Mono ? mono : caps, m);
+    const std::string what = c.Saved.empty() ? "" : c.Saved.front().first + "=" + c.Saved.front().second;
+    EXPECT_EQ(m.dmPaperSize, c.Paper) << what;
+    EXPECT_EQ(m.dmDefaultSource, c.Source) << what;
+    EXPECT_EQ(m.dmDuplex, c.Duplex) << what;
+    EXPECT_EQ(m.dmPrintQuality, c.Quality) << what;
+    EXPECT_EQ(m.dmColor, c.Color) << what;
+    // The form name goes with the paper.
+    for (const TPrinterPaper& p : caps.Papers) {
+      if (p.Number == c.Paper) {
+        EXPECT_EQ(m.dmFormName, p.Name) << what;
+      }
+    }
+  }
+}
+
 TEST(IxaCupsJobOptions, TheDefaultPrinterIsNamedAsLpFindsIt) {
   const std::string dir = test::MakeScratchDir("ixa-lpoptions");
   ASSERT_FALSE(dir.empty());

@@ -220,6 +220,56 @@ TEST_F(PrinterTest, PdfPrinterIsListedLastAndIsTheFallbackDefault) {
   EXPECT_EQ(GetDeviceCaps(Printer().Handle(), LOGPIXELSX), 600);
 }
 
+// As lp takes a printer's name: whatever the case, and an instance not
+// listed stands for its queue.
+TEST_F(PrinterTest, APrinterIsFoundAsLpTakesItsName) {
+  InstallTestPrinters({OfficeTestPrinter("Office"), OfficeTestPrinter("Office/draft"), OfficeTestPrinter("Second")},
+                      "office");
+  const struct {
+    const char* Name;
+    const char* Found;
+  } cases[] = {
+      {"Office", "Office"},
+      {"oFFICE", "Office"},
+      {"Office/draft", "Office/draft"},
+      {"Office/x", "Office"},
+      {"OFFICE/DRAFT", "Office/draft"},
+      {"second/x", "Second"},
+      {"Nope", ""},
+      {"Nope/x", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Printer().FindPrinter(c.Name), c.Found) << c.Name;
+  // So is the spooler's default, which it may spell otherwise than its list.
+  EXPECT_EQ(Printer().DefaultPrinterName(), "Office");
+}
+
+// A default the user's settings name that is no printer is told of, with
+// what named it and the default used instead.
+TEST_F(PrinterTest, ANamedDefaultThatIsNoPrinterIsMissing) {
+  const struct {
+    TIxaNamedPrinter Named;
+    std::string Warning;
+  } cases[] = {
+      {{"Nope", "$LPDEST"}, "the printer \"Nope\" ($LPDEST) does not exist; the default is \"Print to PDF\" instead"},
+      {{"Nope/two", "/home/me/.cups/lpoptions"},
+       "the printer \"Nope/two\" (the default in /home/me/.cups/lpoptions) does not exist; the default is \"Print to "
+       "PDF\" instead"},
+      {{"office/two", "$PRINTER"}, ""},
+      {{"", ""}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::unique_ptr<TIxaPrinterBackend>> backends;
+    auto test = std::make_unique<TIxaTestPrinterBackend>(std::vector<TTestPrinterDef>{OfficeTestPrinter("Office")}, "");
+    test->Named = c.Named;
+    backends.push_back(std::move(test));
+    backends.push_back(CreatePdfPrinterBackend());
+    InstallPrinter(std::move(backends));
+    EXPECT_EQ(Printer().MissingDefault().Name, c.Warning.empty() ? "" : c.Named.Name) << c.Named.Name;
+    EXPECT_EQ(Printer().MissingDefaultWarning(), c.Warning);
+  }
+}
+
 TEST_F(PrinterTest, PlatformIsTheNtFamily) { EXPECT_EQ(GetPlatformId(), 2); }
 
 // A noncharacter in the job's title and in its text prints: the PDF's title
