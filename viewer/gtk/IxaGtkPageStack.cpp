@@ -434,6 +434,7 @@ bool TIxaGtkPageStack::RenderOne() {
       // A damaged page stays white here; the single-page view names its fault.
     }
     FRenderer.DetachFiler();
+    ++FPlayedPages;
     if (kept.Raster) kept.Bytes = size_t(kept.Raster->Height()) * size_t(kept.Raster->StridePixels()) * 4;
     if (kept.Part) kept.Bytes = kept.Part->Bytes();
     kept.LastUse = ++FUseClock;

@@ -25,6 +25,10 @@ namespace ixa {
 
 enum class TIxaStackKind { Continuous, Thumbnails };
 
+// What the window's continuous view and thumbnails may keep of played pages.
+inline constexpr size_t ContinuousCacheBytes = size_t{48} << 20;
+inline constexpr size_t ThumbnailCacheBytes = size_t{16} << 20;
+
 class TIxaGtkPageStack {
  public:
   // Shows source's document, which outlives this view; cacheBytes bounds the
@@ -72,6 +76,8 @@ class TIxaGtkPageStack {
   // The bytes the kept pages take now.
   size_t CachedBytes() const { return FCachedBytes; }
   size_t CachedPages() const { return FCache.size(); }
+  // How many pages have been played since the view was made.
+  uint64_t PlayedPages() const { return FPlayedPages; }
   int32_t ViewWidth() const;
   int32_t ViewHeight() const;
 
@@ -137,6 +143,7 @@ class TIxaGtkPageStack {
   std::map<int32_t, TKept> FCache;
   size_t FCachedBytes = 0;
   uint64_t FUseClock = 0;
+  uint64_t FPlayedPages = 0;
   guint FIdle = 0;
   bool FLaidOut = false;
   std::function<void(int32_t)> FOnPage;
