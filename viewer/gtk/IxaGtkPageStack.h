@@ -26,7 +26,11 @@ namespace ixa {
 enum class TIxaStackKind { Continuous, Thumbnails };
 
 // What the window's continuous view and thumbnails may keep of played pages.
-inline constexpr size_t ContinuousCacheBytes = size_t{48} << 20;
+// The continuous view plays a page whole up to a quarter of what it keeps:
+// as the single-page view does, so that at Page Width on a large screen a
+// page is played once, ahead of the view, rather than in parts played again
+// every few steps of a scroll; two pages in view and one either side fit.
+inline constexpr size_t ContinuousCacheBytes = 4 * WholePageBytes;
 inline constexpr size_t ThumbnailCacheBytes = size_t{16} << 20;
 
 class TIxaGtkPageStack {
