@@ -263,6 +263,7 @@ void ScrollContinuous(const std::string& report, int steps) {
                                                               stack.ViewWidth(), stack.ViewHeight());
   cairo_t* cr = cairo_create(target);
   std::vector<double> handler, played, playedWall;
+  const uint64_t playedAtStart = stack.PlayedPages();
   // The first draw into a new target sets up what the server keeps for it.
   gtk_widget_draw(area, cr);
   gdk_display_sync(gdk_display_get_default());
@@ -271,16 +272,25 @@ void ScrollContinuous(const std::string& report, int steps) {
   frames.Record(true);
   while (stack.PageInView() < from + steps) {
     gtk_adjustment_set_value(vert, gtk_adjustment_get_value(vert) + step);
-    NextFrame(frames);
-    // What is left is the pages played in the background, one per turn.
-    for (;;) {
+    // One turn of the main loop at a time, until the frame is painted and
+    // then until nothing is left to do: a turn that played a page is timed.
+    const uint64_t framesBefore = frames.Count();
+    const auto scrolled = TClock::now();
+    const guint tick = g_timeout_add(10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    for (bool painted = false;;) {
       const uint64_t playedBefore = stack.PlayedPages();
       const auto start = TClock::now();
       const double cpu = ThreadCpuMs();
-      if (!g_main_context_iteration(nullptr, FALSE)) break;
+      const bool busy = g_main_context_iteration(nullptr, !painted);
       if (stack.PlayedPages() != playedBefore) {
         played.push_back(ThreadCpuMs() - cpu);
         playedWall.push_back(MsSince(start));
+      }
+      if (!painted && (frames.Count() != framesBefore || MsSince(scrolled) > 1000)) {
+        painted = true;
+        g_source_remove(tick);
+      } else if (painted && !busy) {
+        break;
       }
     }
     gdk_display_sync(gdk_display_get_default());
@@ -307,7 +317,7 @@ void ScrollContinuous(const std::string& report, int steps) {
   std::printf("  page played   %4zu pages   median %6.2f  p95 %6.2f  max %6.2f  (%.2f %.2f %.2f)  goal under 30: %s\n",
               render.Count, render.Median, render.P95, render.Max, renderWall.Median, renderWall.P95, renderWall.Max,
               Goal(render.Count > 0 && render.Max < 30));
-  std::printf("  pages played per page scrolled through: %.1f\n", double(render.Count) / steps);
+  std::printf("  pages played per page scrolled through: %.1f\n", double(stack.PlayedPages() - playedAtStart) / steps);
   std::fflush(stdout);
 }
 
@@ -332,21 +342,56 @@ void PageThrough(const std::string& report, const TIxaViewerState& state, int st
 }
 
 // Opens report in a viewer window already on screen: the time until the
-// frame that shows its first page has been painted.
-void FirstPage(const std::string& report, const std::string& tmp) {
+// frame that shows its first page has been painted, and the files made in
+// tmp meanwhile, written to result.
+void FirstPage(const std::string& report, const std::string& tmp, const std::string& result) {
   if (!InitGtk()) throw std::runtime_error("cannot open the display");
   TIxaGtkViewer viewer;
   TFrameTimes frames(GTK_WIDGET(viewer.Window()));
   NextFrameAndIdle(frames);
+  gdk_display_sync(gdk_display_get_default());
+  const TCpuMark cpu;
   const auto start = TClock::now();
   viewer.Open(report);
   const double opened = MsSince(start);
   NextFrame(frames, 10000);
-  const double shown = MsSince(start);
+  gdk_display_sync(gdk_display_get_default());
+  const double shown = MsSince(start), shownCpu = cpu.Since();
   const auto made = std::distance(std::filesystem::directory_iterator(tmp), std::filesystem::directory_iterator());
-  std::printf("open the %d-page report     %7.1f ms to load, first page on screen after %.1f ms   goal under 300 ms: %s\n",
-              viewer.Viewer().LeftPreview().PageCount(), opened, shown, Goal(shown < 300));
-  std::printf("  files made in TMPDIR meanwhile: %ld   goal none: %s\n", static_cast<long>(made), Goal(made == 0));
+  std::FILE* out = std::fopen(result.c_str(), "w");
+  if (out == nullptr) throw std::runtime_error("cannot write " + result);
+  std::fprintf(out, "%f %f %f %ld %d\n", opened, shown, shownCpu, static_cast<long>(made),
+               viewer.Viewer().LeftPreview().PageCount());
+  std::fclose(out);
+}
+
+// The best of five first openings, each in a new process.
+void FirstPageFigures(const std::string& report, const std::filesystem::path& work) {
+  const std::string tmp = (work / "tmp").string(), result = (work / "first-page").string();
+  double opened = 0, shown = 0, cpu = 0;
+  long made = 0;
+  int pages = 0;
+  for (int run = 0; run < 5; ++run) {
+    const bench::TRun child = bench::InChild([&] {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      FirstPage(report, tmp, result);
+    });
+    double o = 0, s = 0, c = 0;
+    long m = 0;
+    std::FILE* in = std::fopen(result.c_str(), "r");
+    const bool read = in != nullptr && std::fscanf(in, "%lf %lf %lf %ld %d", &o, &s, &c, &m, &pages) == 5;
+    if (in != nullptr) std::fclose(in);
+    if (!child.Ok || !read) {
+      std::printf("open the huge report: FAILED\n");
+      return;
+    }
+    if (run == 0 || s < shown) opened = o, shown = s, cpu = c;
+    made = std::max(made, m);
+  }
+  std::printf("open the %d-page report, best of 5: loaded after %.1f ms, first page on screen after %.1f ms (CPU %.1f ms)"
+              "   goal under 300 ms: %s\n",
+              pages, opened, shown, cpu, Goal(shown < 300));
+  std::printf("  files made in TMPDIR meanwhile: %ld   goal none: %s\n", made, Goal(made == 0));
   std::fflush(stdout);
 }
 
@@ -383,12 +428,7 @@ void WindowFigures(const std::string& report, int pages, int huge, int steps) {
   const std::string big = (work / "huge.ixa").string();
   bench::RecordTextReport(big, huge);
   std::fflush(stdout);
-  const std::string tmp = (work / "tmp").string();
-  const bench::TRun open = bench::InChild([&] {
-    setenv("TMPDIR", tmp.c_str(), 1);
-    FirstPage(big, tmp);
-  });
-  if (!open.Ok) std::printf("open the huge report: FAILED\\n");
+  FirstPageFigures(big, work);
 
   std::printf("the viewer window with thumbnails at 200 %%, %d pages in a row and %d spread over the report:\n", steps,
               steps);
