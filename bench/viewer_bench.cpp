@@ -318,6 +318,12 @@ void ScrollContinuous(const std::string& report, int steps) {
               render.Count, render.Median, render.P95, render.Max, renderWall.Median, renderWall.P95, renderWall.Max,
               Goal(render.Count > 0 && render.Max < 30));
   std::printf("  pages played per page scrolled through: %.1f\n", double(stack.PlayedPages() - playedAtStart) / steps);
+  // The first of each pays what is set up once (the server's first scroll
+  // frame, the glyphs at a new zoom).
+  if (!frames.Cpu.empty() && !played.empty())
+    std::printf("  the first frame %.2f ms, the first page %.2f ms; without them max %.2f and %.2f ms\n", frames.Cpu[0],
+                played[0], *std::max_element(frames.Cpu.begin() + 1, frames.Cpu.end()),
+                played.size() > 1 ? *std::max_element(played.begin() + 1, played.end()) : 0.0);
   std::fflush(stdout);
 }
 
