@@ -145,6 +145,9 @@ class TIxaGtkPageStack {
   int32_t FReported = 0;
   int FScale = 1;
   std::map<int32_t, TKept> FCache;
+  // The raster of the page evicted last, to play the next page into; never
+  // kept past the call that evicted it.
+  std::unique_ptr<TIxaRasterSurface> FSpare;
   size_t FCachedBytes = 0;
   uint64_t FUseClock = 0;
   uint64_t FPlayedPages = 0;
