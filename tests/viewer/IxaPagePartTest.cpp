@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "viewer/IxaPreview.h"
@@ -65,6 +66,35 @@ TEST(PagePart, LargePagesArePlayedInParts) {
   EXPECT_FALSE(PlayedInParts({816, 1056}, 1, size_t{16} << 20));
   EXPECT_TRUE(PlayedInParts({6528, 8448}, 1, size_t{16} << 20));
   EXPECT_TRUE(PlayedInParts({1632, 2112}, 2, size_t{16} << 20));
+}
+
+// The continuous view plays a page into the raster of one it no longer
+// keeps: every pixel is as a fresh raster has it, whatever page, zoom or
+// size the raster held before.
+TEST(PagePaint, APagePlayedIntoARecycledRasterEqualsAFreshOne) {
+  TIxaPreview p;
+  p.LoadFromFile(IXA_SOURCE_DIR "/examples/sample.ixa");
+  struct TCase {
+    int32_t Page, Zoom;
+  };
+  // Portrait and landscape pages in turn, and one zoom after another.
+  const TCase cases[] = {{1, 100}, {2, 100}, {3, 100}, {1, 150}, {1, 100}, {3, 75}, {2, 100}};
+  std::unique_ptr<TIxaRasterSurface> recycled;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("page " + std::to_string(c.Page) + " at " + std::to_string(c.Zoom) + " %");
+    p.SetPage(c.Page);
+    p.SetZoom(c.Zoom);
+    const auto fresh = RenderPreviewPage(p, 1);
+    auto again = RenderPreviewPage(p, 1, std::move(recycled));
+    ASSERT_EQ(again->Width(), fresh->Width());
+    ASSERT_EQ(again->Height(), fresh->Height());
+    int differing = 0;
+    for (int y = 0; y < fresh->Height(); ++y)
+      for (int x = 0; x < fresh->Width(); ++x)
+        differing += fresh->Pixels()[y * fresh->StridePixels() + x] != again->Pixels()[y * again->StridePixels() + x];
+    EXPECT_EQ(differing, 0);
+    recycled = std::move(again);
+  }
 }
 
 }  // namespace

@@ -14,9 +14,6 @@ namespace ixa {
 
 namespace {
 
-// What the continuous view and the thumbnails may keep of played pages.
-constexpr size_t ContinuousCacheBytes = size_t{48} << 20;
-constexpr size_t ThumbnailCacheBytes = size_t{16} << 20;
 // A rewritten file is read once the writer has been quiet this long.
 constexpr guint ReloadDelayMs = 300;
 constexpr guint SaveDelayMs = 500;

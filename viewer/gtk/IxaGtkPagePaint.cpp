@@ -4,9 +4,11 @@
 
 namespace ixa {
 
-std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale) {
+std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale,
+                                                     std::unique_ptr<TIxaRasterSurface> recycled) {
   const TDevicePage page = preview.DevicePage(scale);
-  auto raster = CreateRasterSurface(page);
+  // A raster of another size makes itself anew at the page's.
+  auto raster = recycled ? std::move(recycled) : CreateRasterSurface(page);
   raster->StartPage(page);
   preview.PlayPageOn(raster->Handle());
   raster->EndPage();

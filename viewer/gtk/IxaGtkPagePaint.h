@@ -12,8 +12,13 @@
 
 namespace ixa {
 
-// The page on view at the preview's zoom, scale pixels per screen pixel.
-std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale);
+// The page on view at the preview's zoom, scale pixels per screen pixel;
+// played into recycled when one is given (a raster no longer kept): a view
+// that plays page after page keeps drawing into memory it already has, as
+// the page faults of fresh memory for a large page can cost more than
+// drawing it.
+std::unique_ptr<TIxaRasterSurface> RenderPreviewPage(TIxaPreview& preview, int scale,
+                                                     std::unique_ptr<TIxaRasterSurface> recycled = nullptr);
 
 // Where a page of paperWidth stands in a view of viewWidth: in the middle
 // when it is narrower, else at the left edge.

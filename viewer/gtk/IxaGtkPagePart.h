@@ -37,6 +37,10 @@ std::unique_ptr<TIxaPagePart> RenderPreviewPart(TIxaPreview& preview, int scale,
 // The part on white paper of box's size at the top left.
 void PaintKeptPart(cairo_t* cr, const TPaperPixels& box, const TIxaPagePart& part);
 
+// The largest page a view plays whole: Letter at 200 % on a screen of 96
+// pixels per inch (13.8 MB) is, Letter at 400 % is not.
+inline constexpr size_t WholePageBytes = size_t{16} << 20;
+
 // Whether a page of box's size at that scale is played in parts rather
 // than whole: when it would take more than limit bytes.
 bool PlayedInParts(const TPaperPixels& box, int scale, size_t limit);

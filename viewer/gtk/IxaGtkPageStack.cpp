@@ -80,6 +80,7 @@ void TIxaGtkPageStack::Reset() {
 }
 
 void TIxaGtkPageStack::DropCache() {
+  FSpare.reset();
   FCache.clear();
   FCachedBytes = 0;
 }
@@ -302,6 +303,7 @@ gboolean TIxaGtkPageStack::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
   for (size_t i = first; i <= last && i < self.FSlots.size(); ++i) self.DrawSlot(cr, i, scale);
   cairo_restore(cr);
   self.Evict(first, last);
+  self.FSpare.reset();
   self.WantRender();
   return TRUE;
 }
@@ -359,6 +361,7 @@ void TIxaGtkPageStack::Evict(size_t firstVisible, size_t lastVisible, size_t roo
     }
     if (oldest == FCache.end()) return;
     FCachedBytes -= oldest->second.Bytes;
+    if (oldest->second.Raster) FSpare = std::move(oldest->second.Raster);
     FCache.erase(oldest);
   }
 }
@@ -429,11 +432,13 @@ bool TIxaGtkPageStack::RenderOne() {
       if (inParts)
         kept.Part = RenderPreviewPart(FRenderer, FScale, x, y, width, height);
       else
-        kept.Raster = RenderPreviewPage(FRenderer, FScale);
+        kept.Raster = RenderPreviewPage(FRenderer, FScale, std::move(FSpare));
     } catch (const std::exception&) {
       // A damaged page stays white here; the single-page view names its fault.
     }
+    FSpare.reset();
     FRenderer.DetachFiler();
+    ++FPlayedPages;
     if (kept.Raster) kept.Bytes = size_t(kept.Raster->Height()) * size_t(kept.Raster->StridePixels()) * 4;
     if (kept.Part) kept.Bytes = kept.Part->Bytes();
     kept.LastUse = ++FUseClock;

@@ -25,6 +25,14 @@ namespace ixa {
 
 enum class TIxaStackKind { Continuous, Thumbnails };
 
+// What the window's continuous view and thumbnails may keep of played pages.
+// The continuous view plays a page whole up to a quarter of what it keeps:
+// as the single-page view does, so that at Page Width on a large screen a
+// page is played once, ahead of the view, rather than in parts played again
+// every few steps of a scroll; two pages in view and one either side fit.
+inline constexpr size_t ContinuousCacheBytes = 4 * WholePageBytes;
+inline constexpr size_t ThumbnailCacheBytes = size_t{16} << 20;
+
 class TIxaGtkPageStack {
  public:
   // Shows source's document, which outlives this view; cacheBytes bounds the
@@ -72,6 +80,8 @@ class TIxaGtkPageStack {
   // The bytes the kept pages take now.
   size_t CachedBytes() const { return FCachedBytes; }
   size_t CachedPages() const { return FCache.size(); }
+  // How many pages have been played since the view was made.
+  uint64_t PlayedPages() const { return FPlayedPages; }
   int32_t ViewWidth() const;
   int32_t ViewHeight() const;
 
@@ -135,8 +145,12 @@ class TIxaGtkPageStack {
   int32_t FReported = 0;
   int FScale = 1;
   std::map<int32_t, TKept> FCache;
+  // The raster of the page evicted last, to play the next page into; never
+  // kept past the call that evicted it.
+  std::unique_ptr<TIxaRasterSurface> FSpare;
   size_t FCachedBytes = 0;
   uint64_t FUseClock = 0;
+  uint64_t FPlayedPages = 0;
   guint FIdle = 0;
   bool FLaidOut = false;
   std::function<void(int32_t)> FOnPage;

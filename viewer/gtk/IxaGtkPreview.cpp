@@ -69,9 +69,6 @@ void TIxaGtkPreview::SetCurrent(bool current) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(FScrolled), current ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
 }
 
-// More than this for one page, and only the part around the view is played.
-constexpr size_t WholePageLimit = size_t{16} << 20;
-
 void TIxaGtkPreview::VisiblePart(int& x, int& y, int& width, int& height) const {
   // What this draw paints: the view, or less of it.
   const TPaperPixels box = FPreview.PaperBox();
@@ -86,7 +83,7 @@ void TIxaGtkPreview::VisiblePart(int& x, int& y, int& width, int& height) const 
 }
 
 void TIxaGtkPreview::Render(int scale, const GdkRectangle& clip) {
-  const bool inParts = PlayedInParts(FPreview.PaperBox(), scale, WholePageLimit);
+  const bool inParts = PlayedInParts(FPreview.PaperBox(), scale, WholePageBytes);
   int x = clip.x, y = clip.y, width = clip.width, height = clip.height;
   if (inParts) VisiblePart(x, y, width, height);
   if (!FStale && FRasterScale == scale && (!inParts || (FPart && FPart->Covers(x, y, width, height)))) return;
