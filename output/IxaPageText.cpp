@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/IxaFile.h"
+#include "format/IxaRecordCursor.h"
 #include "output/IxaReportExport.h"
 #include "platform/text/IxaUnicode.h"
 #include "printing/IxaPrinterSetup.h"
@@ -250,6 +251,101 @@ std::vector<TIxaTextHit> FindInPageText(const TIxaPageText& text, std::u32string
     }
   }
   return hits;
+}
+
+TIxaTextPrecheck::TIxaTextPrecheck(std::u32string_view needle, bool matchCase) : FMatchCase(matchCase) {
+  // Lines join text calls with plain spaces only.
+  size_t at = 0;
+  while (at < needle.size()) {
+    const size_t end = std::min(needle.find(U' ', at), needle.size());
+    if (end > at) {
+      std::u32string run(needle.substr(at, end - at));
+      if (!matchCase)
+        for (char32_t& c : run) c = FoldCase(c);
+      FRuns.push_back(std::move(run));
+    }
+    at = end + 1;
+  }
+  FFound.assign(FRuns.size(), false);
+}
+
+void TIxaTextPrecheck::Mark() {
+  for (size_t r = 0; r < FRuns.size(); ++r) {
+    if (FFound[r]) continue;
+    const std::u32string& run = FRuns[r];
+    if (FText.find(run) != std::u32string::npos) {
+      FFound[r] = true;
+      continue;
+    }
+    for (size_t k = std::min(run.size() - 1, FText.size()); k > 0 && !FFound[r]; --k)
+      FFound[r] = std::u32string_view(FText).substr(FText.size() - k) == std::u32string_view(run).substr(0, k);
+  }
+}
+
+bool TIxaTextPrecheck::MayHold(TIxaIxaFile& doc, int32_t page) {
+  if (FRuns.empty() || !doc.HasStream() || page < 1 || page > doc.PageCount() || doc.Exporting()) return true;
+  std::fill(FFound.begin(), FFound.end(), false);
+  // Reads one string as its line would; false when it may read otherwise.
+  const auto read = [this](std::u16string_view text) {
+    FText.clear();
+    for (const char16_t unit : text) {
+      // Right-to-left scripts come after U+0590; surrogates and the rest may
+      // be drawn in another order or as replacement characters.
+      if (unit >= 0x0590) return false;
+      if (unit == u'\t' || unit == 0xA0)
+        FText.push_back(U' ');
+      else if (unit >= 0x20 && unit != 0x7F)
+        FText.push_back(FMatchCase ? char32_t{unit} : FoldCase(unit));
+    }
+    Mark();
+    return true;
+  };
+  TStream& stream = doc.Stream();
+  const int64_t saved = stream.Position();
+  bool doubt = false;
+  try {
+    const auto [start, limit] = doc.PageRecordRange(page);
+    TIxaFieldReader in = doc.RecordReader();
+    TIxaRecordCursor records(in, doc.FormatVersion(), start, limit, TIxaRecordTail::Ends);
+    while (!doubt && records.More()) {
+      records.Next();
+      if (records.AtPageEnd()) break;
+      switch (records.Type()) {
+        // One text call each, of the string as it is stored.
+        case rtTextout: doubt = !read(records.Record<TIxaTextoutRecord>().Text); break;
+        case rtPTextout: doubt = !read(records.Record<TIxaPTextoutRecord>().Text); break;
+        case rtExtTextout: doubt = !read(records.Record<TIxaExtTextoutRecord>().Text); break;
+        case rtTextRect: doubt = !read(records.Record<TIxaTextRectRecord>().Text); break;
+        // Drawing no text.
+        case rtSelectObject:
+        case rtBeginPage:
+        case rtSetTextAlign:
+        case rtMoveTo:
+        case rtLineTo:
+        case rtFillRect:
+        case rtRectangle:
+        case rtRoundRect:
+        case rtEllipse:
+        case rtShadeRect:
+        case rtSetBkColor:
+        case rtDrawBitmap:
+        case rtStretchDrawBitmap:
+        case rtDrawShapeType:
+        case rtPolyDrawType:
+        case rtPrinterInfo:
+        case rtPrinterSetup: records.Read([](const auto&) {}); break;
+        default: doubt = true;
+      }
+    }
+  } catch (const std::exception&) {
+    doubt = true;
+  }
+  try {
+    stream.SetPosition(saved);
+  } catch (const std::exception&) {
+    // Reading put it where it was read; playback sets its own start.
+  }
+  return doubt || std::all_of(FFound.begin(), FFound.end(), [](bool found) { return found; });
 }
 
 TIxaTextPos TextPosAt(const TIxaPageText& text, double x, double y) {

@@ -35,9 +35,13 @@ class TIxaFind {
   // searches nothing.
   void Start(std::u32string needle, bool matchCase, int32_t pageCount, int32_t startPage);
   void Clear() { Start({}, false, 0, 1); }
+  // Whether a page (1-based) may hold the needle (a TIxaTextPrecheck's
+  // answer); a page it rules out is searched without its text.
+  using TMayHold = std::function<bool(int32_t page)>;
+
   // Searches at most pages more pages. Whether the current hit changed: the
   // first hit found, or one a move waited for.
-  bool Step(const TPageText& text, int32_t pages);
+  bool Step(const TPageText& text, int32_t pages, const TMayHold& mayHold = nullptr);
   bool Active() const { return !FNeedle.empty(); }
   bool Done() const { return FSearched >= FPageCount || FHits.size() >= kMaxHits; }
   int32_t PagesSearched() const { return FSearched; }

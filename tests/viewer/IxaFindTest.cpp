@@ -131,6 +131,31 @@ TEST(Find, APageThatFailsToPlayHasNoHits) {
 }
 
 
+// A page the pre-check rules out counts as searched without its text; the
+// hits on the others are as before.
+TEST(Find, APageRuledOutIsSearchedWithoutItsText) {
+  TIxaFind find;
+  find.Start(U"apple", false, 5, 2);
+  std::vector<int32_t> played, asked;
+  while (!find.Done())
+    find.Step(
+        [&](int32_t page) {
+          played.push_back(page);
+          return FakeText(page);
+        },
+        2,
+        [&](int32_t page) {
+          asked.push_back(page);
+          return page != 2 && page != 4;
+        });
+  EXPECT_EQ(asked, (std::vector<int32_t>{2, 3, 4, 5, 1}));
+  EXPECT_EQ(played, (std::vector<int32_t>{3, 5, 1}));
+  EXPECT_EQ(find.PagesSearched(), 5);
+  EXPECT_EQ(find.Count(), 4u);
+  EXPECT_EQ(find.Current()->Page, 3);
+  EXPECT_EQ(find.CountText(), "3 of 4");
+}
+
 // The bytes a cache takes for a page of FakeText.
 size_t KeptBytes(int32_t page) {
   TIxaPageTextCache one(size_t{1} << 20);
