@@ -300,6 +300,7 @@ bool TIxaTextPrecheck::MayHold(TIxaIxaFile& doc, int32_t page) {
     Mark();
     return true;
   };
+  const auto allFound = [this] { return std::all_of(FFound.begin(), FFound.end(), [](bool found) { return found; }); };
   TStream& stream = doc.Stream();
   const int64_t saved = stream.Position();
   bool doubt = false;
@@ -307,7 +308,8 @@ bool TIxaTextPrecheck::MayHold(TIxaIxaFile& doc, int32_t page) {
     const auto [start, limit] = doc.PageRecordRange(page);
     TIxaFieldReader in = doc.RecordReader();
     TIxaRecordCursor records(in, doc.FormatVersion(), start, limit, TIxaRecordTail::Ends);
-    while (!doubt && records.More()) {
+    // A page that may hold every run is played: the rest need not be read.
+    while (!doubt && !allFound() && records.More()) {
       records.Next();
       if (records.AtPageEnd()) break;
       switch (records.Type()) {
@@ -345,7 +347,7 @@ bool TIxaTextPrecheck::MayHold(TIxaIxaFile& doc, int32_t page) {
   } catch (const std::exception&) {
     // Reading put it where it was read; playback sets its own start.
   }
-  return doubt || std::all_of(FFound.begin(), FFound.end(), [](bool found) { return found; });
+  return doubt || allFound();
 }
 
 TIxaTextPos TextPosAt(const TIxaPageText& text, double x, double y) {
