@@ -87,7 +87,11 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   page.Width = widthPoints;
   page.Height = heightPoints;
   const double scale = 72.0 / dpi;
-  std::vector<TPiece> pieces;
+  // Kept from page to page: a search arranges thousands.
+  thread_local std::vector<TPiece> pieces;
+  thread_local std::vector<std::pair<double, TIxaTextLine>> lines;
+  pieces.clear();
+  lines.clear();
   pieces.reserve(drawn.size());
   for (const std::vector<TIxaDrawnChar>& chars : drawn) {
     if (chars.empty()) continue;
@@ -109,7 +113,6 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   });
   // Where each line comes in reading order: by its baseline, or by its top
   // when it runs up or down the page.
-  std::vector<std::pair<double, TIxaTextLine>> lines;
   lines.reserve(pieces.size());
 
   // Pieces whose baselines lie within a fraction of their height make one line.
@@ -162,6 +165,8 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   page.Lines.reserve(lines.size());
   for (auto& entry : lines) page.Lines.push_back(std::move(entry.second));
+  lines.clear();
+  pieces.clear();
   return page;
 }
 
