@@ -41,6 +41,12 @@ class TKeepPlaybackState {
   TIxaPrinterSetup FSetup;
 };
 
+// FoldCase without a call for the characters most text is made of.
+char32_t Fold(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return FoldCase(c);
+}
+
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B); }
 
 // One text call's characters, in page units.
@@ -245,8 +251,8 @@ std::vector<TIxaTextHit> FindInPageText(const TIxaPageText& text, std::u32string
     const std::u32string& line = text.Lines[l].Text;
     const std::u32string* in = &line;
     if (!matchCase) {
-      hay.assign(line);
-      for (char32_t& c : hay) c = FoldCase(c);
+      hay.resize(line.size());
+      std::transform(line.begin(), line.end(), hay.begin(), Fold);
       in = &hay;
     }
     size_t at = 0;
@@ -300,7 +306,7 @@ bool TIxaTextPrecheck::MayHold(TIxaIxaFile& doc, int32_t page) {
       if (unit == u'\t' || unit == 0xA0)
         FText.push_back(U' ');
       else if (unit >= 0x20 && unit != 0x7F)
-        FText.push_back(FMatchCase ? char32_t{unit} : FoldCase(unit));
+        FText.push_back(FMatchCase ? char32_t{unit} : Fold(unit));
     }
     Mark();
     return true;
