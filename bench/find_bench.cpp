@@ -58,7 +58,7 @@ double Search(TIxaIxaFile& doc, TIxaPageTextCache& cache, const std::string& nee
   const auto text = [&](int32_t page) {
     return cache.Get(page, [&doc](int32_t p) { return PageText(doc, p, TIxaTextDetail::LinesOnly); });
   };
-  const auto mayHold = [&](int32_t page) { return precheck.MayHold(doc, page); };
+  const auto mayHold = [&](int32_t page) { return cache.Holds(page) || precheck.MayHold(doc, page); };
   while (!find.Done() && (toTheEnd || find.Current() == nullptr)) find.Step(text, 1, mayHold);
   hits = find.Count();
   LastCpu = CpuSeconds() - cpu;

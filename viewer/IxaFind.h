@@ -96,6 +96,9 @@ class TIxaPageTextCache {
   // throws passes through, and nothing is kept.
   TIxaPageText Get(int32_t page, const TIxaFind::TPageText& text);
   void Clear();
+  // Whether the page's text is kept: searching it costs less than ruling
+  // the page out from its records.
+  bool Holds(int32_t page) const { return FPages.contains(page); }
   size_t Bytes() const { return FBytes; }
   size_t Pages() const { return FPages.size(); }
 

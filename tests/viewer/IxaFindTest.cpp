@@ -191,11 +191,15 @@ TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
   (void)two.Get(5, text);
   EXPECT_EQ(two.Pages(), 2u);
   EXPECT_LE(two.Bytes(), bound);
+  EXPECT_TRUE(two.Holds(1));
+  EXPECT_FALSE(two.Holds(3));  // evicted
+  EXPECT_TRUE(two.Holds(5));
   (void)two.Get(1, text);
   (void)two.Get(3, text);
   EXPECT_EQ(plays[1], 2);  // once for the cache too small, once here
   EXPECT_EQ(plays[3], 2);
   two.Clear();
+  EXPECT_FALSE(two.Holds(1));
   EXPECT_EQ(two.Pages(), 0u);
   EXPECT_EQ(two.Bytes(), 0u);
 }

@@ -181,7 +181,7 @@ gboolean TIxaGtkFindBar::OnIdle(gpointer data) {
         [&](int32_t page) {
           return self.FFindTexts.Get(page, [&doc](int32_t p) { return PageText(doc, p, TIxaTextDetail::LinesOnly); });
         },
-        1, [&](int32_t page) { return self.FPrecheck->MayHold(doc, page); });
+        1, [&](int32_t page) { return self.FFindTexts.Holds(page) || self.FPrecheck->MayHold(doc, page); });
   if (moved) self.ShowCurrentHit();
   if (self.FFind.Count() != before) self.Redraw();
   self.ShowCount();
