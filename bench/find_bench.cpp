@@ -1,7 +1,8 @@
 // Finding text in a long report as the viewer's find bar does, timed in this
 // process: each page's lines come from PageText (the page played onto the
 // text surface, lines only), kept in a TIxaPageTextCache for the searches
-// that follow, and TIxaFind searches them page after page.
+// that follow, and TIxaFind searches them page after page, passing over
+// the pages whose text records rule the needle out (TIxaTextPrecheck).
 //   - the first hit after typing, on a 2,000-page report, for a word on the
 //     page on view and for one a thousand pages on (goal: under 0.1 s);
 //   - every hit of a phrase on each line of a 20,000-page report (goal: under
@@ -53,10 +54,12 @@ double Search(TIxaIxaFile& doc, TIxaPageTextCache& cache, const std::string& nee
   const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   find.Start(Utf8ToUtf32(needle), false, doc.PageCount(), from);
+  TIxaTextPrecheck precheck(Utf8ToUtf32(needle), false);
   const auto text = [&](int32_t page) {
     return cache.Get(page, [&doc](int32_t p) { return PageText(doc, p, TIxaTextDetail::LinesOnly); });
   };
-  while (!find.Done() && (toTheEnd || find.Current() == nullptr)) find.Step(text, 1);
+  const auto mayHold = [&](int32_t page) { return cache.Holds(page) || precheck.MayHold(doc, page); };
+  while (!find.Done() && (toTheEnd || find.Current() == nullptr)) find.Step(text, 1, mayHold);
   hits = find.Count();
   LastCpu = CpuSeconds() - cpu;
   return Seconds(start);

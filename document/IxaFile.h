@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/IxaPagedList.h"
@@ -245,6 +246,10 @@ class TIxaIxaFile : public TIxaFile, public TIxaReportOperations {
   // A reader of the record stream at its position; its errors name offsets
   // in the file the report was loaded from.
   TIxaFieldReader RecordReader();
+  // Where page's records (1-based, within PageCount) lie in the record
+  // stream: from its start up to its end record, the next page's start or
+  // the stream's end, as playback walks them.
+  std::pair<int64_t, int64_t> PageRecordRange(int32_t page);
   // Where the record stream starts in the file it was loaded from; -1 for a
   // report recorded here.
   int64_t RecordStreamFileStart() const { return FRecordStreamFileStart; }

@@ -473,14 +473,9 @@ void TIxaIxaFile::PlayPage(HDC dc, int32_t page) {
   // The page being recorded is never played.
   if (FRunning && !(n >= 2 && page >= 1 && page <= n - 1)) return;
   TStream& stream = Stream();
-  const int32_t start = PagePosition(page - 1).Pos;
+  const auto [start, limit] = PageRecordRange(page);
   TPageCleanup cleanup(*this, dc, stream);
   TPagePlayer player(*this, dc, page);
-  // A page ends with its end record, or at the start of the next page; one
-  // cut short ends with the stream.
-  const int64_t size = stream.Size();
-  const int64_t next = page < n ? PagePosition(page).Pos : size;
-  const int64_t limit = next > start && next < size ? next : size;
   TIxaFieldReader in = RecordReader();
   TIxaRecordCursor records(in, FormatVersion(), start, limit, TIxaRecordTail::Ends);
   while (records.More()) {
@@ -490,6 +485,15 @@ void TIxaIxaFile::PlayPage(HDC dc, int32_t page) {
     if (!player.PlayRecord(records.Type(), records.At())) return;
   }
   player.ReportMissingEnd(start, limit);
+}
+
+std::pair<int64_t, int64_t> TIxaIxaFile::PageRecordRange(int32_t page) {
+  const int64_t start = PagePosition(page - 1).Pos;
+  // A page ends with its end record, or at the start of the next page; one
+  // cut short ends with the stream.
+  const int64_t size = Stream().Size();
+  const int64_t next = page < PageCount() ? PagePosition(page).Pos : size;
+  return {start, next > start && next < size ? next : size};
 }
 
 void TIxaIxaFile::PlayRecord(int32_t recType, HDC dc) {

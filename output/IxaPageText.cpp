@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/IxaFile.h"
+#include "format/IxaRecordCursor.h"
 #include "output/IxaReportExport.h"
 #include "platform/text/IxaUnicode.h"
 #include "printing/IxaPrinterSetup.h"
@@ -39,6 +40,12 @@ class TKeepPlaybackState {
   int32_t FHorz, FVert;
   TIxaPrinterSetup FSetup;
 };
+
+// FoldCase without a call for the characters most text is made of.
+char32_t Fold(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return FoldCase(c);
+}
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B); }
 
@@ -86,7 +93,11 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   page.Width = widthPoints;
   page.Height = heightPoints;
   const double scale = 72.0 / dpi;
-  std::vector<TPiece> pieces;
+  // Kept from page to page: a search arranges thousands.
+  thread_local std::vector<TPiece> pieces;
+  thread_local std::vector<std::pair<double, TIxaTextLine>> lines;
+  pieces.clear();
+  lines.clear();
   pieces.reserve(drawn.size());
   for (const std::vector<TIxaDrawnChar>& chars : drawn) {
     if (chars.empty()) continue;
@@ -108,7 +119,6 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   });
   // Where each line comes in reading order: by its baseline, or by its top
   // when it runs up or down the page.
-  std::vector<std::pair<double, TIxaTextLine>> lines;
   lines.reserve(pieces.size());
 
   // Pieces whose baselines lie within a fraction of their height make one line.
@@ -161,6 +171,8 @@ TIxaPageText ArrangePageText(const std::vector<std::vector<TIxaDrawnChar>>& draw
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   page.Lines.reserve(lines.size());
   for (auto& entry : lines) page.Lines.push_back(std::move(entry.second));
+  lines.clear();
+  pieces.clear();
   return page;
 }
 
@@ -239,8 +251,8 @@ std::vector<TIxaTextHit> FindInPageText(const TIxaPageText& text, std::u32string
     const std::u32string& line = text.Lines[l].Text;
     const std::u32string* in = &line;
     if (!matchCase) {
-      hay.assign(line);
-      for (char32_t& c : hay) c = FoldCase(c);
+      hay.resize(line.size());
+      std::transform(line.begin(), line.end(), hay.begin(), Fold);
       in = &hay;
     }
     size_t at = 0;
@@ -250,6 +262,103 @@ std::vector<TIxaTextHit> FindInPageText(const TIxaPageText& text, std::u32string
     }
   }
   return hits;
+}
+
+TIxaTextPrecheck::TIxaTextPrecheck(std::u32string_view needle, bool matchCase) : FMatchCase(matchCase) {
+  // Lines join text calls with plain spaces only.
+  size_t at = 0;
+  while (at < needle.size()) {
+    const size_t end = std::min(needle.find(U' ', at), needle.size());
+    if (end > at) {
+      std::u32string run(needle.substr(at, end - at));
+      if (!matchCase)
+        for (char32_t& c : run) c = FoldCase(c);
+      FRuns.push_back(std::move(run));
+    }
+    at = end + 1;
+  }
+  FFound.assign(FRuns.size(), false);
+}
+
+void TIxaTextPrecheck::Mark() {
+  for (size_t r = 0; r < FRuns.size(); ++r) {
+    if (FFound[r]) continue;
+    const std::u32string& run = FRuns[r];
+    if (FText.find(run) != std::u32string::npos) {
+      FFound[r] = true;
+      continue;
+    }
+    for (size_t k = std::min(run.size() - 1, FText.size()); k > 0 && !FFound[r]; --k)
+      FFound[r] = std::u32string_view(FText).substr(FText.size() - k) == std::u32string_view(run).substr(0, k);
+  }
+}
+
+bool TIxaTextPrecheck::MayHold(TIxaIxaFile& doc, int32_t page) {
+  if (FRuns.empty() || !doc.HasStream() || page < 1 || page > doc.PageCount() || doc.Exporting()) return true;
+  std::fill(FFound.begin(), FFound.end(), false);
+  // Reads one string as its line would; false when it may read otherwise.
+  const auto read = [this](std::u16string_view text) {
+    FText.clear();
+    for (const char16_t unit : text) {
+      // Right-to-left scripts come after U+0590; surrogates and the rest may
+      // be drawn in another order or as replacement characters.
+      if (unit >= 0x0590) return false;
+      if (unit == u'\t' || unit == 0xA0)
+        FText.push_back(U' ');
+      else if (unit >= 0x20 && unit != 0x7F)
+        FText.push_back(FMatchCase ? char32_t{unit} : Fold(unit));
+    }
+    Mark();
+    return true;
+  };
+  const auto allFound = [this] { return std::all_of(FFound.begin(), FFound.end(), [](bool found) { return found; }); };
+  TStream& stream = doc.Stream();
+  const int64_t saved = stream.Position();
+  bool doubt = false;
+  try {
+    const auto [start, limit] = doc.PageRecordRange(page);
+    TIxaFieldReader in = doc.RecordReader();
+    TIxaRecordCursor records(in, doc.FormatVersion(), start, limit, TIxaRecordTail::Ends);
+    // A page that may hold every run is played: the rest need not be read.
+    while (!doubt && !allFound() && records.More()) {
+      records.Next();
+      if (records.AtPageEnd()) break;
+      switch (records.Type()) {
+        // One text call each, of the string as it is stored.
+        case rtTextout: doubt = !read(records.Record<TIxaTextoutRecord>().Text); break;
+        case rtPTextout: doubt = !read(records.Record<TIxaPTextoutRecord>().Text); break;
+        case rtExtTextout: doubt = !read(records.Record<TIxaExtTextoutRecord>().Text); break;
+        case rtTextRect: doubt = !read(records.Record<TIxaTextRectRecord>().Text); break;
+        // Drawing no text.
+        case rtSelectObject:
+        case rtBeginPage:
+        case rtSetTextAlign:
+        case rtMoveTo:
+        case rtLineTo:
+        case rtFillRect:
+        case rtRectangle:
+        case rtRoundRect:
+        case rtEllipse:
+        case rtShadeRect:
+        case rtSetBkColor:
+        case rtDrawBitmap:
+        case rtStretchDrawBitmap:
+        case rtDrawShapeType:
+        case rtPolyDrawType:
+        case rtPrinterInfo:
+        case rtPrinterSetup: records.Read([](const auto&) {}); break;
+        default: doubt = true;
+      }
+    }
+  } catch (const std::exception&) {
+    doubt = true;
+  }
+  try {
+    stream.SetPosition(saved);
+  } catch (const std::exception&) {
+    // Reading put it where it was read; playback sets its own start.
+  }
+  return doubt || allFound();
 }
 
 TIxaTextPos TextPosAt(const TIxaPageText& text, double x, double y) {

@@ -68,6 +68,33 @@ struct TIxaTextHit {
 };
 std::vector<TIxaTextHit> FindInPageText(const TIxaPageText& text, std::u32string_view needle, bool matchCase);
 
+// Tells from a page's records, without playing them, whether its text can
+// hold a needle: a page is ruled out only when no line of its PageText can
+// contain it, so a search passes over it without laying it out. Text comes
+// to a line from the strings of the text records, one text call each, as
+// they are: tabs and no-break spaces read as spaces, control characters
+// drop out, and a space may join two calls. So each run of the needle
+// between spaces stands inside one string, or starts at the end of one and
+// goes on in others. A page with anything else that may draw text (rich or
+// justified text, pictures, bar codes, records of other types), or with text
+// that may be reordered or replaced when drawn (right-to-left scripts,
+// surrogates), is never ruled out.
+class TIxaTextPrecheck {
+ public:
+  TIxaTextPrecheck(std::u32string_view needle, bool matchCase);
+  // False only when page (1-based) cannot hold the needle.
+  bool MayHold(TIxaIxaFile& doc, int32_t page);
+
+ private:
+  // Marks the runs that FText may hold: whole, or from its end on.
+  void Mark();
+
+  bool FMatchCase;
+  std::vector<std::u32string> FRuns;  // folded unless FMatchCase
+  std::vector<bool> FFound;
+  std::u32string FText;  // the string being read, as its line reads it
+};
+
 // The place nearest the point (page units): on the line whose band holds y
 // (or the nearest), before the character whose middle lies right of x.
 TIxaTextPos TextPosAt(const TIxaPageText& text, double x, double y);

@@ -16,10 +16,11 @@ void TIxaFind::Start(std::u32string needle, bool matchCase, int32_t pageCount, i
   FWaiting = 0;
 }
 
-bool TIxaFind::Step(const TPageText& text, int32_t pages) {
+bool TIxaFind::Step(const TPageText& text, int32_t pages, const TMayHold& mayHold) {
   for (int32_t n = 0; n < pages && !Done(); ++n) {
     const int32_t page = (FStartPage - 1 + FSearched) % FPageCount + 1;
     ++FSearched;
+    if (mayHold && !mayHold(page)) continue;
     TIxaPageText pageText;
     try {
       pageText = text(page);

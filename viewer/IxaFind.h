@@ -35,9 +35,13 @@ class TIxaFind {
   // searches nothing.
   void Start(std::u32string needle, bool matchCase, int32_t pageCount, int32_t startPage);
   void Clear() { Start({}, false, 0, 1); }
+  // Whether a page (1-based) may hold the needle (a TIxaTextPrecheck's
+  // answer); a page it rules out is searched without its text.
+  using TMayHold = std::function<bool(int32_t page)>;
+
   // Searches at most pages more pages. Whether the current hit changed: the
   // first hit found, or one a move waited for.
-  bool Step(const TPageText& text, int32_t pages);
+  bool Step(const TPageText& text, int32_t pages, const TMayHold& mayHold = nullptr);
   bool Active() const { return !FNeedle.empty(); }
   bool Done() const { return FSearched >= FPageCount || FHits.size() >= kMaxHits; }
   int32_t PagesSearched() const { return FSearched; }
@@ -92,6 +96,9 @@ class TIxaPageTextCache {
   // throws passes through, and nothing is kept.
   TIxaPageText Get(int32_t page, const TIxaFind::TPageText& text);
   void Clear();
+  // Whether the page's text is kept: searching it costs less than ruling
+  // the page out from its records.
+  bool Holds(int32_t page) const { return FPages.contains(page); }
   size_t Bytes() const { return FBytes; }
   size_t Pages() const { return FPages.size(); }
 

@@ -31,7 +31,12 @@ class TTextDevice : public TIxaDCBackend {
   void DrawText(const TTextSpec& text, const TDrawMode&) override {
     if (FCount >= kMaxCharsPerPage) return;
     // Read straight into the page's list: a page is thousands of lines.
-    Drawn.emplace_back();
+    if (Spare().empty()) {
+      Drawn.emplace_back();
+    } else {
+      Drawn.push_back(std::move(Spare().back()));
+      Spare().pop_back();
+    }
     FLine = &Drawn.back();
     if (text.Glyphs != nullptr)
       ReadGlyphs(*text.Glyphs, text.Placement);
@@ -41,12 +46,37 @@ class TTextDevice : public TIxaDCBackend {
     if (FLine->empty()) Drawn.pop_back();
   }
   void Clear() {
-    Drawn.clear();
+    KeepSpare();
     FCount = 0;
   }
+  TTextDevice() = default;
+  TTextDevice(const TTextDevice&) = delete;
+  TTextDevice& operator=(const TTextDevice&) = delete;
+  ~TTextDevice() { KeepSpare(); }
   std::vector<std::vector<TIxaDrawnChar>> Drawn;
 
  private:
+  // The lines of pages read before, emptied, for the next page's lines:
+  // text is read a page after another (a search reads thousands), and
+  // each page would otherwise ask for its lines' memory anew.
+  static std::vector<std::vector<TIxaDrawnChar>>& Spare() {
+    thread_local std::vector<std::vector<TIxaDrawnChar>> spare;
+    return spare;
+  }
+  // Bounded, so that one page of many or long lines does not keep its
+  // memory for good.
+  static constexpr size_t kSpareLines = 4096;
+  static constexpr size_t kSpareChars = 4096;
+  void KeepSpare() {
+    std::vector<std::vector<TIxaDrawnChar>>& spare = Spare();
+    for (std::vector<TIxaDrawnChar>& line : Drawn) {
+      if (spare.size() >= kSpareLines || line.capacity() > kSpareChars) continue;
+      line.clear();
+      spare.push_back(std::move(line));
+    }
+    Drawn.clear();
+  }
+
   // The character at the layout-space cell left..right, top..bottom, with
   // its baseline at y.
   void Add(gunichar c, double left, double right, double top, double bottom, double baseline, const TAffine& m) {

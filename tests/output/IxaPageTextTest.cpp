@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,109 @@ TEST(PageTextLayout, LinesInOrderWordsInTheirColumnsAndVerticalGaps) {
             "\n"
             "two words\n");
   EXPECT_EQ(PageTextLayout(TIxaPageText{}), "");
+}
+
+// The pre-check may pass over a page only when its text cannot hold the
+// needle. Each case is a page of its own; those whose text holds the needle
+// (as PageText and FindInPageText find it) must never be ruled out, and
+// plain text without it must be, or the check saves nothing.
+TEST(TextPrecheck, NeverRulesOutAPageWhoseTextHoldsTheNeedle) {
+  using TDraw = std::function<void(TIxaIxaFile&)>;
+  const auto text = [](int32_t x, int32_t y, std::u16string s) {
+    return [=](TIxaIxaFile& doc) { doc.Textout(x, y, s); };
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TDraw> Draw;
+    std::u32string Needle;
+    bool MatchCase;
+    bool Holds;     // whether the page's text holds the needle
+    bool RuledOut;  // whether the check must rule the page out
+  };
+  TMemoryStream rtf;
+  const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Rich {\\b bold} words\\par}";
+  const auto richText = [&](TIxaIxaFile& doc) {
+    rtf.Clear();
+    rtf.WriteBuffer(rich.data(), static_cast<int64_t>(rich.size()));
+    rtf.SetPosition(0);
+    doc.RtfDraw(TRect{100, 400, 600, 500}, rtf, 0, -1, true);
+  };
+  const std::vector<TCase> cases = {
+      {"one string", {text(100, 100, u"Hello World")}, U"hello world", false, true, false},
+      {"one string, absent", {text(100, 100, u"Page 1000, line 2")}, U"page 1001", false, false, true},
+      {"two strings apart, joined by a space",
+       {text(100, 100, u"Total:"), text(400, 100, u"42,00")}, U"total: 42", false, true, false},
+      {"a word split across strings drawn on",
+       {[](TIxaIxaFile& doc) { doc.SetTextAlign(TA_UPDATECP); }, text(100, 100, u"Pa"), text(0, 0, u"ge 10"),
+        text(0, 0, u"01")},
+       U"page 1001", false, true, false},
+      {"a tab reads as a space", {text(100, 100, u"a\tb")}, U"a b", false, true, false},
+      {"a no-break space reads as a space", {text(100, 100, u"x\u00A0y")}, U"x y", false, true, false},
+      {"control characters drop out", {text(100, 100, u"ab\x01" u"cd")}, U"bcd", false, true, false},
+      {"case folded", {text(100, 100, u"\u00C4PFEL")}, U"\u00E4pfel", false, true, false},
+      {"case kept, other case", {text(100, 100, u"Apple")}, U"apple", true, false, true},
+      {"case kept, same case", {text(100, 100, u"Apple")}, U"Apple", true, true, false},
+      {"spaces around the needle", {text(100, 100, u"the lazy dog")}, U" lazy ", false, true, false},
+      {"extended text out",
+       {[](TIxaIxaFile& doc) {
+         const std::u16string s = u"Ext text";
+         doc.ExtTextout(100, 100, 0, TRect{0, 0, 0, 0}, s.data(), static_cast<uint16_t>(s.size()));
+       }},
+       U"ext text", false, true, false},
+      {"counted text out",
+       {[](TIxaIxaFile& doc) {
+         const std::u16string s = u"Counted text";
+         doc.PTextout(100, 100, s.data(), static_cast<int32_t>(s.size()));
+       }},
+       U"ted te", false, true, false},
+      {"text in a box", {[](TIxaIxaFile& doc) { doc.TextRect(TRect{90, 90, 500, 140}, 100, 100, u"In a box"); }},
+       U"a box", false, true, false},
+      {"shapes and text", {[](TIxaIxaFile& doc) { doc.Rectangle(10, 10, 50, 50); }, text(100, 100, u"Boxed")},
+       U"boxed", false, true, false},
+      {"rich text", {richText}, U"rich bold", false, true, false},
+      {"justified text",
+       {[](TIxaIxaFile& doc) {
+         doc.TextJustify(TRect{100, 100, 700, 130}, 100, 100, u"justified words here", true,
+                         TRect{100, 100, 700, 130});
+       }},
+       U"words here", false, true, false},
+      // Drawn right to left, the line reads the word backwards: in an order
+      // the stored string does not have.
+      {"right to left", {text(100, 100, u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD")},
+       U"\u05DD\u05D5\u05DC\u05E9", false, true, false},
+  };
+
+  TIxaIxaFile doc;
+  doc.SetPixelsPerInchX(100);
+  doc.SetPixelsPerInchY(100);
+  doc.SetCreateFile(false);
+  TFont font;
+  font.SetName(u"Liberation Sans");
+  font.SetSize(12);
+  doc.BeginDoc();
+  for (size_t c = 0; c < cases.size(); ++c) {
+    if (c > 0) doc.NewPage();
+    doc.SetFont(font);
+    for (const TDraw& draw : cases[c].Draw) draw(doc);
+  }
+  doc.EndDoc();
+  ASSERT_EQ(doc.PageCount(), static_cast<int32_t>(cases.size()));
+
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const TCase& t = cases[c];
+    SCOPED_TRACE(t.Name);
+    const int32_t page = static_cast<int32_t>(c) + 1;
+    const bool holds = !FindInPageText(PageText(doc, page, TIxaTextDetail::LinesOnly), t.Needle, t.MatchCase).empty();
+    EXPECT_EQ(holds, t.Holds);
+    TIxaTextPrecheck precheck(t.Needle, t.MatchCase);
+    const bool mayHold = precheck.MayHold(doc, page);
+    if (holds) {
+      EXPECT_TRUE(mayHold);
+    }
+    EXPECT_EQ(!mayHold, t.RuledOut);
+    // Playing the page after the check finds the same text.
+    EXPECT_EQ(!FindInPageText(PageText(doc, page, TIxaTextDetail::LinesOnly), t.Needle, t.MatchCase).empty(), holds);
+  }
 }
 
 }  // namespace

@@ -131,6 +131,31 @@ TEST(Find, APageThatFailsToPlayHasNoHits) {
 }
 
 
+// A page the pre-check rules out counts as searched without its text; the
+// hits on the others are as before.
+TEST(Find, APageRuledOutIsSearchedWithoutItsText) {
+  TIxaFind find;
+  find.Start(U"apple", false, 5, 2);
+  std::vector<int32_t> played, asked;
+  while (!find.Done())
+    find.Step(
+        [&](int32_t page) {
+          played.push_back(page);
+          return FakeText(page);
+        },
+        2,
+        [&](int32_t page) {
+          asked.push_back(page);
+          return page != 2 && page != 4;
+        });
+  EXPECT_EQ(asked, (std::vector<int32_t>{2, 3, 4, 5, 1}));
+  EXPECT_EQ(played, (std::vector<int32_t>{3, 5, 1}));
+  EXPECT_EQ(find.PagesSearched(), 5);
+  EXPECT_EQ(find.Count(), 4u);
+  EXPECT_EQ(find.Current()->Page, 3);
+  EXPECT_EQ(find.CountText(), "3 of 4");
+}
+
 // The bytes a cache takes for a page of FakeText.
 size_t KeptBytes(int32_t page) {
   TIxaPageTextCache one(size_t{1} << 20);
@@ -166,11 +191,15 @@ TEST(PageTextCache, APageIsPlayedOnceUntilItIsTheOneUsedLongestAgo) {
   (void)two.Get(5, text);
   EXPECT_EQ(two.Pages(), 2u);
   EXPECT_LE(two.Bytes(), bound);
+  EXPECT_TRUE(two.Holds(1));
+  EXPECT_FALSE(two.Holds(3));  // evicted
+  EXPECT_TRUE(two.Holds(5));
   (void)two.Get(1, text);
   (void)two.Get(3, text);
   EXPECT_EQ(plays[1], 2);  // once for the cache too small, once here
   EXPECT_EQ(plays[3], 2);
   two.Clear();
+  EXPECT_FALSE(two.Holds(1));
   EXPECT_EQ(two.Pages(), 0u);
   EXPECT_EQ(two.Bytes(), 0u);
 }

@@ -151,8 +151,10 @@ void TIxaGtkFindBar::Restart() {
   if (p.Document() != FFindDocument) FFindTexts.Clear();
   FFindDocument = p.Document();
   FFindTexts.NewSearch();
-  FFind.Start(Utf8ToUtf32(gtk_entry_get_text(GTK_ENTRY(FEntry))),
-              gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(FMatchCase)), p.Document() ? p.PageCount() : 0, p.Page());
+  std::u32string needle = Utf8ToUtf32(gtk_entry_get_text(GTK_ENTRY(FEntry)));
+  const bool matchCase = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(FMatchCase));
+  FPrecheck.emplace(needle, matchCase);
+  FFind.Start(std::move(needle), matchCase, p.Document() ? p.PageCount() : 0, p.Page());
   if (FFind.Active() && FIdle == 0) FIdle = g_idle_add_full(G_PRIORITY_LOW, OnIdle, this, nullptr);
   ShowCount();
   Redraw();
@@ -179,7 +181,7 @@ gboolean TIxaGtkFindBar::OnIdle(gpointer data) {
         [&](int32_t page) {
           return self.FFindTexts.Get(page, [&doc](int32_t p) { return PageText(doc, p, TIxaTextDetail::LinesOnly); });
         },
-        1);
+        1, [&](int32_t page) { return self.FFindTexts.Holds(page) || self.FPrecheck->MayHold(doc, page); });
   if (moved) self.ShowCurrentHit();
   if (self.FFind.Count() != before) self.Redraw();
   self.ShowCount();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -89,6 +90,8 @@ class TIxaGtkFindBar {
   const void* FFindDocument = nullptr;
   // The lines of the pages searched in FFindDocument, for the next search.
   TIxaPageTextCache FFindTexts;
+  // Passes over the pages whose text records rule out FFind's needle.
+  std::optional<TIxaTextPrecheck> FPrecheck;
   guint FIdle = 0;
   TSelection FSelection;
   struct TKept {
