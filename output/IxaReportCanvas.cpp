@@ -22,8 +22,6 @@ TIxaCanvas::TIxaCanvas()
 TIxaCanvas::~TIxaCanvas() {
   SetHandle(0);
   DetachNotifications();
-  for (HGDIOBJ obj : {FSelectFont, FSelectBrush, FSelectPen})
-    if (obj != 0) DeleteObject(obj);
 }
 
 void TIxaCanvas::AttachNotifications() {
@@ -121,44 +119,35 @@ void TIxaCanvas::BrushChanged() {
 }
 
 HFONT TIxaCanvas::SelectFont() {
-  if (FSelectFont == 0) FSelectFont = CreateFontIndirectW(FLogFont);
-  return FSelectFont;
+  if (!FSelectFont) FSelectFont = TIxaGdiObject(CreateFontIndirectW(FLogFont));
+  return FSelectFont.Handle();
 }
 
 HBRUSH TIxaCanvas::SelectBrush() {
-  if (FSelectBrush == 0) FSelectBrush = CreateBrushIndirect(FLogBrush);
-  return FSelectBrush;
+  if (!FSelectBrush) FSelectBrush = TIxaGdiObject(CreateBrushIndirect(FLogBrush));
+  return FSelectBrush.Handle();
 }
 
 HPEN TIxaCanvas::SelectPen() {
-  if (FSelectPen == 0) FSelectPen = CreatePenIndirect(FLogPen);
-  return FSelectPen;
+  if (!FSelectPen) FSelectPen = TIxaGdiObject(CreatePenIndirect(FLogPen));
+  return FSelectPen.Handle();
 }
 
 // A cached object may be selected into the context: the stock object takes
 // its place before it is deleted.
 void TIxaCanvas::SetSelectFont(HFONT value) {
-  if (FSelectFont != 0) {
-    SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
-    DeleteObject(FSelectFont);
-  }
-  FSelectFont = value;
+  if (FSelectFont) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+  FSelectFont = TIxaGdiObject(value);
 }
 
 void TIxaCanvas::SetSelectBrush(HBRUSH value) {
-  if (FSelectBrush != 0) {
-    SelectObject(FHandle, GetStockObject(NULL_BRUSH));
-    DeleteObject(FSelectBrush);
-  }
-  FSelectBrush = value;
+  if (FSelectBrush) SelectObject(FHandle, GetStockObject(NULL_BRUSH));
+  FSelectBrush = TIxaGdiObject(value);
 }
 
 void TIxaCanvas::SetSelectPen(HPEN value) {
-  if (FSelectPen != 0) {
-    SelectObject(FHandle, GetStockObject(BLACK_PEN));
-    DeleteObject(FSelectPen);
-  }
-  FSelectPen = value;
+  if (FSelectPen) SelectObject(FHandle, GetStockObject(BLACK_PEN));
+  FSelectPen = TIxaGdiObject(value);
 }
 
 void TIxaCanvas::SetHandle(HDC value) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/base/IxaGdiTypes.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "rendering/IxaDrawingHelpers.h"
 #include "rendering/IxaReportOperations.h"
 
@@ -132,9 +133,11 @@ class TIxaCanvas {
   LOGFONTW FLogFont;
   LOGPEN FLogPen;
   LOGBRUSH FLogBrush;
-  HFONT FSelectFont = 0;
-  HBRUSH FSelectBrush = 0;
-  HPEN FSelectPen = 0;
+  // The device objects made from the descriptions; deleted when they are
+  // replaced or with the canvas.
+  TIxaGdiObject FSelectFont;
+  TIxaGdiObject FSelectBrush;
+  TIxaGdiObject FSelectPen;
   std::unique_ptr<TIxaDCPainter> FPainter;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "printing/IxaPrinterSetup.h"
+#include "tests/support/BmpWriter.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
 
@@ -238,6 +240,39 @@ TEST(Canvas, ReleasingTheHandleGoesBackToStockObjects) {
   EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
   EXPECT_EQ(c.Pen().Color(), 0);
   EXPECT_EQ(c.Brush().Style(), bsClear);
+}
+
+// What a canvas printing directly makes for its device (font, pen, brush, a
+// picture's palette) goes with it, also when an exception ends the drawing.
+TEST(Canvas, AnExceptionThatEndsTheDrawingLeavesNoHandleBehind) {
+  auto surface = Device(96);
+  test::TDibSpec eightBits;
+  eightBits.Width = 8;
+  eightBits.Height = 1;
+  eightBits.BitCount = 8;
+  eightBits.ClrUsed = 5;  // a palette of five colours
+  TMemoryStream bitmap = test::StreamOf(test::MakeBmp(eightBits, test::TBytes(20, 0x40), test::TBytes(8, 1)));
+  const size_t handles = GdiHandleCount();
+  try {
+    TIxaCanvas c;
+    c.SetHandle(surface->Handle());
+    TFont font;
+    font.SetName(u"Arial");
+    c.SetFont(font);
+    TPen pen;
+    pen.SetWidth(3);
+    c.SetPen(pen);
+    TBrush brush;
+    brush.SetColor(RGB(0, 0, 255));
+    c.SetBrush(brush);
+    c.Rectangle(0, 0, 20, 20);
+    c.TextRect({0, 0, 50, 20}, 2, 2, u"on");
+    c.StretchDrawBitmap({0, 0, 16, 2}, &bitmap);
+    EXPECT_GT(GdiHandleCount(), handles);
+    throw std::runtime_error("the producer failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(GdiHandleCount(), handles);
 }
 
 TEST_F(OutputTest, ChangingTheFontOnAFileCanvasRecordsTheSelectionTwice) {
