@@ -168,6 +168,9 @@ class TPagePlayer {
   void StateBrush(const TIxaIxaFileObject* entry) {
     FState.Brush = entry ? entry->Brush.get() : nullptr;
     FState.BrushHandle = entry ? entry->SelectBrush.Handle() : 0;
+    const TBrush* brush = FState.Brush;
+    FState.BrushBkColor = brush ? ColorToRGB(brush->Color()) : 0;
+    FState.BrushBkOpaque = brush && brush->Style() == bsSolid;
   }
   // The pen last selected, as it was made on the device, for a shape's
   // outline: one selected before this play began is taken up into the state

@@ -81,8 +81,8 @@ void TIxaCanvas::SetLogPen(const LOGPEN& value) {
 
 void TIxaCanvas::ApplyFont() {
   if (Drawing()) {
-    SelectObject(FHandle, SelectFont());
-    SetTextColor(FHandle, ColorToRGB(FFont->Color()));
+    SelectFont();
+    Painter().UpdateFont(DrawingState());
   } else if (TIxaIxaFile* doc = Recorder()) {
     doc->SetLogFont(*FFont, RecordedLogFont(*FFont, FLogFont));
   }
@@ -99,10 +99,12 @@ void TIxaCanvas::PenChanged() {
   LOGPEN lp;
   GetObjectInfo(FPen->Handle(), sizeof lp, &lp);
   SetLogPen(lp);
-  if (Drawing())
-    SelectObject(FHandle, SelectPen());
-  else if (TIxaIxaFile* doc = Recorder())
+  if (Drawing()) {
+    SelectPen();
+    Painter().UpdatePen(DrawingState());
+  } else if (TIxaIxaFile* doc = Recorder()) {
     doc->SetPen(*FPen);
+  }
 }
 
 void TIxaCanvas::BrushChanged() {
@@ -110,9 +112,8 @@ void TIxaCanvas::BrushChanged() {
   GetObjectInfo(FBrush->Handle(), sizeof lb, &lb);
   SetLogBrush(lb);
   if (Drawing()) {
-    SelectObject(FHandle, SelectBrush());
-    ixa::SetBkColor(FHandle, FLogBrush.lbColor);
-    SetBkMode(FHandle, FLogBrush.lbStyle == BS_SOLID ? OPAQUE : TRANSPARENT);
+    SelectBrush();
+    Painter().UpdateBrush(DrawingState());
   } else if (TIxaIxaFile* doc = Recorder()) {
     doc->SetBrush(*FBrush);
   }
@@ -170,21 +171,31 @@ bool IsEmptyStream(TStream* stream) { return !stream || stream->Size() == 0; }
 
 }  // namespace
 
-TIxaPlayState TIxaCanvas::DrawingState() {
+TIxaPlayState TIxaCanvas::DrawingState() const {
   TIxaPlayState state;
   state.PixelsPerInchX = FPixelsPerInchX;
   state.PixelsPerInchY = FPixelsPerInchY;
   state.Font = FFont.get();
+  state.FontHandle = FSelectFont.Handle();
   state.Pen = FPen.get();
+  state.PenHandle = FSelectPen.Handle();
   state.Brush = FBrush.get();
-  state.BrushHandle = SelectBrush();
+  state.BrushHandle = FSelectBrush.Handle();
+  // The background as the brush's description on the device has it.
+  state.BrushBkColor = FLogBrush.lbColor;
+  state.BrushBkOpaque = FLogBrush.lbStyle == BS_SOLID;
   return state;
+}
+
+TIxaDCPainter& TIxaCanvas::Painter() {
+  FPainter->SetHandle(FHandle);
+  return *FPainter;
 }
 
 TIxaReportOperations* TIxaCanvas::Target() {
   if (!Drawing()) return Recorder();
-  FPainter->SetHandle(FHandle);
-  FPainter->UpdateState(DrawingState());
+  SelectBrush();  // FillRect and the bar codes fill with it
+  Painter().UpdateState(DrawingState());
   return FPainter.get();
 }
 

@@ -112,8 +112,10 @@ class TIxaCanvas {
   // document, or nowhere (null).
   TIxaReportOperations* Target();
   // What the painter draws with on the handle: the canvas's styles as they
-  // are now, the brush made for the handle.
-  TIxaPlayState DrawingState();
+  // are now, with the device objects made for them so far.
+  TIxaPlayState DrawingState() const;
+  // The painter on the handle, for a drawing call or a change of style.
+  TIxaDCPainter& Painter();
   void AttachNotifications();
   void DetachNotifications();
   void FontChanged();

@@ -55,8 +55,8 @@ void TIxaDCPainter::UpdatePen(const TIxaPlayState& state) {
 void TIxaDCPainter::UpdateBrush(const TIxaPlayState& state) {
   FState = state;
   SelectObject(FDC, state.BrushHandle);
-  ixa::SetBkColor(FDC, ColorToRGB(state.Brush->Color()));
-  SetBkMode(FDC, state.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+  ixa::SetBkColor(FDC, state.BrushBkColor);
+  SetBkMode(FDC, state.BrushBkOpaque ? OPAQUE : TRANSPARENT);
 }
 
 void TIxaDCPainter::SetTextAlign(uint16_t flags) { ixa::SetTextAlign(FDC, flags); }

@@ -275,6 +275,50 @@ TEST(Canvas, AnExceptionThatEndsTheDrawingLeavesNoHandleBehind) {
   EXPECT_EQ(GdiHandleCount(), handles);
 }
 
+// Printing directly, a change of style selects the canvas's own device
+// object; a brush sets the background as its description on the device has
+// it (a clear brush's colour is 0 there), and only a solid one is opaque.
+TEST(Canvas, StylesPrintedDirectlySelectTheCanvasObjectsAndTheBrushsBackground) {
+  struct TCase {
+    const char* Name;
+    TColor Color;
+    TBrushStyle Style;
+    COLORREF BkColor;
+    int BkMode;
+  };
+  const TColor buttonFace = static_cast<TColor>(0xFF00000F);  // a system colour
+  const TCase cases[] = {
+      {"solid", RGB(0, 0, 255), bsSolid, RGB(0, 0, 255), OPAQUE},
+      {"solid in a system colour", buttonFace, bsSolid, ColorToRGB(buttonFace), OPAQUE},
+      {"hatched", RGB(0, 128, 0), bsCross, RGB(0, 128, 0), TRANSPARENT},
+      {"clear", RGB(255, 0, 0), bsClear, 0, TRANSPARENT},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto surface = Device(96);
+    const HDC dc = surface->Handle();
+    TIxaCanvas c;
+    c.SetHandle(dc);
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetColor(RGB(1, 2, 3));
+    c.SetFont(font);
+    TPen pen;
+    pen.SetWidth(2);
+    c.SetPen(pen);
+    TBrush brush;
+    brush.SetColor(k.Color);
+    brush.SetStyle(k.Style);
+    c.SetBrush(brush);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), c.SelectFont());
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), c.SelectPen());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), c.SelectBrush());
+    EXPECT_EQ(GetBkColor(dc), k.BkColor);
+    EXPECT_EQ(GetBkMode(dc), k.BkMode);
+  }
+}
+
 TEST_F(OutputTest, ChangingTheFontOnAFileCanvasRecordsTheSelectionTwice) {
   TIxaOutput out;
   out.SetDestination(adIxaFile);
