@@ -174,13 +174,12 @@ struct TIxaRtfLayout::TLineDraft {
     int Advance;
   };
 
-  TLineDraft(const TIxaRtfParagraph& para, int start, int end)
-      : Para(para), Pf(para.Format), Start(start), End(end) {}
+  TLineDraft(const TIxaRtfParagraph& para, int start, int end) : Para(para), Pf(para.Format), Start(start), End(end) {}
 
   const TIxaRtfParagraph& Para;
   const TIxaRtfParaFormat& Pf;
-  int Start;  // first character
-  int End;    // where the line must end at the latest
+  int Start;      // first character
+  int End;        // where the line must end at the latest
   int Left = 0;   // the text area, twips from the left of the rectangle
   int Right = 0;  // the paragraph's indents taken off
   // A list item's label stands before its first line; the text follows it.
