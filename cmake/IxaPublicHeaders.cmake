@@ -24,6 +24,7 @@ set(IXA_PUBLIC_HEADERS
   platform/base/IxaErrors.h
   platform/base/IxaFixedLayout.h
   platform/dc/IxaGdi.h
+  platform/dc/IxaGdiHolders.h
   platform/base/IxaGdiTypes.h
   platform/graphics/IxaGraphics.h
   platform/metafiles/IxaMetafile.h

@@ -159,22 +159,25 @@ class TPagePlayer {
   void StateFont(const TIxaIxaFileObject* entry) {
     FState.Font = entry ? entry->Font.get() : nullptr;
     FState.LogFont = entry ? &entry->LogFont : nullptr;
-    FState.FontHandle = entry ? entry->SelectFont : 0;
+    FState.FontHandle = entry ? entry->SelectFont.Handle() : 0;
   }
   void StatePen(const TIxaIxaFileObject* entry) {
     FState.Pen = entry ? entry->Pen.get() : nullptr;
-    FState.PenHandle = entry ? entry->SelectPen : 0;
+    FState.PenHandle = entry ? entry->SelectPen.Handle() : 0;
   }
   void StateBrush(const TIxaIxaFileObject* entry) {
     FState.Brush = entry ? entry->Brush.get() : nullptr;
-    FState.BrushHandle = entry ? entry->SelectBrush : 0;
+    FState.BrushHandle = entry ? entry->SelectBrush.Handle() : 0;
+    const TBrush* brush = FState.Brush;
+    FState.BrushBkColor = brush ? ColorToRGB(brush->Color()) : 0;
+    FState.BrushBkOpaque = brush && brush->Style() == bsSolid;
   }
   // The pen last selected, as it was made on the device, for a shape's
   // outline: one selected before this play began is taken up into the state
   // too; one not made since has no outline pen of its own.
   void SelectedPen() {
     TIxaIxaFileObject* entry = FDoc.LastPen() == -1 ? nullptr : &FDoc.Objects(FDoc.LastPen());
-    if ((entry ? entry->SelectPen : 0) != FState.PenHandle) {
+    if ((entry ? entry->SelectPen.Handle() : 0) != FState.PenHandle) {
       StatePen(entry);
       FOps.UpdateState(FState);
     }

@@ -26,12 +26,6 @@ TIxaLogFont RecordedLogFont(const TFont& font, const LOGFONTW& logFont) {
   return f;
 }
 
-TIxaIxaFileObject::~TIxaIxaFileObject() {
-  if (SelectFont != 0) ixa::DeleteObject(SelectFont);
-  if (SelectBrush != 0) ixa::DeleteObject(SelectBrush);
-  if (SelectPen != 0) ixa::DeleteObject(SelectPen);
-}
-
 void TIxaIxaFileObject::CreateObject(int pixelsPerInchY) {
   switch (ObjectType) {
     case aotBrush: {
@@ -40,7 +34,7 @@ void TIxaIxaFileObject::CreateObject(int pixelsPerInchY) {
       Brush->SetColor(LogBrush.Color);
       Brush->SetStyle(static_cast<TBrushStyle>(LogBrush.Style));
       LOGBRUSH lb;
-      SelectBrush = GetObjectW(Brush->Handle(), sizeof lb, &lb) > 0 ? CreateBrushIndirect(lb) : 0;
+      SelectBrush = TIxaGdiObject(GetObjectW(Brush->Handle(), sizeof lb, &lb) > 0 ? CreateBrushIndirect(lb) : 0);
       break;
     }
     case aotFont: {
@@ -62,7 +56,7 @@ void TIxaIxaFileObject::CreateObject(int pixelsPerInchY) {
       lf.lfPitchAndFamily = LogFont.PitchAndFamily;
       const std::u16string name = LogFontName(LogFont);
       std::copy(name.begin(), name.end(), lf.lfFaceName);  // at most 31 units: terminated
-      SelectFont = CreateFontIndirectW(lf);
+      SelectFont = TIxaGdiObject(CreateFontIndirectW(lf));
       Font->SetHandle(CreateFontIndirectW(lf));
       Font->SetName(name);
       Font->SetPixelsPerInch(pixelsPerInchY);
@@ -86,7 +80,7 @@ void TIxaIxaFileObject::CreateObject(int pixelsPerInchY) {
       Pen->SetMode(static_cast<TPenMode>(LogPen.Mode));
       Pen->SetStyle(static_cast<TPenStyle>(LogPen.Style));
       LOGPEN lp;
-      SelectPen = GetObjectW(Pen->Handle(), sizeof lp, &lp) > 0 ? CreatePenIndirect(lp) : 0;
+      SelectPen = TIxaGdiObject(GetObjectW(Pen->Handle(), sizeof lp, &lp) > 0 ? CreatePenIndirect(lp) : 0);
       break;
     }
     case aotNone: break;
@@ -97,18 +91,15 @@ void TIxaIxaFileObject::DeleteObject() {
   switch (ObjectType) {
     case aotBrush:
       Brush.reset();
-      if (SelectBrush != 0) ixa::DeleteObject(SelectBrush);
-      SelectBrush = 0;
+      SelectBrush.Reset();
       break;
     case aotFont:
       Font.reset();
-      if (SelectFont != 0) ixa::DeleteObject(SelectFont);
-      SelectFont = 0;
+      SelectFont.Reset();
       break;
     case aotPen:
       Pen.reset();
-      if (SelectPen != 0) ixa::DeleteObject(SelectPen);
-      SelectPen = 0;
+      SelectPen.Reset();
       break;
     case aotNone: break;
   }

@@ -8,6 +8,7 @@
 
 #include "format/IxaFileRecords.h"
 #include "platform/base/IxaGdiTypes.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "platform/graphics/IxaGraphics.h"
 
 namespace ixa {
@@ -27,7 +28,7 @@ TIxaLogFont RecordedLogFont(const TFont& font, const LOGFONTW& logFont);
 class TIxaIxaFileObject {
  public:
   TIxaIxaFileObject() = default;
-  virtual ~TIxaIxaFileObject();
+  virtual ~TIxaIxaFileObject() = default;
   TIxaIxaFileObject(const TIxaIxaFileObject&) = delete;
   TIxaIxaFileObject& operator=(const TIxaIxaFileObject&) = delete;
 
@@ -53,9 +54,11 @@ class TIxaIxaFileObject {
   std::unique_ptr<TPen> Pen;
   std::unique_ptr<TBrush> Brush;
   std::unique_ptr<TFont> Font;
-  HFONT SelectFont = 0;
-  HBRUSH SelectBrush = 0;
-  HPEN SelectPen = 0;
+  // The realisations that are selected into a device context, owned here:
+  // they go with DeleteObject or with the entry.
+  TIxaGdiObject SelectFont;
+  TIxaGdiObject SelectBrush;
+  TIxaGdiObject SelectPen;
   TIxaLogPen LogPen;
   TIxaLogBrush LogBrush;
   TIxaLogFont LogFont;

@@ -381,6 +381,172 @@ int ShowOnPrinter(TIxaIxaFile& doc, const TOptions& o) {
   return 0;
 }
 
+// What a report's summary shows besides its header: each page's place and
+// setup, the pages whose records are listed, and what the check found.
+struct TReportFacts {
+  std::vector<int32_t> RecordPages;
+  std::vector<TPageFacts> Pages;
+  std::vector<TIxaRecordFinding> Findings;
+};
+
+TReportFacts GatherFacts(TIxaIxaFile& doc, const TOptions& o) {
+  TReportFacts facts;
+  if (o.Records) facts.RecordPages = ParsePageRange(o.Pages, doc.PageCount());
+  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
+    TPageFacts f;
+    f.Page = p;
+    f.Offset = doc.PagePosition(p - 1).Pos;
+    f.HasSetup = doc.GetPagePrinterInfo(*f.Setup, p);
+    facts.Pages.push_back(std::move(f));
+  }
+  if (o.Check) facts.Findings = CheckRecords(doc);
+  return facts;
+}
+
+// A warning fails the check as well: it is what --strict refuses.
+int CheckStatus(const TReportFacts& facts) { return facts.Findings.empty() ? 0 : 1; }
+
+void WriteGlyphGapsJson(TIxaJsonWriter& j, TIxaIxaFile& doc) {
+  j.BeginArray("glyphGaps");
+  for (const TIxaGlyphGap& g : SurveyReportGlyphs(doc)) {
+    j.BeginObject();
+    j.String("family", g.Family);
+    j.String("installedFont", g.Installed);
+    j.String("characters", g.Characters);
+    // No installed font has them: they print as boxes.
+    j.Bool("printsAsBoxes", g.DrawnWith.empty());
+    if (!g.DrawnWith.empty()) j.String("drawnWith", g.DrawnWith);
+    j.EndObject();
+  }
+  j.EndArray();
+}
+
+void WriteRecordsJson(TIxaJsonWriter& j, TIxaIxaFile& doc, const std::vector<int32_t>& pages) {
+  j.BeginArray("records");
+  for (int32_t p : pages)
+    for (const TIxaRecordSummary& r : PageRecords(doc, p, TIxaRecordDetail::Typed)) {
+      j.BeginObject();
+      j.Integer("page", p);
+      j.Integer("offset", r.Offset);
+      j.String("type", r.Name);
+      j.Integer("typeNumber", r.Type);
+      j.Raw("fields", r.Fields);
+      j.EndObject();
+    }
+  j.EndArray();
+}
+
+void WriteFindingsJson(TIxaJsonWriter& j, const std::vector<TIxaRecordFinding>& findings) {
+  for (const auto kind : {TIxaRecordFinding::Problem, TIxaRecordFinding::Warning}) {
+    j.BeginArray(kind == TIxaRecordFinding::Problem ? "problems" : "warnings");
+    for (const TIxaRecordFinding& f : findings)
+      if (f.Kind == kind) j.String("", f.Text);
+    j.EndArray();
+  }
+}
+
+// --json: everything the options ask for as one object on a line.
+int ShowJson(TIxaIxaFile& doc, const TOptions& o, const TReportFacts& facts) {
+  TIxaJsonWriter j;
+  j.BeginObject();
+  j.String("file", o.File);
+  j.Number("version", doc.IxaFileHeader.Version);
+  j.String("description", Utf8(doc.Description()));
+  j.Integer("headerLength", doc.IxaFileHeader.HeaderLen);
+  j.Integer("pixelsPerInchX", doc.PixelsPerInchX());
+  j.Integer("pixelsPerInchY", doc.PixelsPerInchY());
+  j.Integer("userDataBytes", doc.UserStream().DataSize());
+  WriteSetupJson(j, "printerSetup", doc.IxaPrinterSetup());
+  j.BeginArray("pages");
+  for (const TPageFacts& f : facts.Pages) {
+    j.BeginObject();
+    j.Integer("page", f.Page);
+    j.Integer("offset", f.Offset);
+    if (f.HasSetup) WriteSetupJson(j, "setup", *f.Setup);
+    j.EndObject();
+  }
+  j.EndArray();
+  j.BeginArray("styles");
+  for (int32_t i = 0; i < doc.ObjectCount(); ++i) WriteStyleJson(j, i, doc.Objects(i), o.Fonts);
+  j.EndArray();
+  if (o.Fonts) WriteGlyphGapsJson(j, doc);
+  if (o.Records) WriteRecordsJson(j, doc, facts.RecordPages);
+  if (o.Check) WriteFindingsJson(j, facts.Findings);
+  j.EndObject();
+  std::printf("%s\n", j.Text().c_str());
+  return CheckStatus(facts);
+}
+
+// --fonts: each face the style table names, the installed font it is drawn
+// with, and the characters that font lacks.
+int ShowFonts(TIxaIxaFile& doc) {
+  std::vector<TIxaGlyphGap> gaps = SurveyReportGlyphs(doc);
+  std::vector<std::string> listed;  // each face once, though sizes and styles differ
+  for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
+    const TIxaIxaFileObject& obj = doc.Objects(i);
+    if (obj.ObjectType != aotFont) continue;
+    const std::string face = FaceName(obj.LogFont);
+    if (std::find(listed.begin(), listed.end(), face) != listed.end()) continue;
+    listed.push_back(face);
+    const std::string installed = InstalledFontFor(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
+    std::printf("%-32s -> %s%s\n", ("\"" + face + "\"").c_str(), installed.c_str(),
+                installed == face ? "" : " (substituted)");
+    const std::string family = ResolveFontFamily(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
+    for (const TIxaGlyphGap& g : gaps)
+      if (g.Family == family) std::printf("    %s\n", GlyphGapText(g).c_str());
+    std::erase_if(gaps, [&](const TIxaGlyphGap& g) { return g.Family == family; });
+  }
+  // Text in fonts the style table does not name (rich text brings its own).
+  for (const TIxaGlyphGap& g : gaps)
+    std::printf("%-32s -> %s\n    %s\n", ("\"" + g.Family + "\"").c_str(), g.Installed.c_str(),
+                GlyphGapText(g).c_str());
+  return 0;
+}
+
+// --check --quiet: only the findings, each under the file's name.
+int ShowFindingsOnly(const TOptions& o, const TReportFacts& facts) {
+  for (const TIxaRecordFinding& f : facts.Findings)
+    std::printf("%s: %s: %s\n", o.File.c_str(), f.Kind == TIxaRecordFinding::Problem ? "problem" : "warning",
+                f.Text.c_str());
+  return CheckStatus(facts);
+}
+
+// The summary as text: header, pages, styles, then what --records and
+// --check add.
+int ShowText(TIxaIxaFile& doc, const TOptions& o, const TReportFacts& facts) {
+  std::printf("File:          %s\n", o.File.c_str());
+  std::printf("Version:       %.1f\n", doc.IxaFileHeader.Version);
+  std::printf("Description:   %s\n", Utf8(doc.Description()).c_str());
+  std::printf("Resolution:    %u x %u pixels per inch\n", doc.PixelsPerInchX(), doc.PixelsPerInchY());
+  std::printf("User data:     %lld bytes\n", static_cast<long long>(doc.UserStream().DataSize()));
+  std::printf("Printer setup: ");
+  WriteSetupText(doc.IxaPrinterSetup());
+  std::printf("Pages:         %d\n", doc.PageCount());
+  for (const TPageFacts& f : facts.Pages) {
+    std::printf("  page %d at %d: ", f.Page, f.Offset);
+    if (f.HasSetup)
+      WriteSetupText(*f.Setup);
+    else
+      std::printf("no recorded setup\n");
+  }
+  std::printf("Styles:        %d\n", doc.ObjectCount());
+  for (int32_t i = 0; i < doc.ObjectCount(); ++i)
+    std::printf("  %d %s: %s\n", i, KindName(doc.Objects(i).ObjectType), ObjectText(doc.Objects(i)).c_str());
+  for (int32_t p : facts.RecordPages) {
+    std::printf("Records of page %d:\n", p);
+    for (const TIxaRecordSummary& r : PageRecords(doc, p))
+      std::printf("  %8lld %-20s %s\n", static_cast<long long>(r.Offset), r.Name.c_str(), r.Details.c_str());
+  }
+  if (o.Check) {
+    if (facts.Findings.empty()) std::printf("Check:         no problems found\n");
+    for (const TIxaRecordFinding& f : facts.Findings)
+      std::printf("%s: %s\n", f.Kind == TIxaRecordFinding::Problem ? "problem" : "warning", f.Text.c_str());
+  }
+  return CheckStatus(facts);
+}
+
+// One report: read it, name it among several, then show it in the form the
+// options choose.
 int Show(const TOptions& o) {
   TIxaIxaFile doc;
   LoadReport(doc, o.File);
@@ -391,142 +557,11 @@ int Show(const TOptions& o) {
     first = false;
   }
   if (o.PrinterName) return ShowOnPrinter(doc, o);
-  const std::vector<int32_t> recordPages =
-      o.Records ? ParsePageRange(o.Pages, doc.PageCount()) : std::vector<int32_t>{};
-  std::vector<TPageFacts> pages;
-  for (int32_t p = 1; p <= doc.PageCount(); ++p) {
-    TPageFacts f;
-    f.Page = p;
-    f.Offset = doc.PagePosition(p - 1).Pos;
-    f.HasSetup = doc.GetPagePrinterInfo(*f.Setup, p);
-    pages.push_back(std::move(f));
-  }
-  const std::vector<TIxaRecordFinding> findings = o.Check ? CheckRecords(doc) : std::vector<TIxaRecordFinding>{};
-
-  if (o.Json) {
-    TIxaJsonWriter j;
-    j.BeginObject();
-    j.String("file", o.File);
-    j.Number("version", doc.IxaFileHeader.Version);
-    j.String("description", Utf8(doc.Description()));
-    j.Integer("headerLength", doc.IxaFileHeader.HeaderLen);
-    j.Integer("pixelsPerInchX", doc.PixelsPerInchX());
-    j.Integer("pixelsPerInchY", doc.PixelsPerInchY());
-    j.Integer("userDataBytes", doc.UserStream().DataSize());
-    WriteSetupJson(j, "printerSetup", doc.IxaPrinterSetup());
-    j.BeginArray("pages");
-    for (const TPageFacts& f : pages) {
-      j.BeginObject();
-      j.Integer("page", f.Page);
-      j.Integer("offset", f.Offset);
-      if (f.HasSetup) WriteSetupJson(j, "setup", *f.Setup);
-      j.EndObject();
-    }
-    j.EndArray();
-    j.BeginArray("styles");
-    for (int32_t i = 0; i < doc.ObjectCount(); ++i) WriteStyleJson(j, i, doc.Objects(i), o.Fonts);
-    j.EndArray();
-    if (o.Fonts) {
-      j.BeginArray("glyphGaps");
-      for (const TIxaGlyphGap& g : SurveyReportGlyphs(doc)) {
-        j.BeginObject();
-        j.String("family", g.Family);
-        j.String("installedFont", g.Installed);
-        j.String("characters", g.Characters);
-        // No installed font has them: they print as boxes.
-        j.Bool("printsAsBoxes", g.DrawnWith.empty());
-        if (!g.DrawnWith.empty()) j.String("drawnWith", g.DrawnWith);
-        j.EndObject();
-      }
-      j.EndArray();
-    }
-    if (o.Records) {
-      j.BeginArray("records");
-      for (int32_t p : recordPages)
-        for (const TIxaRecordSummary& r : PageRecords(doc, p, TIxaRecordDetail::Typed)) {
-          j.BeginObject();
-          j.Integer("page", p);
-          j.Integer("offset", r.Offset);
-          j.String("type", r.Name);
-          j.Integer("typeNumber", r.Type);
-          j.Raw("fields", r.Fields);
-          j.EndObject();
-        }
-      j.EndArray();
-    }
-    if (o.Check) {
-      for (const auto kind : {TIxaRecordFinding::Problem, TIxaRecordFinding::Warning}) {
-        j.BeginArray(kind == TIxaRecordFinding::Problem ? "problems" : "warnings");
-        for (const TIxaRecordFinding& f : findings)
-          if (f.Kind == kind) j.String("", f.Text);
-        j.EndArray();
-      }
-    }
-    j.EndObject();
-    std::printf("%s\n", j.Text().c_str());
-    return findings.empty() ? 0 : 1;
-  }
-
-  if (o.Fonts) {
-    std::vector<TIxaGlyphGap> gaps = SurveyReportGlyphs(doc);
-    std::vector<std::string> listed;  // each face once, though sizes and styles differ
-    for (int32_t i = 0; i < doc.ObjectCount(); ++i) {
-      const TIxaIxaFileObject& obj = doc.Objects(i);
-      if (obj.ObjectType != aotFont) continue;
-      const std::string face = FaceName(obj.LogFont);
-      if (std::find(listed.begin(), listed.end(), face) != listed.end()) continue;
-      listed.push_back(face);
-      const std::string installed = InstalledFontFor(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
-      std::printf("%-32s -> %s%s\n", ("\"" + face + "\"").c_str(), installed.c_str(),
-                  installed == face ? "" : " (substituted)");
-      const std::string family = ResolveFontFamily(Utf8ToUtf16(face), obj.LogFont.PitchAndFamily);
-      for (const TIxaGlyphGap& g : gaps)
-        if (g.Family == family) std::printf("    %s\n", GlyphGapText(g).c_str());
-      std::erase_if(gaps, [&](const TIxaGlyphGap& g) { return g.Family == family; });
-    }
-    // Text in fonts the style table does not name (rich text brings its own).
-    for (const TIxaGlyphGap& g : gaps)
-      std::printf("%-32s -> %s\n    %s\n", ("\"" + g.Family + "\"").c_str(), g.Installed.c_str(),
-                  GlyphGapText(g).c_str());
-    return 0;
-  }
-
-  if (o.Quiet) {
-    for (const TIxaRecordFinding& f : findings)
-      std::printf("%s: %s: %s\n", o.File.c_str(), f.Kind == TIxaRecordFinding::Problem ? "problem" : "warning",
-                  f.Text.c_str());
-    return findings.empty() ? 0 : 1;
-  }
-  std::printf("File:          %s\n", o.File.c_str());
-  std::printf("Version:       %.1f\n", doc.IxaFileHeader.Version);
-  std::printf("Description:   %s\n", Utf8(doc.Description()).c_str());
-  std::printf("Resolution:    %u x %u pixels per inch\n", doc.PixelsPerInchX(), doc.PixelsPerInchY());
-  std::printf("User data:     %lld bytes\n", static_cast<long long>(doc.UserStream().DataSize()));
-  std::printf("Printer setup: ");
-  WriteSetupText(doc.IxaPrinterSetup());
-  std::printf("Pages:         %d\n", doc.PageCount());
-  for (const TPageFacts& f : pages) {
-    std::printf("  page %d at %d: ", f.Page, f.Offset);
-    if (f.HasSetup)
-      WriteSetupText(*f.Setup);
-    else
-      std::printf("no recorded setup\n");
-  }
-  std::printf("Styles:        %d\n", doc.ObjectCount());
-  for (int32_t i = 0; i < doc.ObjectCount(); ++i)
-    std::printf("  %d %s: %s\n", i, KindName(doc.Objects(i).ObjectType), ObjectText(doc.Objects(i)).c_str());
-  for (int32_t p : recordPages) {
-    std::printf("Records of page %d:\n", p);
-    for (const TIxaRecordSummary& r : PageRecords(doc, p))
-      std::printf("  %8lld %-20s %s\n", static_cast<long long>(r.Offset), r.Name.c_str(), r.Details.c_str());
-  }
-  if (o.Check) {
-    if (findings.empty()) std::printf("Check:         no problems found\n");
-    for (const TIxaRecordFinding& f : findings)
-      std::printf("%s: %s\n", f.Kind == TIxaRecordFinding::Problem ? "problem" : "warning", f.Text.c_str());
-  }
-  // A warning fails the check as well: it is what --strict refuses.
-  return findings.empty() ? 0 : 1;
+  const TReportFacts facts = GatherFacts(doc, o);
+  if (o.Json) return ShowJson(doc, o, facts);
+  if (o.Fonts) return ShowFonts(doc);
+  if (o.Quiet) return ShowFindingsOnly(o, facts);
+  return ShowText(doc, o, facts);
 }
 
 // One file of the call; gives its status.

@@ -24,6 +24,7 @@
 #include "platform/base/IxaFixedLayout.h"
 #include "platform/base/IxaGdiTypes.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/graphics/IxaPictures.h"
 #include "platform/metafiles/IxaMetafile.h"

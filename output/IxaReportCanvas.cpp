@@ -22,8 +22,6 @@ TIxaCanvas::TIxaCanvas()
 TIxaCanvas::~TIxaCanvas() {
   SetHandle(0);
   DetachNotifications();
-  for (HGDIOBJ obj : {FSelectFont, FSelectBrush, FSelectPen})
-    if (obj != 0) DeleteObject(obj);
 }
 
 void TIxaCanvas::AttachNotifications() {
@@ -83,8 +81,8 @@ void TIxaCanvas::SetLogPen(const LOGPEN& value) {
 
 void TIxaCanvas::ApplyFont() {
   if (Drawing()) {
-    SelectObject(FHandle, SelectFont());
-    SetTextColor(FHandle, ColorToRGB(FFont->Color()));
+    SelectFont();
+    Painter().UpdateFont(DrawingState());
   } else if (TIxaIxaFile* doc = Recorder()) {
     doc->SetLogFont(*FFont, RecordedLogFont(*FFont, FLogFont));
   }
@@ -101,10 +99,12 @@ void TIxaCanvas::PenChanged() {
   LOGPEN lp;
   GetObjectInfo(FPen->Handle(), sizeof lp, &lp);
   SetLogPen(lp);
-  if (Drawing())
-    SelectObject(FHandle, SelectPen());
-  else if (TIxaIxaFile* doc = Recorder())
+  if (Drawing()) {
+    SelectPen();
+    Painter().UpdatePen(DrawingState());
+  } else if (TIxaIxaFile* doc = Recorder()) {
     doc->SetPen(*FPen);
+  }
 }
 
 void TIxaCanvas::BrushChanged() {
@@ -112,53 +112,43 @@ void TIxaCanvas::BrushChanged() {
   GetObjectInfo(FBrush->Handle(), sizeof lb, &lb);
   SetLogBrush(lb);
   if (Drawing()) {
-    SelectObject(FHandle, SelectBrush());
-    ixa::SetBkColor(FHandle, FLogBrush.lbColor);
-    SetBkMode(FHandle, FLogBrush.lbStyle == BS_SOLID ? OPAQUE : TRANSPARENT);
+    SelectBrush();
+    Painter().UpdateBrush(DrawingState());
   } else if (TIxaIxaFile* doc = Recorder()) {
     doc->SetBrush(*FBrush);
   }
 }
 
 HFONT TIxaCanvas::SelectFont() {
-  if (FSelectFont == 0) FSelectFont = CreateFontIndirectW(FLogFont);
-  return FSelectFont;
+  if (!FSelectFont) FSelectFont = TIxaGdiObject(CreateFontIndirectW(FLogFont));
+  return FSelectFont.Handle();
 }
 
 HBRUSH TIxaCanvas::SelectBrush() {
-  if (FSelectBrush == 0) FSelectBrush = CreateBrushIndirect(FLogBrush);
-  return FSelectBrush;
+  if (!FSelectBrush) FSelectBrush = TIxaGdiObject(CreateBrushIndirect(FLogBrush));
+  return FSelectBrush.Handle();
 }
 
 HPEN TIxaCanvas::SelectPen() {
-  if (FSelectPen == 0) FSelectPen = CreatePenIndirect(FLogPen);
-  return FSelectPen;
+  if (!FSelectPen) FSelectPen = TIxaGdiObject(CreatePenIndirect(FLogPen));
+  return FSelectPen.Handle();
 }
 
 // A cached object may be selected into the context: the stock object takes
 // its place before it is deleted.
 void TIxaCanvas::SetSelectFont(HFONT value) {
-  if (FSelectFont != 0) {
-    SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
-    DeleteObject(FSelectFont);
-  }
-  FSelectFont = value;
+  if (FSelectFont) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+  FSelectFont = TIxaGdiObject(value);
 }
 
 void TIxaCanvas::SetSelectBrush(HBRUSH value) {
-  if (FSelectBrush != 0) {
-    SelectObject(FHandle, GetStockObject(NULL_BRUSH));
-    DeleteObject(FSelectBrush);
-  }
-  FSelectBrush = value;
+  if (FSelectBrush) SelectObject(FHandle, GetStockObject(NULL_BRUSH));
+  FSelectBrush = TIxaGdiObject(value);
 }
 
 void TIxaCanvas::SetSelectPen(HPEN value) {
-  if (FSelectPen != 0) {
-    SelectObject(FHandle, GetStockObject(BLACK_PEN));
-    DeleteObject(FSelectPen);
-  }
-  FSelectPen = value;
+  if (FSelectPen) SelectObject(FHandle, GetStockObject(BLACK_PEN));
+  FSelectPen = TIxaGdiObject(value);
 }
 
 void TIxaCanvas::SetHandle(HDC value) {
@@ -181,21 +171,31 @@ bool IsEmptyStream(TStream* stream) { return !stream || stream->Size() == 0; }
 
 }  // namespace
 
-TIxaPlayState TIxaCanvas::DrawingState() {
+TIxaPlayState TIxaCanvas::DrawingState() const {
   TIxaPlayState state;
   state.PixelsPerInchX = FPixelsPerInchX;
   state.PixelsPerInchY = FPixelsPerInchY;
   state.Font = FFont.get();
+  state.FontHandle = FSelectFont.Handle();
   state.Pen = FPen.get();
+  state.PenHandle = FSelectPen.Handle();
   state.Brush = FBrush.get();
-  state.BrushHandle = SelectBrush();
+  state.BrushHandle = FSelectBrush.Handle();
+  // The background as the brush's description on the device has it.
+  state.BrushBkColor = FLogBrush.lbColor;
+  state.BrushBkOpaque = FLogBrush.lbStyle == BS_SOLID;
   return state;
+}
+
+TIxaDCPainter& TIxaCanvas::Painter() {
+  FPainter->SetHandle(FHandle);
+  return *FPainter;
 }
 
 TIxaReportOperations* TIxaCanvas::Target() {
   if (!Drawing()) return Recorder();
-  FPainter->SetHandle(FHandle);
-  FPainter->UpdateState(DrawingState());
+  SelectBrush();  // FillRect and the bar codes fill with it
+  Painter().UpdateState(DrawingState());
   return FPainter.get();
 }
 

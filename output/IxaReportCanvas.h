@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/base/IxaGdiTypes.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "rendering/IxaDrawingHelpers.h"
 #include "rendering/IxaReportOperations.h"
 
@@ -111,8 +112,10 @@ class TIxaCanvas {
   // document, or nowhere (null).
   TIxaReportOperations* Target();
   // What the painter draws with on the handle: the canvas's styles as they
-  // are now, the brush made for the handle.
-  TIxaPlayState DrawingState();
+  // are now, with the device objects made for them so far.
+  TIxaPlayState DrawingState() const;
+  // The painter on the handle, for a drawing call or a change of style.
+  TIxaDCPainter& Painter();
   void AttachNotifications();
   void DetachNotifications();
   void FontChanged();
@@ -132,9 +135,11 @@ class TIxaCanvas {
   LOGFONTW FLogFont;
   LOGPEN FLogPen;
   LOGBRUSH FLogBrush;
-  HFONT FSelectFont = 0;
-  HBRUSH FSelectBrush = 0;
-  HPEN FSelectPen = 0;
+  // The device objects made from the descriptions; deleted when they are
+  // replaced or with the canvas.
+  TIxaGdiObject FSelectFont;
+  TIxaGdiObject FSelectBrush;
+  TIxaGdiObject FSelectPen;
   std::unique_ptr<TIxaDCPainter> FPainter;
 };
 

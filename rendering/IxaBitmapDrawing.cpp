@@ -43,10 +43,7 @@ void TIxaBitmap::Clear() {
   FBitmapStream.Clear();
   FBitmapInfo.clear();
   FBitmapCoreInfo.clear();
-  if (FPalette != 0) {
-    DeleteObject(FPalette);
-    FPalette = 0;
-  }
+  FPalette.Reset();
   FDC = 0;
   // Nothing may be drawn from data that are gone: the bitmap forgets what it
   // had read, down to its kind.
@@ -154,7 +151,7 @@ std::span<const uint8_t> TIxaBitmap::PixelData() const {
 }
 
 void TIxaBitmap::MakePalette() {
-  if (FPalette != 0 || FDC == 0) return;
+  if (FPalette || FDC == 0) return;
   if (FBitmapType == abtWindows)
     MakeWindowsPalette();
   else if (FBitmapType == abtPresMan)
@@ -179,7 +176,7 @@ void TIxaBitmap::MakeWindowsPalette() {
       entries[i] = PALETTEENTRY{quad[2], quad[1], quad[0], 0};
     }
   }
-  FPalette = CreatePalette(kPaletteVersion, entries);
+  FPalette = TIxaGdiObject(CreatePalette(kPaletteVersion, entries));
 }
 
 void TIxaBitmap::MakePresManPalette() {
@@ -190,7 +187,7 @@ void TIxaBitmap::MakePresManPalette() {
     const uint8_t* triple = FBitmapCoreInfo.data() + kBmpCoreHeaderSize + 3 * static_cast<size_t>(i);
     entries[i] = PALETTEENTRY{triple[2], triple[1], triple[0], 0};
   }
-  FPalette = CreatePalette(kPaletteVersion, entries);
+  FPalette = TIxaGdiObject(CreatePalette(kPaletteVersion, entries));
 }
 
 // A top-down bitmap says so in its header; the size it is drawn at is its
@@ -217,8 +214,8 @@ void TIxaBitmap::StretchDraw(HDC dc, const TRect& rect) {
   MakePalette();
   if (!FMonochrome) SetStretchBltMode(dc, COLORONCOLOR);
   HPALETTE oldPalette = 0;
-  if (FPalette != 0) {
-    oldPalette = SelectPalette(dc, FPalette, true);
+  if (FPalette) {
+    oldPalette = SelectPalette(dc, FPalette.Handle(), true);
     RealizePalette(dc);
   }
   if (FBitmapType != abtNone) {
@@ -226,7 +223,7 @@ void TIxaBitmap::StretchDraw(HDC dc, const TRect& rect) {
                   Clamp32(static_cast<int64_t>(rect.Bottom) - rect.Top + 1), 0, 0, SourceWidth(), SourceHeight(),
                   PixelData(), HeaderBlock(), DIB_RGB_COLORS, SRCCOPY);
   }
-  if (FPalette != 0) SelectPalette(dc, oldPalette, true);
+  if (FPalette) SelectPalette(dc, oldPalette, true);
   FDC = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/IxaGdiTypes.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "platform/pictures/IxaBmpHeaders.h"
 #include "platform/streams/IxaStream.h"
 
@@ -75,7 +76,7 @@ class TIxaBitmap : public TIxaImage {
   // Where the pixel data start, counted from the byte after the file header.
   size_t DIBBitsOffset() const { return FDIBBits; }
   // The palette made for the first device drawn on; 0 when none.
-  HPALETTE Palette() const { return FPalette; }
+  HPALETTE Palette() const { return FPalette.Handle(); }
   // The header block handed to StretchDIBits: header and colour table.
   std::span<const uint8_t> HeaderBlock() const;
   // The pixel data handed to StretchDIBits: every byte behind the colour table.
@@ -93,7 +94,7 @@ class TIxaBitmap : public TIxaImage {
   int32_t SourceWidth() const;
   int32_t SourceHeight() const;
 
-  HPALETTE FPalette = 0;
+  TIxaGdiObject FPalette;
   size_t FDIBBits = 0;
   bool FMonochrome = false;
   TIxaBitmapType FBitmapType = abtNone;

@@ -4,6 +4,7 @@
 
 #include "platform/base/IxaMath.h"
 #include "platform/dc/IxaGdi.h"
+#include "platform/dc/IxaGdiHolders.h"
 #include "platform/graphics/IxaGraphics.h"
 #include "rendering/IxaBarCodes.h"
 #include "rendering/IxaBitmapDrawing.h"
@@ -21,13 +22,11 @@ class TShapePen {
     LOGPEN lp;
     if (GetObjectW(FSelected, sizeof lp, &lp) <= 0) return;
     lp.lopnWidth.X = MulDiv(lp.lopnWidth.X, state.ShapePenScale->Device, state.ShapePenScale->Report);
-    FPen = CreatePenIndirect(lp);
-    if (FPen != 0) SelectObject(dc, FPen);
+    FPen = TIxaGdiObject(CreatePenIndirect(lp));
+    if (FPen) SelectObject(dc, FPen.Handle());
   }
   ~TShapePen() {
-    if (FPen == 0) return;
-    SelectObject(FDC, FSelected);
-    DeleteObject(FPen);
+    if (FPen) SelectObject(FDC, FSelected);
   }
   TShapePen(const TShapePen&) = delete;
   TShapePen& operator=(const TShapePen&) = delete;
@@ -35,7 +34,7 @@ class TShapePen {
  private:
   HDC FDC;
   HPEN FSelected;
-  HPEN FPen = 0;
+  TIxaGdiObject FPen;  // deleted once the selected pen has taken its place again
 };
 
 }  // namespace
@@ -56,8 +55,8 @@ void TIxaDCPainter::UpdatePen(const TIxaPlayState& state) {
 void TIxaDCPainter::UpdateBrush(const TIxaPlayState& state) {
   FState = state;
   SelectObject(FDC, state.BrushHandle);
-  ixa::SetBkColor(FDC, ColorToRGB(state.Brush->Color()));
-  SetBkMode(FDC, state.Brush->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+  ixa::SetBkColor(FDC, state.BrushBkColor);
+  SetBkMode(FDC, state.BrushBkOpaque ? OPAQUE : TRANSPARENT);
 }
 
 void TIxaDCPainter::SetTextAlign(uint16_t flags) { ixa::SetTextAlign(FDC, flags); }

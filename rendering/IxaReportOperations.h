@@ -58,6 +58,13 @@ struct TIxaPlayState {
   std::optional<TPenScale> ShapePenScale;
   const TBrush* Brush = nullptr;
   HBRUSH BrushHandle = 0;
+  // What selecting the brush sets beside it: the background colour, and
+  // whether backgrounds (text cells, the gaps of hatches and dashes) are
+  // filled with it. Playback takes them from the framework brush (colour
+  // resolved, opaque when solid), the canvas from the brush's description
+  // on the device (a clear brush's colour is 0 there).
+  COLORREF BrushBkColor = 0;
+  bool BrushBkOpaque = false;
 };
 
 // The changes of the play state. UpdateFont, UpdatePen and UpdateBrush:

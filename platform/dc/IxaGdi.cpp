@@ -8,6 +8,7 @@
 
 #include "platform/base/IxaCairoHandles.h"
 #include "platform/dc/IxaDC.h"
+#include "platform/dc/IxaGdiHolders.h"
 
 namespace ixa {
 
@@ -228,6 +229,8 @@ int GetObjectType(HGDIOBJ obj) {
 }
 
 HGDIOBJ GetStockObject(int index) { return Table().Stock(index); }
+
+size_t GdiHandleCount() { return Table().Live(); }
 
 // --- Off-screen drawing
 

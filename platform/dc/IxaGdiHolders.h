@@ -3,11 +3,17 @@
 // back, on every way out of a scope, an exception included.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 #include "platform/dc/IxaGdi.h"
 
 namespace ixa {
+
+// How many handles are in use (objects and contexts, stock objects included):
+// a handle given back is no longer counted, though an object still selected
+// lives on. What a scope leaves behind shows as a count above its start.
+size_t GdiHandleCount();
 
 // Owns one drawing object (font, pen, brush, bitmap, palette). A handle of
 // 0 (a refused Create call) owns nothing. An object still selected when its

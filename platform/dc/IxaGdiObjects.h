@@ -125,6 +125,8 @@ class TGdiHandleTable {
   // unknown handles.
   bool Remove(HGDIOBJ handle);
   HGDIOBJ Stock(int index);
+  // Handles in use: objects and contexts, stock objects included.
+  size_t Live() const { return FLive; }
   // The 1x1 bitmap a memory context starts with.
   HGDIOBJ DefaultBitmap() const { return FDefaultBitmap; }
 

@@ -154,13 +154,6 @@ int TIxaRtfLayout::TabStop(const TIxaRtfParaFormat& pf, int x) const {
 
 namespace {
 
-struct TCharSlot {
-  char16_t C;
-  int Format;
-  int Picture;
-  int Advance;
-};
-
 TIxaRtfTabKind TabKindAt(const TIxaRtfParaFormat& pf, int stop) {
   for (const auto& t : pf.Tabs)
     if (t.Position == stop) return t.Kind;
@@ -169,57 +162,106 @@ TIxaRtfTabKind TabKindAt(const TIxaRtfParaFormat& pf, int stop) {
 
 }  // namespace
 
+// One line while it is being laid out. The steps of LayoutLine fill it in
+// turn: the text area, the list label, the characters up to the break, their
+// positions, the alignment.
+struct TIxaRtfLayout::TLineDraft {
+  // One character of the line with its advance (twips).
+  struct TSlot {
+    char16_t C;
+    int Format;
+    int Picture;
+    int Advance;
+  };
+
+  TLineDraft(const TIxaRtfParagraph& para, int start, int end) : Para(para), Pf(para.Format), Start(start), End(end) {}
+
+  const TIxaRtfParagraph& Para;
+  const TIxaRtfParaFormat& Pf;
+  int Start;      // first character
+  int End;        // where the line must end at the latest
+  int Left = 0;   // the text area, twips from the left of the rectangle
+  int Right = 0;  // the paragraph's indents taken off
+  // A list item's label stands before its first line; the text follows it.
+  bool HasLabel = false;
+  TIxaRtfPiece Label;
+  int TextLeft = 0;  // where the first character goes
+  std::vector<TSlot> Slots;
+  int LineEnd = -1;  // one past the last character of the line
+  bool EndsPara = false;
+  bool BrokenByWidth = false;  // neither a paragraph end nor a line break ended it
+  std::vector<int> Xs;         // each slot's position
+  size_t ContentEnd = 0;       // the slots before trailing spaces and marks
+  int Shift = 0;               // what the alignment moves every piece by
+};
+
 void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end, int width, TIxaRtfLine& line,
                                bool& endsPara) {
-  const TIxaRtfParaFormat& pf = para.Format;
+  TLineDraft d(para, start, end);
   const bool firstLine = start == para.Start;
-  const int left = std::clamp(pf.LeftIndent + (firstLine ? pf.FirstIndent : 0), 0, std::max(0, width));
-  int right = width - std::max(0, pf.RightIndent);
-  if (right <= left) right = left + 1;
+  d.Left = std::clamp(d.Pf.LeftIndent + (firstLine ? d.Pf.FirstIndent : 0), 0, std::max(0, width));
+  d.Right = width - std::max(0, d.Pf.RightIndent);
+  if (d.Right <= d.Left) d.Right = d.Left + 1;
+  d.HasLabel = firstLine && !para.Label.empty() && !Resolved(para.LabelFormat).Hidden;
+  d.TextLeft = d.Left;
+  if (d.HasLabel) PlaceLabel(d);
+  BreakLine(d);
+  EndLine(d);
+  PlaceSlots(d);
+  AlignLine(d);
+  line.Start = start;
+  line.End = d.LineEnd;
+  endsPara = d.EndsPara;
+  MakePieces(d, line);
+}
 
-  std::vector<TCharSlot> slots;
-  std::vector<int> measured(kMeasureChunk);
-  // A list item's label stands before its first line; the text follows it.
-  TIxaRtfPiece label;
-  const bool hasLabel = firstLine && !para.Label.empty() && !Resolved(para.LabelFormat).Hidden;
-  int textLeft = left;
-  if (hasLabel) {
-    label.Start = start;
-    label.Format = std::clamp(para.LabelFormat, 0, static_cast<int>(FResolved.size()) - 1);
-    label.X = left;
-    if (para.LabelAlign != TIxaRtfAlign::Left) {
-      // A label that ends at the indent, or is centred on it: what comes
-      // before its tab is measured first.
-      int before = 0;
-      for (char16_t c : para.Label) {
-        if (c == kRtfTab) break;
-        if (IsStructure(c) || c == kSoftHyphen) continue;
-        int a = 0;
-        MeasureText(label.Format, &c, 1, &a);
-        before += a;
-      }
-      label.X = std::max(0, left - (para.LabelAlign == TIxaRtfAlign::Right ? before : before / 2));
-      textLeft = label.X;
-    }
-    std::u16string drawn;
+// The label starts at the indent, or ends there or is centred on it; a tab in
+// it moves the text to the next stop.
+void TIxaRtfLayout::PlaceLabel(TLineDraft& d) {
+  const TIxaRtfParagraph& para = d.Para;
+  TIxaRtfPiece& label = d.Label;
+  label.Start = d.Start;
+  label.Format = std::clamp(para.LabelFormat, 0, static_cast<int>(FResolved.size()) - 1);
+  label.X = d.Left;
+  if (para.LabelAlign != TIxaRtfAlign::Left) {
+    // A label that ends at the indent, or is centred on it: what comes
+    // before its tab is measured first.
+    int before = 0;
     for (char16_t c : para.Label) {
-      if (c == kRtfTab) {
-        textLeft = std::max(TabStop(pf, textLeft), textLeft);
-        continue;
-      }
+      if (c == kRtfTab) break;
       if (IsStructure(c) || c == kSoftHyphen) continue;
       int a = 0;
       MeasureText(label.Format, &c, 1, &a);
-      if (!drawn.empty() && textLeft > label.X + label.Width) break;  // nothing is drawn after a tab
-      drawn.push_back(c);
-      label.Advances.push_back(a);
-      label.Width += a;
-      textLeft = std::min(textLeft + a, kMaxX);
+      before += a;
     }
-    label.Text = std::move(drawn);
+    label.X = std::max(0, d.Left - (para.LabelAlign == TIxaRtfAlign::Right ? before : before / 2));
+    d.TextLeft = label.X;
   }
-  int x = textLeft;
-  int lineEnd = -1;
+  std::u16string drawn;
+  for (char16_t c : para.Label) {
+    if (c == kRtfTab) {
+      d.TextLeft = std::max(TabStop(d.Pf, d.TextLeft), d.TextLeft);
+      continue;
+    }
+    if (IsStructure(c) || c == kSoftHyphen) continue;
+    int a = 0;
+    MeasureText(label.Format, &c, 1, &a);
+    if (!drawn.empty() && d.TextLeft > label.X + label.Width) break;  // nothing is drawn after a tab
+    drawn.push_back(c);
+    label.Advances.push_back(a);
+    label.Width += a;
+    d.TextLeft = std::min(d.TextLeft + a, kMaxX);
+  }
+  label.Text = std::move(drawn);
+}
+
+// Takes characters run by run until a paragraph end or line break, or until
+// one no longer fits; then the line ends at the last place it may break.
+void TIxaRtfLayout::BreakLine(TLineDraft& d) {
+  const TIxaRtfParagraph& para = d.Para;
+  const int start = d.Start;
+  std::vector<int> measured(kMeasureChunk);
+  int x = d.TextLeft;
   int lastBreak = -1;
   auto run = std::upper_bound(para.Runs.begin(), para.Runs.end(), start,
                               [](int p, const TIxaRtfRun& r) { return p < r.Start; });
@@ -229,8 +271,8 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   // Measured ahead in growing steps: short lines (many line breaks) do not
   // pay for measuring far beyond their end.
   int chunk = 32;
-  while (p < end && lineEnd < 0 && run != para.Runs.end()) {
-    const int runEnd = std::min(run->Start + run->Length, end);
+  while (p < d.End && d.LineEnd < 0 && run != para.Runs.end()) {
+    const int runEnd = std::min(run->Start + run->Length, d.End);
     if (p >= runEnd) {
       ++run;
       continue;
@@ -245,62 +287,68 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
     for (auto& c : text)
       if (IsStructure(c) || c == u'\u00AD') c = u' ';
     if (!rf.Hidden) MeasureText(format, text.data(), n, measured.data());
-    for (int i = 0; i < n && lineEnd < 0; ++i, ++p) {
+    for (int i = 0; i < n && d.LineEnd < 0; ++i, ++p) {
       const char16_t c = FDoc.Text[p];
       int a = rf.Hidden ? 0 : measured[i];
       const int picture = c == kRtfObject ? run->Picture : -1;
       if (c == kRtfParagraphEnd || c == kRtfLineBreak || c == kSoftHyphen)
         a = 0;
       else if (c == kRtfTab && !rf.Hidden)
-        a = std::max(0, TabStop(pf, x) - x);
+        a = std::max(0, TabStop(d.Pf, x) - x);
       else if (c == kRtfObject && !rf.Hidden)
         a = picture >= 0 && picture < static_cast<int>(FDoc.Pictures.size()) ? FDoc.Pictures[picture].Width : 0;
       if (c == kRtfParagraphEnd || c == kRtfLineBreak) {
-        slots.push_back({c, format, picture, a});
-        lineEnd = p + 1;
+        d.Slots.push_back({c, format, picture, a});
+        d.LineEnd = p + 1;
         break;
       }
       if (IsSpace(c)) {
-        slots.push_back({c, format, picture, a});
+        d.Slots.push_back({c, format, picture, a});
         x = std::min(x + a, kMaxX);  // hanging spaces may run on without end
         lastBreak = p + 1;
         continue;
       }
       if (BreaksAround(c) && p > start) lastBreak = p;
-      if (p > start && a > 0 && x + a > right) {
-        lineEnd = lastBreak > start ? lastBreak : p;
+      if (p > start && a > 0 && x + a > d.Right) {
+        d.LineEnd = lastBreak > start ? lastBreak : p;
         break;
       }
-      slots.push_back({c, format, picture, a});
+      d.Slots.push_back({c, format, picture, a});
       x += a;
       if (c == u'-' || c == kRtfTab || BreaksAround(c)) lastBreak = p + 1;
       // A soft hyphen is a break only where the hyphen it then shows still fits.
-      if (c == kSoftHyphen && !rf.Hidden && x + HyphenWidth(format) <= right) lastBreak = p + 1;
+      if (c == kSoftHyphen && !rf.Hidden && x + HyphenWidth(format) <= d.Right) lastBreak = p + 1;
     }
     if (p >= runEnd) ++run;
   }
-  if (lineEnd < 0) lineEnd = p;
-  if (lineEnd <= start) lineEnd = std::min(start + 1, end);  // output always moves on
-  slots.resize(std::min<size_t>(slots.size(), static_cast<size_t>(lineEnd - start)));
+  if (d.LineEnd < 0) d.LineEnd = p;
+}
 
-  line.Start = start;
-  line.End = lineEnd;
-  const int paraEnd = para.Start + para.Length;
+// What ended the line: a line always takes a character, and one broken at a
+// soft hyphen shows the hyphen.
+void TIxaRtfLayout::EndLine(TLineDraft& d) {
+  if (d.LineEnd <= d.Start) d.LineEnd = std::min(d.Start + 1, d.End);  // output always moves on
+  std::vector<TLineDraft::TSlot>& slots = d.Slots;
+  slots.resize(std::min<size_t>(slots.size(), static_cast<size_t>(d.LineEnd - d.Start)));
+  const int paraEnd = d.Para.Start + d.Para.Length;
   const bool endsWithMark = !slots.empty() && slots.back().C == kRtfParagraphEnd;
-  endsPara = endsWithMark || lineEnd >= paraEnd;
-  const bool brokenByWidth = !endsPara && !(!slots.empty() && slots.back().C == kRtfLineBreak);
+  d.EndsPara = endsWithMark || d.LineEnd >= paraEnd;
+  d.BrokenByWidth = !d.EndsPara && !(!slots.empty() && slots.back().C == kRtfLineBreak);
   // Broken at a soft hyphen: the hyphen shows, with its width.
-  if (brokenByWidth && !slots.empty() && slots.back().C == kSoftHyphen && !Resolved(slots.back().Format).Hidden)
+  if (d.BrokenByWidth && !slots.empty() && slots.back().C == kSoftHyphen && !Resolved(slots.back().Format).Hidden)
     slots.back().Advance = HyphenWidth(slots.back().Format);
+}
 
-  // Positions: tabs of kinds other than left need the width of what follows them.
-  std::vector<int> xs(slots.size());
-  x = textLeft;
+// Positions: tabs of kinds other than left need the width of what follows them.
+void TIxaRtfLayout::PlaceSlots(TLineDraft& d) {
+  std::vector<TLineDraft::TSlot>& slots = d.Slots;
+  d.Xs.resize(slots.size());
+  int x = d.TextLeft;
   for (size_t i = 0; i < slots.size(); ++i) {
-    xs[i] = x;
+    d.Xs[i] = x;
     if (slots[i].C == kRtfTab && slots[i].Advance > 0) {
-      const int stop = TabStop(pf, x);
-      const TIxaRtfTabKind kind = TabKindAt(pf, stop);
+      const int stop = TabStop(d.Pf, x);
+      const TIxaRtfTabKind kind = TabKindAt(d.Pf, stop);
       int next = stop;
       if (kind != TIxaRtfTabKind::Left) {
         int segment = 0, beforePoint = -1;
@@ -320,56 +368,64 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
     }
     x = std::min(x + slots[i].Advance, kMaxX);
   }
+}
+
+// Centred and right-aligned lines move as a whole; a justified line broken by
+// its width widens the spaces after its last tab.
+void TIxaRtfLayout::AlignLine(TLineDraft& d) {
+  std::vector<TLineDraft::TSlot>& slots = d.Slots;
   // The content's right edge leaves out trailing spaces and marks.
   size_t contentEnd = slots.size();
   while (contentEnd > 0 && (IsSpace(slots[contentEnd - 1].C) || slots[contentEnd - 1].C == kRtfParagraphEnd ||
                             slots[contentEnd - 1].C == kRtfLineBreak))
     --contentEnd;
-  const int contentRight = contentEnd > 0 ? xs[contentEnd - 1] + slots[contentEnd - 1].Advance : textLeft;
-  const int room = right - contentRight;
-  int shift = 0;
-  if (room > 0) {
-    if (pf.Align == TIxaRtfAlign::Center)
-      shift = room / 2;
-    else if (pf.Align == TIxaRtfAlign::Right)
-      shift = room;
-    else if (pf.Align == TIxaRtfAlign::Justify && brokenByWidth) {
-      size_t firstSpace = 0;
-      for (size_t i = 0; i < contentEnd; ++i)
-        if (slots[i].C == kRtfTab) firstSpace = i + 1;
-      int spaces = 0;
-      for (size_t i = firstSpace; i < contentEnd; ++i) spaces += IsSpace(slots[i].C) ? 1 : 0;
-      if (spaces > 0) {
-        int extra = room, given = 0;
-        for (size_t i = firstSpace; i < contentEnd; ++i) {
-          if (!IsSpace(slots[i].C)) continue;
-          const int add = extra / spaces + (given < extra % spaces ? 1 : 0);
-          ++given;
-          slots[i].Advance += add;
-        }
-        x = textLeft;
-        for (size_t i = 0; i < slots.size(); ++i) {
-          xs[i] = x;
-          x = std::min(x + slots[i].Advance, kMaxX);
-        }
-      }
+  d.ContentEnd = contentEnd;
+  const int contentRight = contentEnd > 0 ? d.Xs[contentEnd - 1] + slots[contentEnd - 1].Advance : d.TextLeft;
+  const int room = d.Right - contentRight;
+  if (room <= 0) return;
+  const TIxaRtfAlign align = d.Pf.Align;
+  if (align == TIxaRtfAlign::Center) {
+    d.Shift = room / 2;
+  } else if (align == TIxaRtfAlign::Right) {
+    d.Shift = room;
+  } else if (align == TIxaRtfAlign::Justify && d.BrokenByWidth) {
+    size_t firstSpace = 0;
+    for (size_t i = 0; i < contentEnd; ++i)
+      if (slots[i].C == kRtfTab) firstSpace = i + 1;
+    int spaces = 0;
+    for (size_t i = firstSpace; i < contentEnd; ++i) spaces += IsSpace(slots[i].C) ? 1 : 0;
+    if (spaces == 0) return;
+    int extra = room, given = 0;
+    for (size_t i = firstSpace; i < contentEnd; ++i) {
+      if (!IsSpace(slots[i].C)) continue;
+      const int add = extra / spaces + (given < extra % spaces ? 1 : 0);
+      ++given;
+      slots[i].Advance += add;
+    }
+    int x = d.TextLeft;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      d.Xs[i] = x;
+      x = std::min(x + slots[i].Advance, kMaxX);
     }
   }
+}
 
-  // Pieces and vertical metrics.
+// The pieces the line draws in, and its height from what it shows.
+void TIxaRtfLayout::MakePieces(TLineDraft& d, TIxaRtfLine& line) {
+  const std::vector<TLineDraft::TSlot>& slots = d.Slots;
   int ascent = 0, descent = 0, gap = 0;
   bool visible = false;
   line.Pieces.clear();
   // The label sizes its line only when the item has no text: word processors
   // size a list item's lines by its text and the numbering fits in.
   const TIxaRtfResolvedFormat* labelFormat = nullptr;
-  if (hasLabel) {
-    labelFormat = &Resolved(label.Format);
-    label.X += shift;
-    if (!label.Text.empty()) line.Pieces.push_back(std::move(label));
+  if (d.HasLabel) {
+    labelFormat = &Resolved(d.Label.Format);
+    d.Label.X += d.Shift;
+    if (!d.Label.Text.empty()) line.Pieces.push_back(std::move(d.Label));
   }
   for (size_t i = 0; i < slots.size(); ++i) {
-    const TCharSlot& s = slots[i];
+    const TLineDraft::TSlot& s = slots[i];
     const TIxaRtfResolvedFormat& rf = Resolved(s.Format);
     if (rf.Hidden) continue;
     // A line's marks do not make it taller (as in word processors); a line
@@ -384,8 +440,8 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       gap = std::max(gap, rf.LineGap);
     }
     if (IsStructure(s.C) && s.C != kRtfObject) continue;
-    if (i >= contentEnd) continue;  // trailing spaces hang past the margin undrawn
-    const int pos = start + static_cast<int>(i);
+    if (i >= d.ContentEnd) continue;  // trailing spaces hang past the margin undrawn
+    const int pos = d.Start + static_cast<int>(i);
     const bool joins = !line.Pieces.empty() && s.Picture < 0 && line.Pieces.back().Picture < 0 &&
                        line.Pieces.back().Text.empty() && line.Pieces.back().Format == s.Format &&
                        line.Pieces.back().Start + line.Pieces.back().Length == pos;
@@ -394,7 +450,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
       piece.Start = pos;
       piece.Format = s.Format;
       piece.Picture = s.C == kRtfObject ? s.Picture : -1;
-      piece.X = xs[i] + shift;
+      piece.X = d.Xs[i] + d.Shift;
       line.Pieces.push_back(std::move(piece));
     }
     TIxaRtfPiece& piece = line.Pieces.back();
@@ -409,15 +465,21 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   }
   if (!visible && ascent == 0 && descent == 0) {
     // An empty line is as tall as its paragraph mark's font.
-    const int pos = std::max(start, lineEnd - 1);
-    auto r = std::upper_bound(para.Runs.begin(), para.Runs.end(), pos,
+    const int pos = std::max(d.Start, d.LineEnd - 1);
+    auto r = std::upper_bound(d.Para.Runs.begin(), d.Para.Runs.end(), pos,
                               [](int q, const TIxaRtfRun& run2) { return q < run2.Start; });
-    const int format = r != para.Runs.begin() ? std::prev(r)->Format : 0;
+    const int format = r != d.Para.Runs.begin() ? std::prev(r)->Format : 0;
     const TIxaRtfResolvedFormat& rf = Resolved(format);
     ascent = rf.Ascent;
     descent = rf.Descent;
     gap = rf.LineGap;
   }
+  SizeLine(d.Pf, ascent, descent, gap, line);
+}
+
+// The line's height by the paragraph's spacing: a multiple of the natural
+// height, at least or exactly a height; extra room goes above the text.
+void TIxaRtfLayout::SizeLine(const TIxaRtfParaFormat& pf, int ascent, int descent, int gap, TIxaRtfLine& line) {
   const int natural = ascent + descent + gap;
   int height = natural;
   if (pf.LineMultiple && pf.LineSpacing > 0)
@@ -427,7 +489,7 @@ void TIxaRtfLayout::LayoutLine(const TIxaRtfParagraph& para, int start, int end,
   else if (pf.LineSpacing < 0)
     height = -pf.LineSpacing;
   line.Height = height;
-  line.Baseline = height - descent;  // extra room goes above the text
+  line.Baseline = height - descent;
 }
 
 TIxaRtfPage TIxaRtfLayout::Format(int first, int end, int width, int height) {

@@ -99,7 +99,16 @@ class TIxaRtfLayout {
   const TIxaRtfDocument& Document() const { return FDoc; }
 
  private:
+  // One line from start, at most up to end: the steps below, in order.
+  struct TLineDraft;
   void LayoutLine(const TIxaRtfParagraph& para, int start, int end, int width, TIxaRtfLine& line, bool& endsPara);
+  void PlaceLabel(TLineDraft& d);
+  void BreakLine(TLineDraft& d);
+  void EndLine(TLineDraft& d);
+  void PlaceSlots(TLineDraft& d);
+  void AlignLine(TLineDraft& d);
+  void MakePieces(TLineDraft& d, TIxaRtfLine& line);
+  static void SizeLine(const TIxaRtfParaFormat& pf, int ascent, int descent, int gap, TIxaRtfLine& line);
   int MeasureText(int format, const char16_t* text, int count, int* advances);
   int HyphenWidth(int format);
   int TabStop(const TIxaRtfParaFormat& pf, int x) const;

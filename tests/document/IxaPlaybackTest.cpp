@@ -205,11 +205,12 @@ TEST(Playback, LeavesStockObjectsSelectedAndTheStreamWhereItWas) {
   EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
   EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
   EXPECT_EQ(doc->LastPen(), 0);
-  EXPECT_EQ(doc->Objects(0).SelectPen, 0u);  // unrealised again
+  EXPECT_EQ(doc->Objects(0).SelectPen.Handle(), 0u);  // unrealised again
 }
 
 // A record that fails stops the page, but what the page selected and realised
-// is undone and the stream is put back, as after a page that played through.
+// is undone (no handle is left behind) and the stream is put back, as after a
+// page that played through.
 TEST(Playback, ADamagedRecordStillLeavesStockObjectsAndTheStreamWhereItWas) {
   struct TCase {
     const char* Name;
@@ -235,18 +236,24 @@ TEST(Playback, ADamagedRecordStillLeavesStockObjectsAndTheStreamWhereItWas) {
       d.SetPen(Pen(RGB(1, 2, 3), 3));
       d.SetBrush(Brush(RGB(4, 5, 6), bsSolid));
       d.Rectangle(0, 0, 10, 10);
+      TFont font;
+      font.SetName(u"Arial");
+      d.SetFont(font);
+      d.Textout(0, 0, u"x");
       c.Damage(d);
     }});
     doc->Stream().SetPosition(3);
     auto surface = Device(300);
     const HDC dc = surface->Handle();
+    const size_t handles = GdiHandleCount();
     EXPECT_ANY_THROW(doc->PlayPage(dc, 1));
+    EXPECT_EQ(GdiHandleCount(), handles);
     EXPECT_EQ(doc->Stream().Position(), 3);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
-    EXPECT_EQ(doc->Objects(0).SelectPen, 0u);
-    EXPECT_EQ(doc->Objects(1).SelectBrush, 0u);
+    EXPECT_EQ(doc->Objects(0).SelectPen.Handle(), 0u);
+    EXPECT_EQ(doc->Objects(1).SelectBrush.Handle(), 0u);
   }
 }
 

@@ -30,9 +30,9 @@ TEST(IxaFileObject, FontHeightFollowsTheDeviceResolution) {
     auto entry = FontEntry(12, 400);
     TIxaIxaFileObject& o = *entry;
     o.CreateObject(c.ppi);
-    ASSERT_NE(o.SelectFont, 0u);
+    ASSERT_NE(o.SelectFont.Handle(), 0u);
     LOGFONTW lf;
-    ASSERT_EQ(GetObjectW(o.SelectFont, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    ASSERT_EQ(GetObjectW(o.SelectFont.Handle(), sizeof lf, &lf), static_cast<int>(sizeof lf));
     EXPECT_EQ(lf.lfHeight, c.height) << c.ppi;
     EXPECT_EQ(std::u16string(lf.lfFaceName), u"Liberation Sans");
     ASSERT_TRUE(o.Font);
@@ -53,7 +53,7 @@ TEST(IxaFileObject, BoldFromWeight600) {
     o.CreateObject(96);
     EXPECT_EQ((o.Font->Style() & fsBold) != 0, c.bold) << c.weight;
     LOGFONTW lf;
-    GetObjectW(o.SelectFont, sizeof lf, &lf);
+    GetObjectW(o.SelectFont.Handle(), sizeof lf, &lf);
     EXPECT_EQ(lf.lfWeight, c.weight);  // the surface font keeps the weight itself
   }
 }
@@ -64,29 +64,29 @@ TEST(IxaFileObject, RealisedObjectsLiveUntilDeleteObject) {
   pen.LogPen = {0x00FF0000, 1, 5, 4};
   pen.CreateObject(600);
   ASSERT_TRUE(pen.Pen);
-  ASSERT_NE(pen.SelectPen, 0u);
+  ASSERT_NE(pen.SelectPen.Handle(), 0u);
   LOGPEN lp;
-  ASSERT_GT(GetObjectW(pen.SelectPen, sizeof lp, &lp), 0);
+  ASSERT_GT(GetObjectW(pen.SelectPen.Handle(), sizeof lp, &lp), 0);
   EXPECT_EQ(lp.lopnWidth.X, 5);  // file pixels: playback scales per shape
   EXPECT_EQ(lp.lopnStyle & PS_STYLE_MASK, PS_DASH);
-  const HPEN first = pen.SelectPen;
+  const HPEN first = pen.SelectPen.Handle();
   pen.CreateObject(600);  // realised already: nothing new
-  EXPECT_EQ(pen.SelectPen, first);
+  EXPECT_EQ(pen.SelectPen.Handle(), first);
   pen.DeleteObject();
   EXPECT_FALSE(pen.Pen);
-  EXPECT_EQ(pen.SelectPen, 0u);
+  EXPECT_EQ(pen.SelectPen.Handle(), 0u);
   EXPECT_EQ(GetObjectType(first), 0);
 
   TIxaIxaFileObject brush;
   brush.ObjectType = aotBrush;
   brush.LogBrush = {0x00336699, 0};
   brush.CreateObject(96);
-  ASSERT_NE(brush.SelectBrush, 0u);
+  ASSERT_NE(brush.SelectBrush.Handle(), 0u);
   LOGBRUSH lb;
-  ASSERT_GT(GetObjectW(brush.SelectBrush, sizeof lb, &lb), 0);
+  ASSERT_GT(GetObjectW(brush.SelectBrush.Handle(), sizeof lb, &lb), 0);
   EXPECT_EQ(lb.lbColor, 0x00336699u);
   brush.DeleteObject();
-  EXPECT_EQ(brush.SelectBrush, 0u);
+  EXPECT_EQ(brush.SelectBrush.Handle(), 0u);
   EXPECT_FALSE(brush.Brush);
 
   TIxaIxaFileObject none;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/graphics/IxaGraphics.h"
 #include "platform/surfaces/IxaSurface.h"
 #include "printing/IxaPrinterSetup.h"
+#include "tests/support/BmpWriter.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestPrinterFixture.h"
 
@@ -238,6 +240,83 @@ TEST(Canvas, ReleasingTheHandleGoesBackToStockObjects) {
   EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
   EXPECT_EQ(c.Pen().Color(), 0);
   EXPECT_EQ(c.Brush().Style(), bsClear);
+}
+
+// What a canvas printing directly makes for its device (font, pen, brush, a
+// picture's palette) goes with it, also when an exception ends the drawing.
+TEST(Canvas, AnExceptionThatEndsTheDrawingLeavesNoHandleBehind) {
+  auto surface = Device(96);
+  test::TDibSpec eightBits;
+  eightBits.Width = 8;
+  eightBits.Height = 1;
+  eightBits.BitCount = 8;
+  eightBits.ClrUsed = 5;  // a palette of five colours
+  TMemoryStream bitmap = test::StreamOf(test::MakeBmp(eightBits, test::TBytes(20, 0x40), test::TBytes(8, 1)));
+  const size_t handles = GdiHandleCount();
+  try {
+    TIxaCanvas c;
+    c.SetHandle(surface->Handle());
+    TFont font;
+    font.SetName(u"Arial");
+    c.SetFont(font);
+    TPen pen;
+    pen.SetWidth(3);
+    c.SetPen(pen);
+    TBrush brush;
+    brush.SetColor(RGB(0, 0, 255));
+    c.SetBrush(brush);
+    c.Rectangle(0, 0, 20, 20);
+    c.TextRect({0, 0, 50, 20}, 2, 2, u"on");
+    c.StretchDrawBitmap({0, 0, 16, 2}, &bitmap);
+    EXPECT_GT(GdiHandleCount(), handles);
+    throw std::runtime_error("the producer failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(GdiHandleCount(), handles);
+}
+
+// Printing directly, a change of style selects the canvas's own device
+// object; a brush sets the background as its description on the device has
+// it (a clear brush's colour is 0 there), and only a solid one is opaque.
+TEST(Canvas, StylesPrintedDirectlySelectTheCanvasObjectsAndTheBrushsBackground) {
+  struct TCase {
+    const char* Name;
+    TColor Color;
+    TBrushStyle Style;
+    COLORREF BkColor;
+    int BkMode;
+  };
+  const TColor buttonFace = static_cast<TColor>(0xFF00000F);  // a system colour
+  const TCase cases[] = {
+      {"solid", RGB(0, 0, 255), bsSolid, RGB(0, 0, 255), OPAQUE},
+      {"solid in a system colour", buttonFace, bsSolid, ColorToRGB(buttonFace), OPAQUE},
+      {"hatched", RGB(0, 128, 0), bsCross, RGB(0, 128, 0), TRANSPARENT},
+      {"clear", RGB(255, 0, 0), bsClear, 0, TRANSPARENT},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto surface = Device(96);
+    const HDC dc = surface->Handle();
+    TIxaCanvas c;
+    c.SetHandle(dc);
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetColor(RGB(1, 2, 3));
+    c.SetFont(font);
+    TPen pen;
+    pen.SetWidth(2);
+    c.SetPen(pen);
+    TBrush brush;
+    brush.SetColor(k.Color);
+    brush.SetStyle(k.Style);
+    c.SetBrush(brush);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), c.SelectFont());
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), c.SelectPen());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), c.SelectBrush());
+    EXPECT_EQ(GetBkColor(dc), k.BkColor);
+    EXPECT_EQ(GetBkMode(dc), k.BkMode);
+  }
 }
 
 TEST_F(OutputTest, ChangingTheFontOnAFileCanvasRecordsTheSelectionTwice) {

@@ -2,6 +2,7 @@
 // the scope, and a selection gives its place back.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "platform/dc/IxaGdiHolders.h"
@@ -41,6 +42,38 @@ TEST(GdiHolders, ASelectionPutsBackWhatItReplaced) {
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush.Handle());
   }
   EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), before);
+}
+
+TEST(GdiHolders, AnExceptionThatPassesLeavesNoHandleBehind) {
+  TDevicePage page;
+  page.DpiX = page.DpiY = 96;
+  auto surface = CreateRecordingSurface(page);
+  const HDC dc = surface->Handle();
+  const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+  const size_t start = GdiHandleCount();
+  HGDIOBJ made = 0;
+  try {
+    const TIxaGdiObject brush(CreateSolidBrush(RGB(1, 1, 1)));
+    const TIxaGdiObject red(CreatePen(PS_SOLID, 3, RGB(255, 0, 0)));
+    const TIxaSelection selected(dc, red.Handle());
+    made = red.Handle();
+    EXPECT_EQ(GdiHandleCount(), start + 2);
+    throw std::runtime_error("drawing failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(GdiHandleCount(), start);
+  EXPECT_EQ(GetObjectType(made), 0);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+}
+
+TEST(GdiHolders, TheHandleCountCountsWhatIsMadeUntilItIsDeleted) {
+  const size_t start = GdiHandleCount();
+  const HGDIOBJ brush = CreateSolidBrush(RGB(2, 2, 2));
+  EXPECT_EQ(GdiHandleCount(), start + 1);
+  DeleteObject(GetStockObject(NULL_BRUSH));  // a stock object stays, and stays counted
+  EXPECT_EQ(GdiHandleCount(), start + 1);
+  ASSERT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(GdiHandleCount(), start);
 }
 
 }  // namespace
