@@ -14,7 +14,8 @@
 # across a restart (viewer_desktop_steps.sh).
 # Usage: viewer_gtk_test.sh BUILD_DIR SOURCE_DIR. Exit 77: skipped.
 # IXA_VIEWER_STEPS="navigation dialogs" runs only those steps files after the
-# sample's own steps.
+# sample's own steps. IXA_VIEWER_KEEP=FOLDER keeps a failed run's working
+# folder (screenshots, logs) there.
 set -uo pipefail
 build=$1
 source=$2
@@ -29,21 +30,31 @@ xvfb_pid=
 viewer_pid=
 wm_pid=
 cleanup() {
+  local status=$?
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${IXA_VIEWER_KEEP:-}" ]; then
+    mkdir -p "$IXA_VIEWER_KEEP" && cp -a "$work" "$IXA_VIEWER_KEEP/" && echo "kept: $IXA_VIEWER_KEEP/${work##*/}"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=
-for n in $(seq 70 130); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "SKIP: no free X display number"; exit 77; }
-Xvfb ":$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display number itself and tells it: a number
+# chosen here could be taken by a window test starting beside this one,
+# whose Xvfb would then fail and leave both tests driving one screen.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+display=
+for _ in $(seq 300); do
+  read -r display <"$work/display" 2>/dev/null
+  [ -n "$display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$display" ] || { echo "SKIP: Xvfb could not start: $(tail -1 "$work/xvfb.log")"; exit 77; }
 # Settings stay in memory: without a session bus, dconf would warn at every
 # write of the file chooser.
 # What the viewer remembers and its recent files stay in the test's folder.

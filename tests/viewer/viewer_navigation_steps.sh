@@ -77,17 +77,31 @@ paper_of() {
 }
 moved() { python3 measure.py shift "$1" "$2" "$3" "$4"; }
 near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
-# zoom_to ENTRY: the zoom list opened with a click, moved to that entry
-# (its index in the list) with the arrow keys from the one it shows.
-zoom_index=2
-zoom_to() {
-  click_for_popup 180 45
-  local step=Down n=$(($1 - zoom_index))
-  [ "$n" -lt 0 ] && step=Up n=$((-n))
-  for _ in $(seq "$n"); do xdotool key "$step"; done
-  xdotool key Return
-  zoom_index=$1
+# popups_at_most N: no more than N windows are mapped (a menu has closed).
+popups_at_most() { [ "$(visible_windows)" -le "$1" ]; }
+# popup_item X Y: opens the menu or list under (X, Y) with a click and waits
+# until it is drawn: a menu mapped but not yet drawn may not have the
+# keyboard and pointer yet, and what is sent to it then lands in the window
+# below. Sets popup_before to the windows mapped before.
+popup_item() {
+  popup_before=$(visible_windows)
+  click_for_popup "$1" "$2"
+  settled popup.png
+}
+# popup_done WHAT: the menu has closed, so its command has run.
+popup_done() {
+  poll 20 popups_at_most "$popup_before" || echo "note: $1 stayed open"
   xdotool mousemove 800 600
+}
+# zoom_to ENTRY: the zoom list opened, Home to its first entry (whatever
+# entry it shows and wherever the pointer rests on it), then down to that
+# entry (its index in the list).
+zoom_to() {
+  popup_item 180 45
+  xdotool key Home
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+  popup_done "the zoom list"
 }
 read -r ref_w ref_h <<<"$(identify -format '%w %h' ref-001.png)"
 
@@ -154,17 +168,15 @@ expect_page 1 "a second double-click on the tool bar goes to 100 %"
 toolbar_double_click
 whole_page "a third double-click on the tool bar goes back to the whole page"
 toolbar_double_click
-# The zoom list is stepped from the item it shows: 100 % must be on view
-# before the next step counts from it.
 expect_page 1 "a fourth double-click on the tool bar goes to 100 % again"
-zoom_index=2
 
 # 4. Two pages: synchronised, zoom and scrolling in the left preview are
 # followed by the right one. The Options menu is opened with the pointer:
 # no window manager hands the menu bar the keyboard.
 options_item() {
-  click_for_popup 72 12
-  xdotool mousemove 100 "$1" click 1 mousemove 800 600
+  popup_item 72 12
+  xdotool mousemove 100 "$1" click 1
+  popup_done "the Options menu"
 }
 second_page() { paper_of "$shot" "$right_half" && [ "$PW" -gt 300 ]; }
 both_halved() {
