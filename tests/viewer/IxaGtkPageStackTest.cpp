@@ -91,5 +91,37 @@ TEST(PageStack, ScrollingAtPageWidthOnALargeScreenPlaysEachPageOnce) {
   EXPECT_LE(stack.CachedBytes(), ContinuousCacheBytes);
 }
 
+
+TEST(PageStack, ARecordedReportThatGrowsKeepsItsCacheCountTrue) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  // A report still being recorded, as a live preview shows it.
+  auto recording = std::make_unique<TIxaIxaFile>();
+  TIxaIxaFile& doc = *recording;
+  doc.SetPixelsPerInchX(96);
+  doc.SetPixelsPerInchY(96);
+  doc.BeginDoc();
+  doc.Textout(10, 10, u"P1");
+  doc.NewPage();
+  doc.Textout(10, 10, u"P2");
+  TIxaPreview source;
+  source.LoadFromIxaFile(std::move(recording));
+  PageStackWindow window(source, 800, 2400);
+  TIxaGtkPageStack& stack = window.Stack();
+  stack.SetZoom(25);
+  stack.ShowPage(1);
+  window.Settle();
+  ASSERT_GT(stack.CachedPages(), 0u);
+  const size_t pageBytes = stack.CachedBytes() / stack.CachedPages();
+  for (int page = 3; page <= 6; ++page) {
+    doc.NewPage();
+    doc.Textout(10, 10, u"P" + std::u16string(1, static_cast<char16_t>(u'0' + page)));
+    gtk_widget_queue_draw(stack.Widget());
+    window.Settle();
+  }
+  doc.EndDoc();
+  // Pages of one size: what the cache counts is what it holds.
+  EXPECT_EQ(stack.CachedBytes(), stack.CachedPages() * pageBytes);
+}
+
 }  // namespace
 }  // namespace ixa::test

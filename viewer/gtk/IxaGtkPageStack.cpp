@@ -293,7 +293,13 @@ gboolean TIxaGtkPageStack::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
   if (self.FSource.Document() == nullptr) return TRUE;
   // A report still being recorded grows.
   if (!self.FLaidOut || static_cast<int32_t>(self.FSlots.size()) != self.FSource.PageCount()) {
-    if (!self.FSlots.empty()) self.FCache.erase(static_cast<int32_t>(self.FSlots.size()));
+    // Its last page may have been drawn before it was finished.
+    if (!self.FSlots.empty()) {
+      if (const auto last = self.FCache.find(static_cast<int32_t>(self.FSlots.size())); last != self.FCache.end()) {
+        self.FCachedBytes -= last->second.Bytes;
+        self.FCache.erase(last);
+      }
+    }
     self.Layout();
   }
   const double top = gtk_adjustment_get_value(self.FVAdjust);
