@@ -47,7 +47,8 @@ class PageStackWindow {
   // (at most a few seconds: a window that never paints ends the wait).
   void Settle() {
     const uint64_t before = FFrames;
-    const guint tick = g_timeout_add(10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    const guint tick = g_timeout_add(
+        10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     for (int i = 0; i < 500 && FFrames == before; ++i) g_main_context_iteration(nullptr, TRUE);
     g_source_remove(tick);
     while (g_main_context_iteration(nullptr, FALSE)) {
@@ -90,7 +91,6 @@ TEST(PageStack, ScrollingAtPageWidthOnALargeScreenPlaysEachPageOnce) {
   EXPECT_LE(stack.PlayedPages() - atStart, 5u + 1u);
   EXPECT_LE(stack.CachedBytes(), ContinuousCacheBytes);
 }
-
 
 TEST(PageStack, ARecordedReportThatGrowsKeepsItsCacheCountTrue) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
