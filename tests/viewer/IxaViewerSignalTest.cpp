@@ -2,6 +2,7 @@
 // is ended by SIGINT, SIGTERM or SIGHUP: its temporary folder is empty and
 // it ends by the signal. It runs on a private Xvfb; skipped without one.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,15 +58,25 @@ class ViewerSignal : public ::testing::Test {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     FDir = ixa::test::MakeScratchDir("ixa-viewer-signal");
     ASSERT_FALSE(FDir.empty());
-    for (int n = 140; n < 200 && FDisplay.empty(); ++n)
-      if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        FDisplay = ":" + std::to_string(n);
-    if (FDisplay.empty()) GTEST_SKIP() << "no free X display number";
-    FXvfb = Spawn({"Xvfb", FDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    // The server picks a free display number itself and writes it down the
+    // pipe: a number chosen here from the lock files could be taken by
+    // another X server starting at the same moment on a shared /tmp.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    FXvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    ::close(fds[1]);
     // Generous bounds: a busy machine starts programs slowly.
-    for (int i = 0; i < 600 && !fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!fs::exists("/tmp/.X11-unix/X" + FDisplay.substr(1))) GTEST_SKIP() << "Xvfb did not start";
+    std::string number;
+    for (;;) {
+      pollfd ready{fds[0], POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0) break;
+      char c;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
+    FDisplay = ":" + number;
   }
   void TearDown() override {
     if (FXvfb > 0) {

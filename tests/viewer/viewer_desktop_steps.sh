@@ -84,8 +84,7 @@ expect_shown ref-001.png "under a window manager the copy opens maximized on pag
 # 1. Continuous pages: the wheel runs on past the end of page 1, and the
 # page label (kept in the state) follows the page in the middle of the view.
 at 1000 600
-xdotool key alt+v
-xdotool key c
+menu_key alt+v c
 expect_state "View > Continuous turns continuous pages on" continuous=1 page=1
 at 1000 600
 xdotool click --repeat 8 --delay 50 5
@@ -110,8 +109,7 @@ expect_state "a click on the third thumbnail goes to page 3" page=3
 settled thumbnail-click.png
 at 1000 600
 xdotool key F9
-xdotool key alt+v
-xdotool key c
+menu_key alt+v c
 expect_state "the single page and no thumbnails again" continuous=0 thumbnails=0 page=3
 
 # 4. The file rewritten on disk with another report: the window reads it

@@ -108,6 +108,7 @@ goto_dialog() {
   find_window --name "Page Movement"
   dialog=$found
   [ -n "$dialog" ] || { fail "no go-to-page dialog"; return 1; }
+  drawn
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 }

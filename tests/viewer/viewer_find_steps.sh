@@ -41,9 +41,14 @@ expect_marked() {
   fi
 }
 
+# find_type TEXT: Ctrl+F, and TEXT typed once the bar is drawn: until then
+# its entry may not have the keyboard, and the letters go to the page.
+find_type() {
+  until_redrawn key ctrl+f
+  xdotool type --delay 50 "$1"
+}
 # "landscape" is in the titles of pages 2 and 4; the search starts on page 1.
-key ctrl+f
-xdotool type --delay 50 landscape
+find_type landscape
 expect_marked 2 "Ctrl+F and typing go to the first hit, on page 2, and mark it"
 cp "$shot" "$build/viewer-find-screenshot.png"
 key F3
@@ -106,8 +111,8 @@ print(cols[0], cols[-1], (top + bottom) // 2)')"
 fi
 # Continuous pages: the hit on page 2, then the one on page 4, marked where
 # the view brings them; Escape takes the marks away from the same view.
-key alt+v
-key c
+xdotool mousemove 800 600
+menu_key alt+v c
 continuous_shot() {
   find_shot=$((find_shot + 1))
   shot=find-$find_shot.png
@@ -116,8 +121,7 @@ continuous_shot() {
 }
 continuous_marked() { continuous_shot && [ "$marks" -gt 300 ]; }
 continuous_unmarked() { continuous_shot && [ "$marks" -lt 50 ]; }
-key ctrl+f
-xdotool type --delay 50 landscape
+find_type landscape
 if poll 60 continuous_marked; then
   echo "ok: in continuous pages typing marks the first hit ($marks marked pixels)"
   cp "$shot" "$build/viewer-find-continuous-screenshot.png"
@@ -136,6 +140,6 @@ if poll 60 continuous_unmarked; then
 else
   fail "in continuous pages Escape takes the marks away ($marks marked pixels in $shot)"
 fi
-key alt+v
-key c
+xdotool mousemove 800 600
+menu_key alt+v c
 kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer has gone after the find steps"

@@ -118,13 +118,15 @@ fail() {
   failures=$((failures + 1))
 }
 # dialog_from X TITLE: clicks the tool-bar button at X, waits for the
-# dialog called TITLE and sets X, Y, WIDTH and HEIGHT to its geometry.
+# dialog called TITLE to be drawn and sets X, Y, WIDTH and HEIGHT to its
+# geometry.
 dialog_from() {
   xdotool mousemove "$1" 45 click 1
   local dialog
   find_window --name "$2"
   dialog=$found
   [ -n "$dialog" ] || { fail "no dialog $2"; return 1; }
+  drawn
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
 }
 # expect_page N WHAT: the screen shows page N of the sample at 100 %
@@ -165,6 +167,7 @@ goto_page() {
   find_window --name "Page Movement"
   dialog=$found
   [ -n "$dialog" ] || { echo "FAIL: no go-to-page dialog"; failures=$((failures + 1)); return; }
+  drawn
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) type "$1"
   xdotool key Return

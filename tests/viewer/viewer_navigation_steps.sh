@@ -77,22 +77,6 @@ paper_of() {
 }
 moved() { python3 measure.py shift "$1" "$2" "$3" "$4"; }
 near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
-# popups_at_most N: no more than N windows are mapped (a menu has closed).
-popups_at_most() { [ "$(visible_windows)" -le "$1" ]; }
-# popup_item X Y: opens the menu or list under (X, Y) with a click and waits
-# until it is drawn: a menu mapped but not yet drawn may not have the
-# keyboard and pointer yet, and what is sent to it then lands in the window
-# below. Sets popup_before to the windows mapped before.
-popup_item() {
-  popup_before=$(visible_windows)
-  click_for_popup "$1" "$2"
-  settled popup.png
-}
-# popup_done WHAT: the menu has closed, so its command has run.
-popup_done() {
-  poll 20 popups_at_most "$popup_before" || echo "note: $1 stayed open"
-  xdotool mousemove 800 600
-}
 # zoom_to ENTRY: the zoom list opened, Home to its first entry (whatever
 # entry it shows and wherever the pointer rests on it), then down to that
 # entry (its index in the list).

@@ -44,6 +44,7 @@ abort_long_job() {
   find_window --name "Abort Report"
   question=$found
   [ -n "$question" ] || { fail "Abort asked nothing"; return; }
+  drawn
   eval "$(xdotool getwindowgeometry --shell "$question")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) key "alt+$1"
   wait_job

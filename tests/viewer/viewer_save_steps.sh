@@ -3,23 +3,21 @@
 # export filter chosen in the dialog's file-type list.
 
 # save_as NAME [TYPES_DOWN]: the save button, first in the tool bar; the
-# file-type list at the dialog's bottom right moved down that many entries;
-# NAME typed over the name.
+# file-type list at the dialog's bottom right, once drawn, taken to its
+# first entry and moved down that many; NAME typed over the name.
 save_as() {
   dialog_from 21 "^Save$" || return
   if [ "${2:-0}" -gt 0 ]; then
-    local before
-    before=$(visible_windows)
-    click_for_popup $((X + WIDTH - 92)) $((Y + HEIGHT - 71))
+    popup_item $((X + WIDTH - 92)) $((Y + HEIGHT - 71))
+    xdotool key Home
     for _ in $(seq "$2"); do xdotool key Down; done
     xdotool key Return
-    poll 20 popup_closed "$before" || echo "note: the file-type list stayed open"
+    popup_done "the file-type list"
   fi
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 25)) click 1 key ctrl+a type "$1"
   xdotool key Return
   window_gone "^Save$" || fail "the Save dialog stayed open"
 }
-popup_closed() { [ "$(visible_windows)" -le "$1" ]; }
 # Files are renamed into place whole, so one that exists is complete.
 pdf_pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 

@@ -58,3 +58,49 @@ window_found() {
   found=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1)
   [ -n "$found" ]
 }
+
+# A window or menu mapped but not yet drawn may not have the keyboard and
+# pointer yet: what is sent to it then lands in the window below. So keys
+# and clicks go to what has just opened only once the screen shows it and
+# has settled.
+# drawn: waits until the screen has settled (what has opened is drawn).
+drawn() { settled "$work/drawn.ppm"; }
+# screen_differs FILE: the settled screen is not the one saved in FILE (a
+# .ppm, which carries no time stamp).
+screen_differs() {
+  settled "$work/differs.ppm"
+  ! cmp -s "$1" "$work/differs.ppm"
+}
+# until_redrawn COMMAND...: runs COMMAND and waits until the screen has
+# changed and settled (what it opens is drawn).
+until_redrawn() {
+  settled "$work/before.ppm"
+  "$@"
+  poll 30 screen_differs "$work/before.ppm" || echo "note: the screen did not change after $*"
+}
+# popups_at_most N: no more than N windows are mapped (a menu has closed).
+popups_at_most() { [ "$(visible_windows)" -le "$1" ]; }
+# popup_item X Y: opens the menu or list under (X, Y) with a click and waits
+# until it is drawn. Sets popup_before to the windows mapped before.
+popup_item() {
+  popup_before=$(visible_windows)
+  click_for_popup "$1" "$2"
+  drawn
+}
+# popup_done WHAT: the menu has closed, so its command has run.
+popup_done() {
+  poll 20 popups_at_most "$popup_before" || echo "note: $1 stayed open"
+  xdotool mousemove 800 600
+}
+# menu_key KEY ITEM: opens a menu with its mnemonic KEY (alt+v), chooses
+# ITEM once the menu is drawn, and waits until it has closed. The pointer
+# stays where it is.
+menu_key() {
+  local before
+  before=$(visible_windows)
+  xdotool key "$1"
+  poll 20 popup_opened "$before" || echo "note: no menu opened with $1"
+  drawn
+  xdotool key "$2"
+  poll 20 popups_at_most "$before" || echo "note: the menu of $1 stayed open"
+}
