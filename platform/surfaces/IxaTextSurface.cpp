@@ -34,6 +34,7 @@ class TTextDevice : public TIxaDCBackend {
     if (Spare().empty()) {
       Drawn.emplace_back();
     } else {
+      SpareChars() -= Spare().back().capacity();
       Drawn.push_back(std::move(Spare().back()));
       Spare().pop_back();
     }
@@ -63,15 +64,21 @@ class TTextDevice : public TIxaDCBackend {
     thread_local std::vector<std::vector<TIxaDrawnChar>> spare;
     return spare;
   }
-  // Bounded, so that one page of many or long lines does not keep its
-  // memory for good.
+  // The characters the spare lines have room for, all together.
+  static size_t& SpareChars() {
+    thread_local size_t chars = 0;
+    return chars;
+  }
+  // Bounded in lines and in memory as a whole (about 7 MB), so that a page
+  // of many or long lines does not keep its memory for good.
   static constexpr size_t kSpareLines = 4096;
-  static constexpr size_t kSpareChars = 4096;
+  static constexpr size_t kSpareCharsInAll = 256u << 10;
   void KeepSpare() {
     std::vector<std::vector<TIxaDrawnChar>>& spare = Spare();
     for (std::vector<TIxaDrawnChar>& line : Drawn) {
-      if (spare.size() >= kSpareLines || line.capacity() > kSpareChars) continue;
+      if (spare.size() >= kSpareLines || SpareChars() + line.capacity() > kSpareCharsInAll) continue;
       line.clear();
+      SpareChars() += line.capacity();
       spare.push_back(std::move(line));
     }
     Drawn.clear();
